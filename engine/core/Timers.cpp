@@ -1,0 +1,80 @@
+// Timers live in one flat list swept once per update. Each timer shares a small control block with
+// its handles, so a handle outlives the timer safely and can never cancel someone else's timer.
+// Only timers that existed when the sweep began fire in it (new ones wait for the next update);
+// cancelling during a sweep only marks the timer, and the sweep drops it.
+#include "engine/core/Timers.h"
+
+#include <algorithm>
+
+namespace engine {
+
+TimerState Timer::state() const { return control_ ? control_->state : TimerState::Cancelled; }
+int Timer::fireCount() const { return control_ ? control_->fireCount : 0; }
+void Timer::cancel() {
+    if (control_ && control_->state == TimerState::Pending) control_->state = TimerState::Cancelled;
+}
+
+Timer TimerManager::add(double due, double period, int iterations, Callback cb) {
+    auto control = std::make_shared<detail::TimerControl>();
+    Entry e{due, period, iterations, nextOrder_++, std::move(cb), control};
+    (sweeping_ ? added_ : entries_).push_back(std::move(e));
+    return Timer(control);
+}
+
+Timer TimerManager::after(double nowMs, double delayMs, Callback cb) {
+    return add(nowMs + std::max(0.0, delayMs), 0, 1, std::move(cb));
+}
+
+Timer TimerManager::every(double nowMs, double periodMs, int iterations, Callback cb) {
+    periodMs = std::max(1.0, periodMs);
+    return add(nowMs + periodMs, periodMs, iterations, std::move(cb));
+}
+
+void TimerManager::update(double nowMs) {
+    sweeping_ = true;
+    // Fire in due order, one firing per timer per sweep; a repeating timer that is still due after
+    // firing fires again on the next frame, as on the device.
+    std::vector<size_t> due;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].control->state == TimerState::Pending && entries_[i].due <= nowMs) due.push_back(i);
+    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
+        return entries_[a].due != entries_[b].due ? entries_[a].due < entries_[b].due
+                                                  : entries_[a].order < entries_[b].order;
+    });
+    for (size_t i : due) {
+        Entry& e = entries_[i];
+        if (e.control->state != TimerState::Pending) continue;  // cancelled by an earlier callback
+        e.control->fireCount += 1;
+        const bool last = e.iterations > 0 && e.control->fireCount >= e.iterations;
+        if (last)
+            e.control->state = TimerState::Fired;
+        else
+            e.due += e.period;
+        // Copy what the callback needs: it may add timers, which must not move `e` under it.
+        auto cb = e.cb;
+        const TimerEvent ev{e.control->fireCount};
+        if (cb) cb(ev);
+    }
+    sweeping_ = false;
+    std::erase_if(entries_, [](const Entry& e) { return e.control->state != TimerState::Pending; });
+    for (auto& e : added_) entries_.push_back(std::move(e));
+    added_.clear();
+}
+
+void TimerManager::cancelAll() {
+    for (auto& e : entries_) e.control->state = TimerState::Cancelled;
+    for (auto& e : added_) e.control->state = TimerState::Cancelled;
+    if (!sweeping_) {
+        entries_.clear();
+        added_.clear();
+    }
+}
+
+size_t TimerManager::pendingCount() const {
+    size_t n = 0;
+    for (auto& e : entries_) n += e.control->state == TimerState::Pending;
+    for (auto& e : added_) n += e.control->state == TimerState::Pending;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Convenience constructors in the shape the game's screens are written in: each creates the object,
+// inserts it on top of `parent` and returns a reference owned by the parent.
+#include <memory>
+#include <string>
+
+#include "engine/display/DisplayObject.h"
+#include "engine/display/Image.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/Text.h"
+
+namespace engine {
+
+Group& newGroup(Group& parent);
+Container& newContainer(Group& parent, double w, double h);
+Rect& newRect(Group& parent, double x, double y, double w, double h);
+RoundedRect& newRoundedRect(Group& parent, double x, double y, double w, double h, double radius);
+Circle& newCircle(Group& parent, double x, double y, double radius);
+Line& newLine(Group& parent, double x1, double y1, double x2, double y2);
+// A picture at its own pixel size (0 x 0 when the file cannot be read: the object still exists).
+Image& newImage(Group& parent, const std::string& path, double x = 0, double y = 0);
+// A picture drawn at the given size.
+Image& newImageRect(Group& parent, const std::string& path, double w, double h);
+SheetImage& newSheetImage(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frame);
+Text& newText(Group& parent, const std::string& text, double x, double y, const std::string& font, double size,
+              double wrapWidth = 0, TextAlign align = TextAlign::Left);
+
+}  // namespace engine
