@@ -1,0 +1,29 @@
+#pragma once
+#include <set>
+
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+// Headless runs: loads succeed for readable files (as the real device would), nothing ever sounds.
+class NullAudio final : public AudioDevice {
+  public:
+    AudioHandle loadSound(const std::string& path) override { return load(path); }
+    AudioHandle loadStream(const std::string& path) override { return load(path); }
+    bool play(AudioHandle sound, int channel, int plays) override;
+    void seek(int, int) override {}
+    void stop(int) override {}
+    void stopAll() override {}
+    bool isPlaying(int) const override { return false; }
+    void release(AudioHandle sound) override { loaded_.erase(sound.id); }
+    void setMasterVolume(float volume) override;
+    float masterVolume() const override { return volume_; }
+
+  private:
+    AudioHandle load(const std::string& path);
+    std::set<uint32_t> loaded_;
+    uint32_t nextId_ = 1;
+    float volume_ = 1.0f;
+};
+
+}  // namespace engine
