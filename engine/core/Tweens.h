@@ -35,15 +35,16 @@ public:
 };
 
 struct TweenProps {
-    std::optional<double> x, y, xScale, yScale, rotation, alpha, width, height, strokeWidth, filterIntensity;
+    std::optional<double> x = {}, y = {}, xScale = {}, yScale = {}, rotation = {}, alpha = {}, width = {},
+                          height = {}, strokeWidth = {}, filterIntensity = {};
 };
 
 struct TweenParams {
     double time = 500;  // ms
     double delay = 0;   // ms
     Easing easing = Easing::Linear;
-    std::string tag;
-    std::function<void()> onComplete;  // not called when the tween is cancelled or its target removed
+    std::string tag = {};
+    std::function<void()> onComplete = {};  // not called when the tween is cancelled or its target removed
     bool from = false;                 // start at the given values and move to the current ones
 };
 

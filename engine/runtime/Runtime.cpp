@@ -1,0 +1,114 @@
+#include "engine/runtime/Runtime.h"
+
+#include <cmath>
+
+#include "engine/display/Display.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<Clock> makeClock(Runtime::Mode mode) {
+    if (mode == Runtime::Mode::Virtual) return std::make_unique<VirtualClock>();
+    return std::make_unique<SteadyClock>();
+}
+}  // namespace
+
+Runtime::Runtime(Mode mode, uint64_t seed)
+    : mode_(mode), clock_(makeClock(mode)), wall_(*clock_), random_(seed) {
+    if (mode == Mode::Virtual) virtual_ = static_cast<VirtualClock*>(clock_.get());
+    sceneLayer_ = &newGroup(stage_.root());
+    overlayLayer_ = &newGroup(stage_.root());
+    systemLayer_ = &newGroup(stage_.root());
+    scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, timers_, *clock_);
+}
+
+Runtime::~Runtime() {
+    scenes_.reset();  // screens let go of their objects before the tree goes
+    flushRemovedObjects();
+}
+
+void Runtime::settle() { scenes_->applyPending(); }
+
+void Runtime::runFrame(double nowMs) {
+    ++frameCount_;
+    for (size_t i = 0; i < pollers_.size(); ++i) pollers_[i]();
+    settle();
+    timers_.update(nowMs);
+    settle();
+    tweens_.update(nowMs);
+    settle();
+    frames_.tick(nowMs);
+    settle();
+    scenes_->releaseHidden();
+    flushRemovedObjects();
+}
+
+void Runtime::stepFrame() {
+    // Frame times are exact multiples of 1000/60 so long runs do not drift.
+    const double next = (static_cast<double>(frameCount_) + 1) * kFrameMs;
+    if (virtual_) virtual_->set(next);
+    runFrame(clock_->nowMs());
+}
+
+void Runtime::advance(double ms) {
+    const double target = clock_->nowMs() + ms;
+    while ((static_cast<double>(frameCount_) + 1) * kFrameMs <= target + 1e-6) stepFrame();
+}
+
+void Runtime::frameAt(double nowMs) { runFrame(nowMs); }
+
+void Runtime::touch(TouchPhase phase, double x, double y, int id) {
+    stage_.touch(phase, x, y, id);
+    settle();
+}
+
+void Runtime::tap(double x, double y) {
+    touch(TouchPhase::Began, x, y);
+    touch(TouchPhase::Ended, x, y);
+}
+
+void Runtime::drag(double x1, double y1, double x2, double y2, double durationMs) {
+    touch(TouchPhase::Began, x1, y1);
+    const int steps = std::max(1, static_cast<int>(std::round(durationMs / kFrameMs)));
+    for (int i = 1; i <= steps; ++i) {
+        stepFrame();
+        const double t = static_cast<double>(i) / steps;
+        touch(TouchPhase::Moved, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+    }
+    touch(TouchPhase::Ended, x2, y2);
+}
+
+bool Runtime::key(const std::string& name) {
+    bool handled = false;
+    // The most recently added listener hears the key first, as screens stack.
+    const auto listeners = keyListeners_;
+    for (auto it = listeners.rbegin(); it != listeners.rend() && !handled; ++it) handled = (*it)(name);
+    settle();
+    return handled;
+}
+
+void Runtime::emitSystemEvent(const std::string& type) {
+    const auto listeners = systemListeners_;
+    for (auto& fn : listeners) fn(type);
+    settle();
+}
+
+void Runtime::suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    emitSystemEvent("applicationSuspend");
+}
+
+void Runtime::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    emitSystemEvent("applicationResume");
+}
+
+void Runtime::exit() {
+    if (exitRequested_) return;
+    emitSystemEvent("applicationExit");
+    exitRequested_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/AppEvents.h"
+#include "engine/core/Clock.h"
+#include "engine/core/FrameTicks.h"
+#include "engine/core/Random.h"
+#include "engine/core/Timers.h"
+#include "engine/core/Tweens.h"
+#include "engine/display/Stage.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+// Owns the core services and runs the single event loop. Each frame, in this order: queued replies
+// and other pollers, due timers, tween steps, frame ticks; queued scene changes are carried out after
+// each of those steps, and removed objects are freed at the frame's end. Input is delivered between
+// frames. In virtual mode time moves only through advance()/stepFrame(); in real-time mode the
+// desktop loop calls frameAt() with the steady clock.
+class Runtime {
+public:
+    static constexpr double kFrameMs = 1000.0 / 60.0;
+    enum class Mode { Virtual, RealTime };
+    using KeyListener = std::function<bool(const std::string& key)>;               // true: handled
+    using SystemListener = std::function<void(const std::string& type)>;           // life-cycle events
+    using Poller = std::function<void()>;
+
+    explicit Runtime(Mode mode = Mode::Virtual, uint64_t seed = 1);
+    ~Runtime();
+
+    const Clock& clock() const { return *clock_; }
+    double now() const { return clock_->nowMs(); }
+    WallClock& wallClock() { return wall_; }
+    Random& random() { return random_; }
+    TimerManager& timers() { return timers_; }
+    TweenManager& tweens() { return tweens_; }
+    FrameTicks& frames() { return frames_; }
+    AppEvents& events() { return events_; }
+    Stage& stage() { return stage_; }
+    SceneManager& scenes() { return *scenes_; }
+    Group& sceneLayer() { return *sceneLayer_; }
+    Group& overlayLayer() { return *overlayLayer_; }
+    Group& systemLayer() { return *systemLayer_; }  // toasts, alerts, developer tools: above everything
+
+    // Shorthands that read the clock for the caller.
+    Timer after(double delayMs, TimerManager::Callback cb) { return timers_.after(now(), delayMs, std::move(cb)); }
+    Timer every(double periodMs, int iterations, TimerManager::Callback cb) {
+        return timers_.every(now(), periodMs, iterations, std::move(cb));
+    }
+    TweenHandle tween(TweenTarget& target, const TweenProps& props, TweenParams params) {
+        return tweens_.to(target, props, std::move(params), now());
+    }
+
+    // The loop.
+    void stepFrame();               // virtual mode: one frame of 1000/60 ms
+    void advance(double ms);        // virtual mode: every frame due within ms
+    void frameAt(double nowMs);     // real-time mode: run the frame for this moment
+    uint64_t frameCount() const { return frameCount_; }
+
+    // Input, as a player gives it.
+    void touch(TouchPhase phase, double x, double y, int id = 0);
+    void tap(double x, double y);
+    void drag(double x1, double y1, double x2, double y2, double durationMs);  // virtual mode: time passes
+    bool key(const std::string& name);  // "back", ...; false when nobody handled it
+    void suspend();
+    void resume();
+    void exit();
+    bool exitRequested() const { return exitRequested_; }
+    bool suspended() const { return suspended_; }
+
+    void addKeyListener(KeyListener fn) { keyListeners_.push_back(std::move(fn)); }
+    void addSystemListener(SystemListener fn) { systemListeners_.push_back(std::move(fn)); }
+    void emitSystemEvent(const std::string& type);
+    void addPoller(Poller fn) { pollers_.push_back(std::move(fn)); }
+
+private:
+    void runFrame(double nowMs);
+    void settle();  // scene requests and freed objects after an event step
+
+    Mode mode_;
+    std::unique_ptr<Clock> clock_;
+    VirtualClock* virtual_ = nullptr;
+    WallClock wall_;
+    Random random_;
+    TimerManager timers_;
+    TweenManager tweens_;
+    FrameTicks frames_;
+    AppEvents events_;
+    Stage stage_;
+    Group* sceneLayer_;
+    Group* overlayLayer_;
+    Group* systemLayer_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<KeyListener> keyListeners_;
+    std::vector<SystemListener> systemListeners_;
+    std::vector<Poller> pollers_;
+    uint64_t frameCount_ = 0;
+    bool exitRequested_ = false;
+    bool suspended_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/display/Display.h"
+#include "engine/runtime/Runtime.h"
+
+using namespace engine;
+
+TEST(Runtime, OneFrameRunsTimersThenTweensThenTicksInOrder) {
+    Runtime rt;
+    std::vector<std::string> log;
+    Rect& r = newRect(rt.sceneLayer(), 0, 0, 10, 10);
+    rt.after(10, [&](auto&) { log.push_back("timer@" + std::to_string(static_cast<int>(rt.now()))); });
+    rt.tween(r, {.x = 100.0}, {.time = 15, .onComplete = [&] { log.push_back("tween"); }});
+    rt.frames().add([&](const FrameEvent&) { log.push_back("tick"); });
+    rt.stepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"timer@16", "tween", "tick"}));
+    EXPECT_DOUBLE_EQ(r.x, 100);
+}
+
+TEST(Runtime, AdvanceStepsWholeFramesWithoutDrift) {
+    Runtime rt;
+    rt.advance(3000);
+    EXPECT_EQ(rt.frameCount(), 180u);
+    EXPECT_NEAR(rt.now(), 3000, 1e-6);
+    rt.wallClock().set(1767225600);
+    rt.advance(60000);
+    EXPECT_EQ(rt.wallClock().now(), 1767225660);
+}
+
+TEST(Runtime, RealTimeFramesScaleMovementByTheirLength) {
+    // The reels move speed x multiplier each frame: a 33 ms frame goes twice as far as a 16.7 ms one.
+    Runtime rt(Runtime::Mode::RealTime);
+    std::vector<double> steps;
+    rt.frames().add([&](const FrameEvent& e) { steps.push_back(10 * e.multiplier); });
+    rt.frameAt(0);
+    rt.frameAt(1000.0 / 60);
+    rt.frameAt(1000.0 / 60 + 2000.0 / 60);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_NEAR(steps[2], 2 * steps[1], 1e-9);
+}
+
+TEST(Runtime, DragKeysAndLifeCycle) {
+    Runtime rt;
+    std::vector<std::string> log;
+    Rect& knob = newRect(rt.sceneLayer(), 100, 100, 60, 60);
+    knob.onTouch([&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::Moved) knob.x = e.x;
+        if (e.phase == TouchPhase::Ended) log.push_back("dropped@" + std::to_string(static_cast<int>(knob.x)));
+        return true;
+    });
+    rt.drag(100, 100, 400, 100, 300);
+    EXPECT_EQ(log, (std::vector<std::string>{"dropped@400"}));
+    EXPECT_NEAR(rt.now(), 300, 1e-6);
+
+    rt.addKeyListener([&](const std::string& k) { return log.push_back("first:" + k), false; });
+    rt.addKeyListener([&](const std::string& k) { return log.push_back("top:" + k), k == "back"; });
+    EXPECT_TRUE(rt.key("back"));
+    EXPECT_FALSE(rt.key("f12"));
+    rt.addSystemListener([&](const std::string& t) { log.push_back(t); });
+    rt.suspend();
+    rt.suspend();  // already suspended: no second event
+    rt.resume();
+    rt.exit();
+    EXPECT_TRUE(rt.exitRequested());
+    EXPECT_EQ(log, (std::vector<std::string>{"dropped@400", "top:back", "top:f12", "first:f12", "applicationSuspend",
+                                             "applicationResume", "applicationExit"}));
+}

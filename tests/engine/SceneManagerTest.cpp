@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/display/Display.h"
+#include "engine/runtime/Runtime.h"
+
+using namespace engine;
+
+namespace {
+// A screen that writes each of its steps into a shared log.
+class Probe : public Scene {
+public:
+    Probe(std::vector<std::string>& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+    void create(const SceneParams& p) override {
+        log_.push_back(tag_ + ".create" + (p.data.contains("level") ? ":" + p.data["level"].dump() : ""));
+        Rect& panel = newRect(view(), 360, 640, 400, 300);
+        panel.onTap([this](const TapEvent&) { return log_.push_back(tag_ + ".tap"), true; });
+    }
+    void show(ScenePhase ph, const SceneParams&) override { log_.push_back(tag_ + (ph == ScenePhase::Will ? ".willShow" : ".didShow")); }
+    void hide(ScenePhase ph) override { log_.push_back(tag_ + (ph == ScenePhase::Will ? ".willHide" : ".didHide")); }
+    void destroy() override { log_.push_back(tag_ + ".destroy"); }
+
+private:
+    std::vector<std::string>& log_;
+    std::string tag_;
+};
+
+struct Fixture {
+    std::vector<std::string> log;  // outlives the runtime: screens log their destroy step
+    Runtime rt;
+    int machineTaps = 0;
+    Fixture() {
+        for (auto name : {"core", "scenes.levelup", "minigames.wheel.wheel"})
+            rt.scenes().registerScene(name, [this, name] { return std::make_unique<Probe>(log, name); });
+        rt.scenes().gotoScene("core");
+        rt.advance(17);
+        Rect& spin = newRect(rt.scenes().currentScene()->view(), 360, 1150, 200, 200);
+        spin.onTap([this](const TapEvent&) { return ++machineTaps, true; });
+        log.clear();
+    }
+};
+}  // namespace
+
+TEST(SceneManager, ModalOverlayBlocksTheSceneAndFadesInThenOut) {
+    Fixture f;
+    OverlayOptions o;
+    o.isModal = true, o.fade = true, o.time = 400;
+    o.params.data["level"] = 7;
+    ASSERT_TRUE(f.rt.scenes().showOverlay("scenes.levelup", o));
+    f.rt.advance(17);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"scenes.levelup.create:7", "scenes.levelup.willShow"}));
+    f.rt.advance(200);
+    EXPECT_NEAR(f.rt.scenes().overlay()->view().alpha, 0.5, 0.05);
+    EXPECT_FALSE(f.rt.scenes().overlayShown());
+    f.rt.advance(250);
+    EXPECT_TRUE(f.rt.scenes().overlayShown());
+    EXPECT_EQ(f.log.back(), "scenes.levelup.didShow");
+    EXPECT_EQ(f.rt.scenes().overlay()->parentScene(), f.rt.scenes().currentScene());
+
+    f.rt.tap(360, 1150);  // the spin button lies under the modal overlay, outside its panel
+    EXPECT_EQ(f.machineTaps, 0);
+    f.rt.tap(360, 640);
+    EXPECT_EQ(f.log.back(), "scenes.levelup.tap");
+
+    f.log.clear();
+    f.rt.scenes().hideOverlay();
+    f.rt.advance(17);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"scenes.levelup.willHide"}));
+    f.rt.advance(450);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"scenes.levelup.willHide", "scenes.levelup.didHide",
+                                               "scenes.levelup.destroy"}));
+    EXPECT_EQ(f.rt.scenes().overlay(), nullptr);
+    EXPECT_EQ(f.rt.overlayLayer().numChildren(), 0u);
+    f.rt.tap(360, 1150);
+    EXPECT_EQ(f.machineTaps, 1);
+}
+
+TEST(SceneManager, ShowingAnOverlayReplacesTheOneUp) {
+    Fixture f;
+    f.rt.scenes().showOverlay("scenes.levelup", {.isModal = true});
+    f.rt.advance(17);
+    f.rt.scenes().showOverlay("minigames.wheel.wheel", {.isModal = true});
+    f.rt.advance(17);
+    EXPECT_EQ(f.log, (std::vector<std::string>{"scenes.levelup.create", "scenes.levelup.willShow",
+                                               "scenes.levelup.didShow", "scenes.levelup.willHide",
+                                               "scenes.levelup.didHide", "scenes.levelup.destroy",
+                                               "minigames.wheel.wheel.create", "minigames.wheel.wheel.willShow",
+                                               "minigames.wheel.wheel.didShow"}));
+    EXPECT_EQ(f.rt.scenes().overlayName(), "minigames.wheel.wheel");
+    EXPECT_EQ(f.rt.overlayLayer().numChildren(), 1u);
+}
+
+TEST(SceneManager, MissingOverlayIsReportedAndVariablesAreShared) {
+    Fixture f;
+    EXPECT_FALSE(f.rt.scenes().showOverlay("scenes.nothere"));
+    f.rt.advance(17);
+    EXPECT_TRUE(f.log.empty());
+    f.rt.scenes().setVariable("isFirstRun", true);
+    EXPECT_EQ(f.rt.scenes().getVariable("isFirstRun"), true);
+    EXPECT_TRUE(f.rt.scenes().getVariable("swtichAccount").is_null());
+}
+
+TEST(SceneManager, HideStepMayOpenTheNextOverlay) {
+    Fixture f;
+    // The payout chain pattern: a popup's fully-hidden step asks for the next popup.
+    struct Chain : Scene {
+        std::vector<std::string>* log;
+        void hide(ScenePhase ph) override {
+            if (ph == ScenePhase::Did) manager().showOverlay("scenes.levelup", {.isModal = true});
+        }
+    };
+    f.rt.scenes().registerScene("scenes.fiveinrow", [&f] {
+        auto c = std::make_unique<Chain>();
+        c->log = &f.log;
+        return c;
+    });
+    f.rt.scenes().showOverlay("scenes.fiveinrow", {.isModal = true, .fade = true, .time = 100});
+    f.rt.advance(150);
+    f.rt.scenes().hideOverlay();
+    f.rt.advance(150);
+    EXPECT_EQ(f.rt.scenes().overlayName(), "scenes.levelup");
+    EXPECT_TRUE(f.rt.scenes().overlayShown());
+}
