@@ -76,10 +76,10 @@ public:
     void addSystemListener(SystemListener fn) { systemListeners_.push_back(std::move(fn)); }
     void emitSystemEvent(const std::string& type);
     void addPoller(Poller fn) { pollers_.push_back(std::move(fn)); }
+    void settle();  // carries out queued scene requests; call after delivering an event from outside
 
 private:
     void runFrame(double nowMs);
-    void settle();  // scene requests and freed objects after an event step
 
     Mode mode_;
     std::unique_ptr<Clock> clock_;

@@ -1,0 +1,178 @@
+#include "engine/runtime/Driver.h"
+
+#include <cmath>
+#include <iomanip>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/display/Image.h"
+#include "engine/display/Text.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+bool number(const std::string& s, double& v) {
+    try {
+        size_t used = 0;
+        v = std::stod(s, &used);
+        return used == s.size() && std::isfinite(v);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string fmt(double v) {
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(std::abs(v - std::round(v)) < 0.005 ? 0 : 1) << v;
+    return o.str();
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c == '"') out += "\\\"";
+        else out += c;
+    }
+    return out + "\"";
+}
+
+void dumpObject(const DisplayObject& o, double parentAlpha, int depth, std::ostream& out) {
+    if (!o.isVisible) return;
+    const double alpha = parentAlpha * o.alpha;
+    out << std::string(depth * 2, ' ') << kindName(o.kind());
+    if (!o.id.empty()) out << " id=" << o.id;
+    if (o.kind() == DisplayKind::Text) out << " text=" << quoted(static_cast<const Text&>(o).text());
+    if (o.kind() == DisplayKind::Image) out << " path=" << static_cast<const Image&>(o).path;
+    if (o.kind() == DisplayKind::Sheet) {
+        auto& s = static_cast<const SheetImage&>(o);
+        out << " path=" << s.sheet().path << " frame=" << s.frame();
+    }
+    if (o.kind() != DisplayKind::Group) {
+        const Bounds b = o.contentBounds();
+        out << " rect=" << fmt(b.xMin) << "," << fmt(b.yMin) << "," << fmt(b.width()) << "x" << fmt(b.height());
+    }
+    out << " alpha=" << fmt(alpha * 100) << "%\n";
+    if (auto* g = dynamic_cast<const Group*>(&o))
+        for (auto& c : g->children()) dumpObject(*c, alpha, depth + 1, out);
+}
+
+}  // namespace
+
+Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
+    addDump("tree", [this](std::ostream& o) { dumpTree(rt_.stage().root(), o); });
+    addDump("overlay", [this](std::ostream& o) {
+        const std::string name = rt_.scenes().overlayName();
+        o << (name.empty() ? "none" : name) << "\n";
+    });
+}
+
+void Driver::addDump(const std::string& what, Dump fn) { dumps_[what] = std::move(fn); }
+
+void Driver::dumpTree(Group& root, std::ostream& out) {
+    for (auto& c : root.children()) dumpObject(*c, 1.0, 0, out);
+}
+
+bool Driver::runLine(const std::string& line, std::string& error) {
+    const auto w = words(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    std::vector<double> n;
+    auto numbers = [&](size_t count) {
+        if (w.size() != count + 1) {
+            error = "'" + cmd + "' takes " + std::to_string(count) + " number" + (count == 1 ? "" : "s");
+            return false;
+        }
+        n.clear();
+        for (size_t i = 1; i <= count; ++i) {
+            double v;
+            if (!number(w[i], v)) return error = "'" + w[i] + "' is not a number", false;
+            n.push_back(v);
+        }
+        return true;
+    };
+    auto word = [&](const char* what) {
+        if (w.size() != 2) return error = "'" + cmd + "' takes one " + what, false;
+        return true;
+    };
+
+    if (cmd == "seed") {
+        if (!numbers(1)) return false;
+        rt_.random().seed(static_cast<uint64_t>(n[0]));
+    } else if (cmd == "now") {
+        if (!numbers(1)) return false;
+        rt_.wallClock().set(static_cast<int64_t>(n[0]));
+    } else if (cmd == "wait") {
+        if (!numbers(1)) return false;
+        if (n[0] < 0) return error = "'wait' needs a time of 0 or more", false;
+        rt_.advance(n[0]);
+    } else if (cmd == "tap") {
+        if (!numbers(2)) return false;
+        rt_.tap(n[0], n[1]);
+    } else if (cmd == "tap-id") {
+        if (!word("object id")) return false;
+        DisplayObject* o = rt_.stage().root().findById(w[1]);
+        if (!o || !o->visibleOnCanvas()) return error = "no visible object with id '" + w[1] + "'", false;
+        const Bounds b = o->contentBounds();
+        rt_.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    } else if (cmd == "drag") {
+        if (!numbers(5)) return false;
+        rt_.drag(n[0], n[1], n[2], n[3], std::max(0.0, n[4]));
+    } else if (cmd == "key") {
+        if (!word("key name")) return false;
+        rt_.key(w[1]);
+    } else if (cmd == "suspend" || cmd == "resume" || cmd == "exit") {
+        if (w.size() != 1) return error = "'" + cmd + "' takes no argument", false;
+        if (cmd == "suspend") rt_.suspend();
+        if (cmd == "resume") rt_.resume();
+        if (cmd == "exit") rt_.exit(), exited_ = true;
+    } else if (cmd == "alert") {
+        if (!numbers(1)) return false;
+        if (!alert_ || !alert_(static_cast<int>(n[0]))) return error = "no open alert has a button " + w[1], false;
+        rt_.settle();
+    } else if (cmd == "dump") {
+        if (!word("thing to dump")) return false;
+        auto it = dumps_.find(w[1]);
+        if (it == dumps_.end()) {
+            error = "cannot dump '" + w[1] + "'; one of:";
+            for (auto& [k, _] : dumps_) error += " " + k;
+            return false;
+        }
+        it->second(out_);
+        out_.flush();
+    } else if (cmd == "screenshot") {
+        if (!word("file name")) return false;
+        if (!screenshot_ || !screenshot_(w[1])) return error = "could not write the screenshot " + w[1], false;
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+int Driver::run(std::istream& script, std::ostream& err) {
+    std::string line;
+    int lineNo = 0;
+    while (!exited_ && std::getline(script, line)) {
+        ++lineNo;
+        std::string error;
+        if (!runLine(line, error)) {
+            err << "script line " << lineNo << ": " << error << "\n  > " << line << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace engine
