@@ -1,0 +1,162 @@
+// Two folders, fixed at construction. Paths from callers are always checked before they touch the
+// disk. An atomic write goes to ".<name>.tmp.<pid>.<n>" beside the target, is flushed with fsync,
+// renamed over the target (atomic on POSIX) and the folder is fsynced so the rename itself
+// survives a power cut. Any failure unlinks the temp file, so the folder holds the old file or the
+// new one, never a torn one.
+#include "engine/platform/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> readWhole(const std::optional<fs::path>& path) {
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(out).str();
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+fs::path tempBeside(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    return target.parent_path() / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) +
+                                   "." + std::to_string(counter++));
+}
+
+}  // namespace
+
+std::optional<fs::path> checkedRelativePath(std::string_view rel) {
+    if (rel.empty() || rel.find('\0') != std::string_view::npos) return std::nullopt;
+    fs::path p{std::string(rel)};
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
+    for (const auto& part : p) {
+        if (part == "..") return std::nullopt;
+    }
+    p = p.lexically_normal();
+    if (p.empty() || p == "." || !p.has_filename()) return std::nullopt;
+    return p;
+}
+
+Files::Files(fs::path resourceDir, fs::path documentsDir)
+    : resources_(std::move(resourceDir)), documents_(std::move(documentsDir)) {}
+
+std::optional<fs::path> Files::resourcePath(std::string_view rel) const {
+    auto p = checkedRelativePath(rel);
+    if (!p) return std::nullopt;
+    return resources_ / *p;
+}
+
+std::optional<fs::path> Files::documentPath(std::string_view rel) const {
+    auto p = checkedRelativePath(rel);
+    if (!p) return std::nullopt;
+    return documents_ / *p;
+}
+
+bool Files::resourceExists(std::string_view rel) const {
+    auto p = resourcePath(rel);
+    std::error_code ec;
+    return p && fs::is_regular_file(*p, ec);
+}
+
+std::optional<std::string> Files::readResource(std::string_view rel) const {
+    return readWhole(resourcePath(rel));
+}
+
+bool Files::documentExists(std::string_view rel) const {
+    auto p = documentPath(rel);
+    std::error_code ec;
+    return p && fs::is_regular_file(*p, ec);
+}
+
+std::optional<std::string> Files::readDocument(std::string_view rel) const {
+    return readWhole(documentPath(rel));
+}
+
+bool Files::writeDocumentAtomic(std::string_view rel, std::string_view text) {
+    auto target = documentPath(rel);
+    if (!target) return false;
+    std::error_code ec;
+    fs::create_directories(target->parent_path(), ec);
+    if (fs::is_directory(*target, ec)) return false;
+
+    const fs::path temp = tempBeside(*target);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), target->c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(target->parent_path());
+    return true;
+}
+
+bool Files::removeDocument(std::string_view rel) {
+    auto p = documentPath(rel);
+    std::error_code ec;
+    if (!p || !fs::is_regular_file(*p, ec)) return false;
+    bool removed = fs::remove(*p, ec);
+    if (removed) syncFolder(p->parent_path());
+    return removed;
+}
+
+bool Files::renameDocument(std::string_view from, std::string_view to) {
+    auto a = documentPath(from);
+    auto b = documentPath(to);
+    std::error_code ec;
+    if (!a || !b || !fs::is_regular_file(*a, ec) || fs::is_directory(*b, ec)) return false;
+    fs::create_directories(b->parent_path(), ec);
+    if (::rename(a->c_str(), b->c_str()) != 0) return false;
+    syncFolder(a->parent_path());
+    if (a->parent_path() != b->parent_path()) syncFolder(b->parent_path());
+    return true;
+}
+
+ScratchFiles::ScratchFiles(fs::path resourceDir)
+    : Files(std::move(resourceDir), [] {
+          std::random_device rd;
+          fs::path dir = fs::temp_directory_path() /
+                         ("slots-docs-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+          fs::create_directories(dir);
+          return dir;
+      }()) {}
+
+ScratchFiles::~ScratchFiles() {
+    std::error_code ec;
+    fs::remove_all(documentsDir(), ec);
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// `rel` made safe to join under a folder: relative, non-empty, no ".." part, no NUL. Nothing otherwise.
+std::optional<std::filesystem::path> checkedRelativePath(std::string_view rel);
+
+// The app's two folders: read-only resources shipped with the game and the writable documents
+// folder. Every path is relative to its folder and checked (checkedRelativePath); a bad path
+// reads as missing and writes nothing. Tests use this same class over a temporary folder
+// (ScratchFiles), because they run on real files.
+class Files {
+  public:
+    Files(std::filesystem::path resourceDir, std::filesystem::path documentsDir);
+    virtual ~Files() = default;
+
+    const std::filesystem::path& resourceDir() const { return resources_; }
+    const std::filesystem::path& documentsDir() const { return documents_; }
+    std::optional<std::filesystem::path> resourcePath(std::string_view rel) const;  // nothing for a bad path
+    std::optional<std::filesystem::path> documentPath(std::string_view rel) const;  // nothing for a bad path
+    bool resourceExists(std::string_view rel) const;                                // a regular file is there
+    std::optional<std::string> readResource(std::string_view rel) const;  // whole file; nothing if unreadable
+    bool documentExists(std::string_view rel) const;
+    std::optional<std::string> readDocument(std::string_view rel) const;
+    // Replaces the document whole: temp file in the same folder, fsync, rename over, fsync the
+    // folder. On any failure the old file is untouched and no temp file is left. Creates folders.
+    bool writeDocumentAtomic(std::string_view rel, std::string_view text);
+    bool removeDocument(std::string_view rel);                        // false when it was not there
+    bool renameDocument(std::string_view from, std::string_view to);  // replaces `to` atomically
+
+  private:
+    std::filesystem::path resources_;
+    std::filesystem::path documents_;
+};
+
+// A Files over a fresh, empty documents folder of its own that is deleted with it.
+class ScratchFiles final : public Files {
+  public:
+    explicit ScratchFiles(std::filesystem::path resourceDir = {});
+    ~ScratchFiles() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/platform/ListenerList.h"
+
+namespace engine {
+
+enum class LifecycleEvent { Start, Resume, Suspend, Exit };
+const char* lifecycleEventName(LifecycleEvent e);  // "applicationStart", "applicationResume", ...
+
+// The app's life-cycle events, emitted by the runtime (window minimised, restored, closed) or the
+// driver (`suspend`, `resume`, `exit`). Every emit reaches every listener; the game itself guards
+// against repeats, as the phone may send them.
+class Lifecycle {
+  public:
+    using Listener = std::function<void(LifecycleEvent)>;
+
+    uint64_t addListener(Listener listener) { return listeners_.add(std::move(listener)); }
+    void removeListener(uint64_t id) { listeners_.remove(id); }
+    void emit(LifecycleEvent event);
+    void start() { emit(LifecycleEvent::Start); }
+    void resume() { emit(LifecycleEvent::Resume); }
+    void suspend() { emit(LifecycleEvent::Suspend); }
+    void exit() { emit(LifecycleEvent::Exit); }
+    bool isSuspended() const { return suspended_; }  // after a suspend, until a start or resume
+
+  private:
+    ListenerList<void(LifecycleEvent)> listeners_;
+    bool suspended_ = false;
+};
+
+}  // namespace engine

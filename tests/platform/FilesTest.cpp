@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform/Files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::ScratchFiles;
+
+// Files left in the documents folder other than the named ones, e.g. stray temp files.
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CheckedRelativePath, AcceptsPlainRelativePathsOnly) {
+    struct Case {
+        const char* rel;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"gamestore.json", true},
+        {"machines/tarkel/odds.json", true},
+        {"./images/../images/x.png", false},  // any ".." is refused, even one that stays inside
+        {"../gamestore.json", false},
+        {"a/../../etc/passwd", false},
+        {"/etc/passwd", false},
+        {"", false},
+        {".", false},
+        {"dir/", false},
+        {"..", false},
+        {"sounds/tap.ogg", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::checkedRelativePath(c.rel).has_value(), c.ok) << c.rel;
+    EXPECT_FALSE(engine::checkedRelativePath(std::string_view("a\0b", 3)));
+}
+
+TEST(Files, ReadsResourcesAndDocumentsAndRefusesEscapes) {
+    ScratchFiles res;  // its documents folder doubles as a resources folder here
+    std::ofstream(res.documentsDir() / "settings.json") << "{\"a\":1}";
+    ScratchFiles files(res.documentsDir());
+
+    EXPECT_TRUE(files.resourceExists("settings.json"));
+    EXPECT_EQ(files.readResource("settings.json"), "{\"a\":1}");
+    EXPECT_FALSE(files.resourceExists("missing.json"));
+    EXPECT_FALSE(files.readResource("missing.json"));
+    EXPECT_FALSE(files.readResource("."));  // a folder is not a file
+
+    const std::string escape = "../" + res.documentsDir().filename().string() + "/settings.json";
+    EXPECT_FALSE(files.readDocument(escape));
+    EXPECT_FALSE(files.writeDocumentAtomic(escape, "x"));
+    EXPECT_FALSE(files.writeDocumentAtomic((res.documentsDir() / "abs.json").string(), "x"));
+    EXPECT_FALSE(files.documentPath("/etc/passwd"));
+    EXPECT_EQ(files.readResource("settings.json"), "{\"a\":1}");
+    EXPECT_TRUE(listing(files.documentsDir()).empty());
+}
+
+TEST(Files, WriteReadRenameRemove) {
+    ScratchFiles files;
+    EXPECT_FALSE(files.readDocument("gamestore.json"));
+    ASSERT_TRUE(files.writeDocumentAtomic("gamestore.json", "{\"credits\":1000}"));
+    ASSERT_TRUE(files.writeDocumentAtomic("gamestore.json", "{\"credits\":5}"));
+    EXPECT_EQ(files.readDocument("gamestore.json"), "{\"credits\":5}");
+    ASSERT_TRUE(files.writeDocumentAtomic("ads/house.png", std::string("\x89PNG\0\1", 6)));
+    EXPECT_EQ(files.readDocument("ads/house.png")->size(), 6u);
+    EXPECT_TRUE(files.writeDocumentAtomic("empty.txt", ""));
+    EXPECT_EQ(files.readDocument("empty.txt"), "");
+
+    EXPECT_TRUE(files.renameDocument("gamestore.json", "backup.json"));
+    EXPECT_FALSE(files.documentExists("gamestore.json"));
+    EXPECT_EQ(files.readDocument("backup.json"), "{\"credits\":5}");
+    EXPECT_FALSE(files.renameDocument("gamestore.json", "other.json"));
+    EXPECT_FALSE(files.renameDocument("backup.json", "../outside.json"));
+
+    EXPECT_TRUE(files.removeDocument("backup.json"));
+    EXPECT_FALSE(files.removeDocument("backup.json"));
+    EXPECT_FALSE(files.removeDocument("ads"));  // folders are not documents
+    EXPECT_EQ(listing(files.documentsDir()), (std::vector<std::string>{"ads/house.png", "empty.txt"}));
+}
+
+TEST(Files, AFailedWriteLeavesTheOldFileWholeAndNoTempBehind) {
+    ScratchFiles files;
+    const std::string old(4000, 'o');
+    ASSERT_TRUE(files.writeDocumentAtomic("gamestore.json", old));
+
+    // The kernel refuses to grow any file past 1 KB: the new text fails part-way through.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool wrote = files.writeDocumentAtomic("gamestore.json", std::string(8000, 'n'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(files.readDocument("gamestore.json"), old);
+    EXPECT_EQ(listing(files.documentsDir()), (std::vector<std::string>{"gamestore.json"}));
+}
+
+TEST(Files, WriteOverAFolderFailsCleanly) {
+    ScratchFiles files;
+    fs::create_directories(files.documentsDir() / "gamestore.json");
+    EXPECT_FALSE(files.writeDocumentAtomic("gamestore.json", "{}"));
+    EXPECT_FALSE(files.readDocument("gamestore.json"));
+    EXPECT_TRUE(listing(files.documentsDir()).empty());
+}
+
+TEST(Files, ScratchFolderGoesAwayWithIt) {
+    fs::path dir;
+    {
+        ScratchFiles files;
+        dir = files.documentsDir();
+        files.writeDocumentAtomic("a/b.json", "{}");
+        EXPECT_TRUE(fs::exists(dir / "a/b.json"));
+    }
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+}  // namespace
