@@ -1,0 +1,1 @@
+console.log("avatars come later")
