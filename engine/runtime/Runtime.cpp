@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/audio/NullAudio.h"
 #include "engine/display/Display.h"
+#include "engine/net/ScriptedHttpClient.h"
 
 namespace engine {
 
@@ -13,13 +15,27 @@ std::unique_ptr<Clock> makeClock(Runtime::Mode mode) {
 }
 }  // namespace
 
-Runtime::Runtime(Mode mode, uint64_t seed)
-    : mode_(mode), clock_(makeClock(mode)), wall_(*clock_), random_(seed) {
+Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
+    : mode_(mode),
+      clock_(makeClock(mode)),
+      wall_(*clock_),
+      files_(b.files ? std::move(b.files) : std::make_unique<ScratchFiles>()),
+      device_(b.device ? std::move(b.device) : std::make_unique<DeviceInfo>(DeviceValues{}, [this] { return now(); })),
+      audio_(b.audio ? std::move(b.audio) : std::make_unique<NullAudio>()),
+      http_(b.http ? std::move(b.http) : std::make_unique<ScriptedHttpClient>()),
+      webView_(b.webView ? std::move(b.webView) : std::make_unique<ScriptedWebView>()),
+      toasts_([this] { return now(); }),
+      notifications_([this] { return wall_.now(); }),
+      storePopup_(b.log),
+      switches_(b.log),
+      install_(b.log),
+      random_(seed) {
     if (mode == Mode::Virtual) virtual_ = static_cast<VirtualClock*>(clock_.get());
     sceneLayer_ = &newGroup(stage_.root());
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, timers_, *clock_);
+    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, toasts_, alerts_);
 }
 
 Runtime::~Runtime() {
@@ -31,6 +47,11 @@ void Runtime::settle() { scenes_->applyPending(); }
 
 void Runtime::runFrame(double nowMs) {
     ++frameCount_;
+    // Replies and deliveries from outside come first, so that a frame's timers see their effects.
+    http_->poll();
+    audio_->update();
+    webView_->update();
+    notifications_.deliverDue(wall_.now());
     for (size_t i = 0; i < pollers_.size(); ++i) pollers_[i]();
     settle();
     timers_.update(nowMs);
@@ -39,6 +60,7 @@ void Runtime::runFrame(double nowMs) {
     settle();
     frames_.tick(nowMs);
     settle();
+    systemUi_->sync(nowMs);
     scenes_->releaseHidden();
     flushRemovedObjects();
 }
@@ -87,27 +109,26 @@ bool Runtime::key(const std::string& name) {
     return handled;
 }
 
-void Runtime::emitSystemEvent(const std::string& type) {
-    const auto listeners = systemListeners_;
-    for (auto& fn : listeners) fn(type);
+void Runtime::emitLifecycle(LifecycleEvent e) {
+    lifecycle_.emit(e);
     settle();
 }
 
 void Runtime::suspend() {
     if (suspended_) return;
     suspended_ = true;
-    emitSystemEvent("applicationSuspend");
+    emitLifecycle(LifecycleEvent::Suspend);
 }
 
 void Runtime::resume() {
     if (!suspended_) return;
     suspended_ = false;
-    emitSystemEvent("applicationResume");
+    emitLifecycle(LifecycleEvent::Resume);
 }
 
 void Runtime::exit() {
     if (exitRequested_) return;
-    emitSystemEvent("applicationExit");
+    emitLifecycle(LifecycleEvent::Exit);
     exitRequested_ = true;
 }
 

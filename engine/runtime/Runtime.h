@@ -13,10 +13,35 @@
 #include "engine/core/Tweens.h"
 #include "engine/display/Stage.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/runtime/SystemUi.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Alerts.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/InstallReporter.h"
+#include "engine/platform/Lifecycle.h"
+#include "engine/platform/Notifications.h"
+#include "engine/platform/StorePopup.h"
+#include "engine/platform/SystemSwitches.h"
+#include "engine/platform/Toasts.h"
+#include "engine/platform/UnhandledErrors.h"
+#include "engine/platform/WebView.h"
 
 namespace engine {
 
-// Owns the core services and runs the single event loop. Each frame, in this order: queued replies
+// The backends a runtime runs on. Whatever is left empty gets its quiet form: no sound, a network
+// that answers every request with a transport error, a scripted web view, a scratch documents folder.
+struct Backends {
+    std::unique_ptr<Files> files;
+    std::unique_ptr<DeviceInfo> device;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<WebView> webView;
+    LogSink log;  // where desktop services write their notes
+};
+
+// Owns the core services and the platform services and runs the single event loop. Each frame, in this order: queued replies
 // and other pollers, due timers, tween steps, frame ticks; queued scene changes are carried out after
 // each of those steps, and removed objects are freed at the frame's end. Input is delivered between
 // frames. In virtual mode time moves only through advance()/stepFrame(); in real-time mode the
@@ -26,10 +51,9 @@ public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
     enum class Mode { Virtual, RealTime };
     using KeyListener = std::function<bool(const std::string& key)>;               // true: handled
-    using SystemListener = std::function<void(const std::string& type)>;           // life-cycle events
     using Poller = std::function<void()>;
 
-    explicit Runtime(Mode mode = Mode::Virtual, uint64_t seed = 1);
+    explicit Runtime(Mode mode = Mode::Virtual, uint64_t seed = 1, Backends backends = {});
     ~Runtime();
 
     const Clock& clock() const { return *clock_; }
@@ -45,6 +69,21 @@ public:
     Group& sceneLayer() { return *sceneLayer_; }
     Group& overlayLayer() { return *overlayLayer_; }
     Group& systemLayer() { return *systemLayer_; }  // toasts, alerts, developer tools: above everything
+
+    // Platform services.
+    Files& files() { return *files_; }
+    DeviceInfo& device() { return *device_; }
+    AudioDevice& audio() { return *audio_; }
+    HttpClient& http() { return *http_; }
+    WebView& webView() { return *webView_; }
+    Toasts& toasts() { return toasts_; }
+    Alerts& alerts() { return alerts_; }
+    Notifications& notifications() { return notifications_; }
+    Lifecycle& lifecycle() { return lifecycle_; }
+    UnhandledErrors& errors() { return errors_; }
+    StorePopup& storePopup() { return storePopup_; }
+    SystemSwitches& switches() { return switches_; }
+    InstallReporter& installReporter() { return install_; }
 
     // Shorthands that read the clock for the caller.
     Timer after(double delayMs, TimerManager::Callback cb) { return timers_.after(now(), delayMs, std::move(cb)); }
@@ -73,18 +112,31 @@ public:
     bool suspended() const { return suspended_; }
 
     void addKeyListener(KeyListener fn) { keyListeners_.push_back(std::move(fn)); }
-    void addSystemListener(SystemListener fn) { systemListeners_.push_back(std::move(fn)); }
-    void emitSystemEvent(const std::string& type);
     void addPoller(Poller fn) { pollers_.push_back(std::move(fn)); }
     void settle();  // carries out queued scene requests; call after delivering an event from outside
 
 private:
     void runFrame(double nowMs);
 
+    void emitLifecycle(LifecycleEvent e);
+
     Mode mode_;
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtual_ = nullptr;
     WallClock wall_;
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<DeviceInfo> device_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<WebView> webView_;
+    Toasts toasts_;
+    Alerts alerts_;
+    Notifications notifications_;
+    Lifecycle lifecycle_;
+    UnhandledErrors errors_;
+    StorePopup storePopup_;
+    SystemSwitches switches_;
+    InstallReporter install_;
     Random random_;
     TimerManager timers_;
     TweenManager tweens_;
@@ -95,8 +147,8 @@ private:
     Group* overlayLayer_;
     Group* systemLayer_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<SystemUi> systemUi_;
     std::vector<KeyListener> keyListeners_;
-    std::vector<SystemListener> systemListeners_;
     std::vector<Poller> pollers_;
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;

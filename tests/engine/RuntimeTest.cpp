@@ -59,7 +59,7 @@ TEST(Runtime, DragKeysAndLifeCycle) {
     rt.addKeyListener([&](const std::string& k) { return log.push_back("top:" + k), k == "back"; });
     EXPECT_TRUE(rt.key("back"));
     EXPECT_FALSE(rt.key("f12"));
-    rt.addSystemListener([&](const std::string& t) { log.push_back(t); });
+    rt.lifecycle().addListener([&](LifecycleEvent e) { log.push_back(lifecycleEventName(e)); });
     rt.suspend();
     rt.suspend();  // already suspended: no second event
     rt.resume();
@@ -67,4 +67,32 @@ TEST(Runtime, DragKeysAndLifeCycle) {
     EXPECT_TRUE(rt.exitRequested());
     EXPECT_EQ(log, (std::vector<std::string>{"dropped@400", "top:back", "top:f12", "first:f12", "applicationSuspend",
                                              "applicationResume", "applicationExit"}));
+}
+
+TEST(Runtime, ToastsAndAlertsAreDrawnAndAlertButtonsAnswer) {
+    Runtime rt;
+    int spins = 0, answered = 0;
+    Rect& spin = newRect(rt.sceneLayer(), 360, 640, 720, 1280);
+    spin.onTap([&](const TapEvent&) { return ++spins, true; });
+    rt.toasts().show("buttons.json MISSING");
+    rt.stepFrame();
+    DisplayObject* toasts = rt.systemLayer().findById("toasts");
+    ASSERT_NE(toasts, nullptr);
+    rt.advance(2100);
+    EXPECT_EQ(rt.systemLayer().findById("toasts"), nullptr);
+
+    rt.alerts().show("Please rate us!", "Would you like to?", {"No Thanks :(", "Cool, lets do it"},
+                     [&](int b) { answered = b; });
+    rt.stepFrame();
+    DisplayObject* second = rt.systemLayer().findById("alertButton2");
+    ASSERT_NE(second, nullptr);
+    rt.tap(360, 100);  // on the dimmed game: swallowed by the alert
+    EXPECT_EQ(spins, 0);
+    const Bounds b = second->contentBounds();
+    rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    EXPECT_EQ(answered, 2);
+    rt.stepFrame();
+    EXPECT_EQ(rt.systemLayer().findById("nativeAlert"), nullptr);
+    rt.tap(360, 100);
+    EXPECT_EQ(spins, 1);
 }

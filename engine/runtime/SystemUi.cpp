@@ -1,0 +1,113 @@
+// Toasts stack upwards from near the bottom of the canvas, newest lowest, each a dark pill with white
+// text that fades out over its last 300 ms. The alert is a modal card over a dimmed game: title,
+// wrapped message, then one full-width button per choice, the way Android lays them out.
+#include "engine/runtime/SystemUi.h"
+
+#include <algorithm>
+
+#include "engine/display/Display.h"
+
+namespace engine {
+
+namespace {
+constexpr double kCanvasW = 720, kCanvasH = 1280;
+constexpr double kToastFadeMs = 300;
+}  // namespace
+
+void SystemUi::sync(double nowMs) {
+    // Toasts: rebuild only when the set on screen changes; alpha follows the fade every frame.
+    std::vector<size_t> visible;
+    const auto& all = toasts_.shown();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].visibleAt(nowMs)) visible.push_back(i);
+    if (visible != shownToasts_) {
+        if (toastGroup_) toastGroup_->removeSelf();
+        toastGroup_.reset();
+        shownToasts_ = visible;
+        if (!visible.empty()) {
+            Group& g = newGroup(layer_);
+            g.id = "toasts";
+            toastGroup_ = &g;
+            double bottom = kCanvasH - 140;
+            for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
+                const Toast& t = all[*it];
+                Group& one = newGroup(g);
+                Text& label = newText(one, t.text, kCanvasW / 2, 0, "system", 26, 0, TextAlign::Center);
+                if (label.width() > kCanvasW - 120) label.setWrapWidth(kCanvasW - 120);
+                const double w = std::min(kCanvasW - 80, label.width() + 60), h = label.height() + 30;
+                RoundedRect& pill = newRoundedRect(one, kCanvasW / 2, 0, w, h, h / 2 > 40 ? 24 : h / 2);
+                pill.setFillColor(0.13f, 0.13f, 0.15f, 0.92f);
+                pill.toBack();
+                if (t.align == ToastAlign::Left) label.align = TextAlign::Left;
+                one.y = bottom - h / 2;
+                bottom -= h + 14;
+            }
+        }
+    }
+    if (Group* g = toastGroup_.get()) {
+        for (size_t k = 0; k < shownToasts_.size() && k < g->numChildren(); ++k) {
+            const Toast& t = all[shownToasts_[shownToasts_.size() - 1 - k]];
+            const double left = t.shownAtMs + t.durationMs - nowMs;
+            g->child(k).alpha = std::clamp(left / kToastFadeMs, 0.0, 1.0);
+        }
+        g->toFront();
+    }
+
+    const Alert* a = alerts_.pending();
+    const uint64_t id = a ? a->id : 0;
+    if (id != alertId_) {
+        if (alertGroup_) alertGroup_->removeSelf();
+        alertGroup_.reset();
+        alertId_ = id;
+        if (a) buildAlert(*a);
+    }
+    if (Group* g = alertGroup_.get()) g->toFront();
+}
+
+void SystemUi::buildAlert(const Alert& a) {
+    Group& g = newGroup(layer_);
+    g.id = "nativeAlert";
+    g.blocksTouchesBelow = true;
+    alertGroup_ = &g;
+    Rect& dim = newRect(g, kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
+    dim.setFillColor(0, 0, 0, 0.55f);
+    dim.onTouch([](const TouchEvent&) { return true; });
+
+    const double cardW = 600, pad = 36;
+    Group& card = newGroup(g);
+    Text& title = newText(card, a.title, pad, 0, "system-bold", 34, cardW - 2 * pad);
+    title.anchorX = 0, title.anchorY = 0;
+    title.fill = Paint::solid({0.1f, 0.1f, 0.12f, 1});
+    Text& msg = newText(card, a.message, pad, 0, "system", 26, cardW - 2 * pad);
+    msg.anchorX = 0, msg.anchorY = 0;
+    msg.fill = Paint::solid({0.25f, 0.25f, 0.28f, 1});
+    double y = pad;
+    title.y = y;
+    y += title.height() + 18;
+    msg.y = y;
+    y += msg.height() + 30;
+    const double buttonH = 76;
+    for (size_t i = 0; i < a.buttons.size(); ++i) {
+        RoundedRect& b = newRoundedRect(card, cardW / 2, y + buttonH / 2, cardW - 2 * pad, buttonH - 10, 14);
+        b.setFillColor(0.93f, 0.93f, 0.96f, 1);
+        b.id = "alertButton" + std::to_string(i + 1);
+        Text& label = newText(card, a.buttons[i], cardW / 2, y + buttonH / 2, "system-bold", 28, 0, TextAlign::Center);
+        label.fill = Paint::solid({0.16f, 0.4f, 0.85f, 1});
+        const int index = static_cast<int>(i) + 1;
+        Alerts* alerts = &alerts_;
+        b.onTap([alerts, index](const TapEvent&) {
+            alerts->answer(index);
+            return true;
+        });
+        y += buttonH;
+    }
+    const double cardH = y + pad - 10;
+    RoundedRect& body = newRoundedRect(card, cardW / 2, cardH / 2, cardW, cardH, 26);
+    body.setFillColor(1, 1, 1, 1);
+    body.onTouch([](const TouchEvent&) { return true; });
+    body.toBack();
+    card.x = (kCanvasW - cardW) / 2;
+    card.y = (kCanvasH - cardH) / 2;
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Lifetime.h"
+#include "engine/display/DisplayObject.h"
+#include "engine/platform/Alerts.h"
+#include "engine/platform/Toasts.h"
+
+namespace engine {
+
+// Draws what the phone's system would draw over the game: the visible toasts and the pending native
+// alert with its buttons (a tap on a button answers it). Kept in the runtime's system layer and
+// brought up to date once per frame.
+class SystemUi {
+public:
+    SystemUi(Group& layer, Toasts& toasts, Alerts& alerts) : layer_(layer), toasts_(toasts), alerts_(alerts) {}
+    void sync(double nowMs);
+
+private:
+    void buildAlert(const Alert& a);
+    Group& layer_;
+    Toasts& toasts_;
+    Alerts& alerts_;
+    Ref<Group> toastGroup_;
+    Ref<Group> alertGroup_;
+    std::vector<size_t> shownToasts_;  // indexes into Toasts::shown() on screen now
+    uint64_t alertId_ = 0;
+};
+
+}  // namespace engine
