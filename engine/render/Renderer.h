@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "engine/display/DisplayObject.h"
+
+namespace engine {
+
+// The game's drawing surface: 720 x 1280 canvas units, whatever the window or device.
+inline constexpr int kCanvasWidth = 720;
+inline constexpr int kCanvasHeight = 1280;
+
+// Draws the display tree. One draw() per frame; capturePng() writes the last drawn canvas.
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+    virtual void draw(Group& root) = 0;                    // the whole frame, root and everything in it
+    virtual bool capturePng(const std::string& path) = 0;  // false when nothing could be written
+};
+
+// Headless runs without screenshots: draws nothing, captures nothing.
+class NullRenderer final : public Renderer {
+  public:
+    void draw(Group&) override {}
+    bool capturePng(const std::string&) override { return false; }
+};
+
+}  // namespace engine

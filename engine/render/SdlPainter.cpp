@@ -1,0 +1,243 @@
+// The frame walk. Each object's local transform is composed onto its parent's, alpha multiplies down
+// the tree, and invisible or fully transparent subtrees are skipped. Containers push a clip rectangle
+// (the canvas-aligned box around their clip box, so a rotated container clips to its bounding box)
+// intersected with the enclosing clip, and pop it after their children. Every object becomes one mesh
+// in canvas coordinates, submitted with SDL_RenderGeometry; meshes entirely outside the current clip
+// are dropped before reaching SDL. Filters apply to the object itself: vertical blur swaps in a
+// blurred texture (pictures and texts), brightness draws the object again in white at the filter's
+// intensity. Groups draw nothing of their own.
+#include "engine/render/SdlPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/FreeTypeTextMeasurer.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+double pixelScale(const Transform& t) {
+    return std::sqrt(std::abs(t.determinant()));
+}
+
+Bounds inflate(const Bounds& b, double d) {
+    Bounds out{b.xMin - d, b.yMin - d, b.xMax + d, b.yMax + d};
+    if (out.xMin > out.xMax) out.xMin = out.xMax = (b.xMin + b.xMax) / 2;
+    if (out.yMin > out.yMax) out.yMin = out.yMax = (b.yMin + b.yMax) / 2;
+    return out;
+}
+
+bool brightens(const DisplayObject& o) {
+    return o.filter.kind == Filter::Kind::Brightness && o.filter.intensity > 0;
+}
+bool blurs(const DisplayObject& o) {
+    return o.filter.kind == Filter::Kind::VerticalBlur && o.filter.blurSize > 0;
+}
+
+}  // namespace
+
+void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame) {
+    frame_ = frame;
+    canvas_ = {0, 0, canvasW, canvasH};
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    paint(root, Transform{}, 1.0f);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    texts_.trim(frame);
+}
+
+void SdlPainter::paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha) {
+    if (!obj.isVisible) return;
+    const float alpha = parentAlpha * static_cast<float>(std::clamp(obj.alpha, 0.0, 1.0));
+    if (alpha <= 0) return;
+    const Transform t = parentToCanvas * obj.localTransform();
+    switch (obj.kind()) {
+        case DisplayKind::Group:
+            for (auto& c : static_cast<Group&>(obj).children()) paint(*c, t, alpha);
+            break;
+        case DisplayKind::Container:
+            paintContainer(static_cast<Container&>(obj), t, alpha);
+            break;
+        case DisplayKind::Rect:
+        case DisplayKind::RoundedRect:
+        case DisplayKind::Circle:
+            paintShape(obj, t, alpha);
+            break;
+        case DisplayKind::Line:
+            paintLine(static_cast<Line&>(obj), t, alpha);
+            break;
+        case DisplayKind::Image:
+            paintPicture(obj, static_cast<Image&>(obj).path, std::nullopt, t, alpha);
+            break;
+        case DisplayKind::Sheet: {
+            auto& s = static_cast<SheetImage&>(obj);
+            const auto& frames = s.sheet().frames;
+            if (s.frame() < 1 || s.frame() > static_cast<int>(frames.size())) break;
+            const auto& f = frames[s.frame() - 1];
+            paintPicture(obj, s.sheet().path, SDL_Rect{f.x, f.y, f.w, f.h}, t, alpha);
+            break;
+        }
+        case DisplayKind::Text:
+            paintText(static_cast<Text&>(obj), t, alpha);
+            break;
+    }
+}
+
+void SdlPainter::applyClip() {
+    if (clips_.empty())
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    else
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void SdlPainter::paintContainer(Container& c, const Transform& toCanvas, float alpha) {
+    const Bounds box = toCanvas.map(c.clipBox());
+    const int x0 = static_cast<int>(std::floor(box.xMin)), y0 = static_cast<int>(std::floor(box.yMin));
+    const int x1 = static_cast<int>(std::ceil(box.xMax)), y1 = static_cast<int>(std::ceil(box.yMax));
+    SDL_Rect own{x0, y0, x1 - x0, y1 - y0}, clip;
+    const SDL_Rect& outer = clips_.empty() ? canvas_ : clips_.back();
+    if (!SDL_IntersectRect(&own, &outer, &clip)) return;  // nothing of it shows
+    clips_.push_back(clip);
+    applyClip();
+    for (auto& child : c.children()) paint(*child, toCanvas, alpha);
+    clips_.pop_back();
+    applyClip();
+}
+
+void SdlPainter::paintShape(DisplayObject& obj, const Transform& toCanvas, float alpha) {
+    mesh_.clear();
+    const Bounds box = obj.localBounds();
+    const double scale = pixelScale(toCanvas);
+    const double half = obj.strokeWidth > 0 ? obj.strokeWidth / 2 : 0;
+    const bool stroked = half > 0 && obj.strokeColor.a > 0;
+    if (obj.kind() == DisplayKind::Circle) {
+        const double r = static_cast<const Circle&>(obj).radius;
+        const int n = segmentsForArc((r + half) * scale, 360);
+        addFilledPolygon(mesh_, ellipseOutline(box, n), box, obj.fill, alpha, toCanvas);
+        if (stroked)
+            addRing(mesh_, ellipseOutline(inflate(box, half), n), ellipseOutline(inflate(box, -half), n),
+                    withAlpha(obj.strokeColor, alpha), toCanvas);
+    } else {
+        double r = 0;
+        if (obj.kind() == DisplayKind::RoundedRect)
+            r = std::clamp(static_cast<const RoundedRect&>(obj).cornerRadius, 0.0,
+                           std::min(box.width(), box.height()) / 2);
+        const int n = r > 0 ? segmentsForArc((r + half) * scale, 90) : 1;
+        addFilledPolygon(mesh_, roundedRectOutline(box, r, n), box, obj.fill, alpha, toCanvas);
+        if (stroked) {
+            // Square corners stay square; round ones keep matching point counts inside and out.
+            const double outerR = r > 0 ? r + half : 0, innerR = r > 0 ? std::max(r - half, 1e-6) : 0;
+            addRing(mesh_, roundedRectOutline(inflate(box, half), outerR, n),
+                    roundedRectOutline(inflate(box, -half), innerR, n), withAlpha(obj.strokeColor, alpha),
+                    toCanvas);
+        }
+    }
+    submit(mesh_, nullptr);
+    if (brightens(obj)) submit(whitened(mesh_, static_cast<float>(obj.filter.intensity)), nullptr);
+}
+
+void SdlPainter::paintLine(Line& line, const Transform& toCanvas, float alpha) {
+    mesh_.clear();
+    // A line with no width set is a hairline, as in most drawing APIs.
+    const double width = line.strokeWidth > 0 ? line.strokeWidth : 1;
+    addPolyline(mesh_, line.points, width, withAlpha(line.strokeColor, alpha), toCanvas);
+    submit(mesh_, nullptr);
+    if (brightens(line)) submit(whitened(mesh_, static_cast<float>(line.filter.intensity)), nullptr);
+}
+
+void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::optional<SDL_Rect> frame,
+                              const Transform& toCanvas, float alpha) {
+    const Bounds box = obj.localBounds();
+    if (box.width() <= 0 || box.height() <= 0) return;
+    const Paint tint = obj.fill.kind == Paint::Kind::None ? Paint::solid({1, 1, 1, 1}) : obj.fill;
+    const TextureCache::Entry* entry = nullptr;
+    Bounds uv{0, 0, 1, 1};
+    if (blurs(obj)) {
+        TextureCache::Variant v;
+        if (frame) v.area = *frame;
+        v.blurSize = obj.filter.blurSize, v.blurSigma = obj.filter.blurSigma;
+        entry = &pictures_.variant(path, v);
+    } else {
+        entry = &pictures_.picture(path);
+        if (frame && entry->width > 0 && entry->height > 0)
+            uv = {double(frame->x) / entry->width, double(frame->y) / entry->height,
+                  double(frame->x + frame->w) / entry->width, double(frame->y + frame->h) / entry->height};
+    }
+    if (!entry->texture) return;  // missing or unreadable picture: nothing to draw
+    mesh_.clear();
+    addTexturedQuad(mesh_, box, uv, tint, alpha, toCanvas);
+    submit(mesh_, entry->texture.get());
+    if (brightens(obj)) {
+        TextureCache::Variant v;
+        if (frame) v.area = *frame;
+        v.silhouette = true;
+        const auto& white = pictures_.variant(path, v);
+        if (!white.texture) return;
+        RenderMesh lift = whitened(mesh_, static_cast<float>(obj.filter.intensity));
+        for (auto& vx : lift.vertices)  // the silhouette is the frame alone
+            if (frame) {
+                vx.u = static_cast<float>((vx.u - uv.xMin) / (uv.xMax - uv.xMin));
+                vx.v = static_cast<float>((vx.v - uv.yMin) / (uv.yMax - uv.yMin));
+            }
+        submit(lift, white.texture.get());
+    }
+}
+
+void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
+    TextTextures::Key key{text.text(),
+                          text.font(),
+                          FreeTypeTextMeasurer::pixelSize(text.size()),
+                          text.wrapWidth(),
+                          text.align,
+                          0,
+                          0};
+    if (blurs(text)) key.blurSize = text.filter.blurSize, key.blurSigma = text.filter.blurSigma;
+    const auto& entry = texts_.get(key, frame_);
+    if (!entry.texture) return;
+    const double left = -text.anchorX * entry.block.width, top = -text.anchorY * entry.block.height;
+    const Bounds quad{left + entry.left, top, left + entry.left + entry.width, top + entry.height};
+    const Bounds uv{0, 0, 1, 1};
+    SDL_Texture* tex = entry.texture.get();
+    if (text.emboss) {
+        // A light copy up-left and a dark one down-right, under the text.
+        mesh_.clear();
+        addTexturedQuad(mesh_, {quad.xMin - 1, quad.yMin - 1, quad.xMax - 1, quad.yMax - 1}, uv,
+                        Paint::solid(text.embossHighlight), alpha, toCanvas);
+        addTexturedQuad(mesh_, {quad.xMin + 1, quad.yMin + 1, quad.xMax + 1, quad.yMax + 1}, uv,
+                        Paint::solid(text.embossShadow), alpha, toCanvas);
+        submit(mesh_, tex);
+    }
+    mesh_.clear();
+    addTexturedQuad(mesh_, quad, uv, text.fill, alpha, toCanvas);
+    submit(mesh_, tex);
+    if (brightens(text)) submit(whitened(mesh_, static_cast<float>(text.filter.intensity)), tex);
+}
+
+void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture) {
+    if (mesh.empty()) return;
+    float x0 = mesh.vertices[0].x, x1 = x0, y0 = mesh.vertices[0].y, y1 = y0;
+    for (const auto& v : mesh.vertices) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
+    if (x1 < clip.x || y1 < clip.y || x0 > clip.x + clip.w || y0 > clip.y + clip.h) return;
+    vertices_.resize(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const auto& v = mesh.vertices[i];
+        vertices_[i] = {{v.x, v.y},
+                        {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
+                        {v.u, v.v}};
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/display/DisplayObject.h"
+#include "engine/display/Image.h"
+#include "engine/display/Shapes.h"
+#include "engine/display/Text.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/TextTextures.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+// Walks the display tree once per frame and turns every visible object into SDL geometry on the
+// current render target (the canvas).
+class SdlPainter {
+  public:
+    SdlPainter(SDL_Renderer* renderer, TextureCache& pictures, TextTextures& texts)
+        : renderer_(renderer), pictures_(pictures), texts_(texts) {}
+    void paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame);  // clears, then draws root
+
+  private:
+    void paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha);
+    void paintContainer(Container& c, const Transform& toCanvas, float alpha);
+    void paintShape(DisplayObject& obj, const Transform& toCanvas, float alpha);
+    void paintPicture(DisplayObject& obj, const std::string& path, std::optional<SDL_Rect> frame,
+                      const Transform& toCanvas, float alpha);
+    void paintText(Text& text, const Transform& toCanvas, float alpha);
+    void paintLine(Line& line, const Transform& toCanvas, float alpha);
+    void submit(const RenderMesh& mesh, SDL_Texture* texture);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    TextureCache& pictures_;
+    TextTextures& texts_;
+    uint64_t frame_ = 0;
+    SDL_Rect canvas_{0, 0, 0, 0};
+    std::vector<SDL_Rect> clips_;  // innermost last; empty: the whole canvas
+    RenderMesh mesh_;
+    std::vector<SDL_Vertex> vertices_;
+};
+
+}  // namespace engine

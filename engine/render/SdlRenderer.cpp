@@ -1,0 +1,137 @@
+// The SDL2 renderer. State owns, in destruction-safe order: the offscreen surface (software mode),
+// the SDL_Renderer drawing into it or into the window, the canvas texture (window mode: every frame
+// is drawn at 720 x 1280 into it and then scaled, letterboxed, onto the window, so screenshots and
+// layout are identical in both modes), the fonts and the texture caches, which die before the
+// renderer that made their textures. frame counts draw() calls and ages the text cache.
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/render/FreeTypeTextMeasurer.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/SdlHandles.h"
+#include "engine/render/SdlPainter.h"
+#include "engine/render/TextTextures.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+struct SdlRenderer::State {
+    SDL_Window* window = nullptr;
+    SurfacePtr surface;  // offscreen canvas
+    RendererPtr renderer;
+    TexturePtr canvas;  // window mode canvas
+    std::shared_ptr<FontLibrary> fonts;
+    std::unique_ptr<FreeTypeTextMeasurer> measurer;
+    std::unique_ptr<TextureCache> pictures;
+    std::unique_ptr<TextTextures> texts;
+    std::unique_ptr<SdlPainter> painter;
+    uint64_t frame = 0;
+
+    void makeCaches(const std::string& fontsFolder) {
+        fonts = std::make_shared<FontLibrary>(fontsFolder);
+        measurer = std::make_unique<FreeTypeTextMeasurer>(fonts);
+        pictures = std::make_unique<TextureCache>(renderer.get());
+        texts = std::make_unique<TextTextures>(renderer.get(), fonts);
+        painter = std::make_unique<SdlPainter>(renderer.get(), *pictures, *texts);
+    }
+};
+
+SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s_(std::move(state)) {}
+SdlRenderer::~SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(const std::string& fontsFolder) {
+    auto s = std::make_unique<State>();
+    s->surface.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s->surface) return nullptr;
+    s->renderer.reset(SDL_CreateSoftwareRenderer(s->surface.get()));
+    if (!s->renderer) return nullptr;
+    s->makeCaches(fontsFolder);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, const std::string& fontsFolder) {
+    if (!window) return nullptr;
+    auto s = std::make_unique<State>();
+    s->window = window;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    for (Uint32 flags :
+         {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
+          Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
+        s->renderer.reset(SDL_CreateRenderer(window, -1, flags));
+        if (!s->renderer) continue;
+        s->canvas.reset(SDL_CreateTexture(s->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight));
+        if (s->canvas) break;
+        s->renderer.reset();
+    }
+    if (!s->renderer) return nullptr;
+    SDL_SetTextureScaleMode(s->canvas.get(), SDL_ScaleModeLinear);
+    s->makeCaches(fontsFolder);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
+}
+
+void SdlRenderer::draw(Group& root) {
+    State& s = *s_;
+    ++s.frame;
+    if (!s.window) {
+        s.painter->paintFrame(root, kCanvasWidth, kCanvasHeight, s.frame);
+        return;
+    }
+    SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    s.painter->paintFrame(root, kCanvasWidth, kCanvasHeight, s.frame);
+    SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    SDL_RenderSetClipRect(s.renderer.get(), nullptr);
+    SDL_SetRenderDrawColor(s.renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer.get());
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer.get(), &w, &h);
+    const Letterbox lb = Letterbox::fit(w, h, kCanvasWidth, kCanvasHeight);
+    const SDL_FRect dst{float(lb.offsetX), float(lb.offsetY), float(kCanvasWidth * lb.scale),
+                        float(kCanvasHeight * lb.scale)};
+    SDL_RenderCopyF(s.renderer.get(), s.canvas.get(), nullptr, &dst);
+    SDL_RenderPresent(s.renderer.get());
+}
+
+bool SdlRenderer::capturePng(const std::string& path) {
+    State& s = *s_;
+    if (!s.window) {
+        SDL_RenderFlush(s.renderer.get());
+        return IMG_SavePNG(s.surface.get(), path.c_str()) == 0;
+    }
+    SurfacePtr shot(
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!shot) return false;
+    SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    const int read =
+        SDL_RenderReadPixels(s.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    return read == 0 && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+}
+
+Point SdlRenderer::windowToCanvas(double px, double py) const {
+    if (!s_->window) return {px, py};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s_->window, &w, &h);
+    return Letterbox::fit(w, h, kCanvasWidth, kCanvasHeight).toCanvas(px, py);
+}
+
+TextMeasurer& SdlRenderer::textMeasurer() {
+    return *s_->measurer;
+}
+std::shared_ptr<FontLibrary> SdlRenderer::fonts() const {
+    return s_->fonts;
+}
+size_t SdlRenderer::cachedTextures() const {
+    return s_->pictures->size() + s_->texts->size();
+}
+
+void SdlRenderer::clearCaches() {
+    s_->pictures->clear();
+    s_->texts->clear();
+}
+
+}  // namespace engine

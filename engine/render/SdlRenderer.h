@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/display/Text.h"
+#include "engine/display/Transform.h"
+#include "engine/render/Renderer.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class FontLibrary;
+class FreeTypeTextMeasurer;
+
+// Draws the display tree with SDL2 onto the 720 x 1280 canvas: either letterboxed into a window the
+// caller created, or offscreen onto a software surface that needs no display (SDL_VIDEODRIVER=dummy
+// or no video at all). Pictures, texts and filtered variants are cached as textures.
+class SdlRenderer final : public Renderer {
+  public:
+    // Offscreen canvas; null when SDL cannot make even a software surface.
+    static std::unique_ptr<SdlRenderer> offscreen(const std::string& fontsFolder);
+    // Draws into the window (hardware if available, else software); null when no renderer can be made.
+    static std::unique_ptr<SdlRenderer> forWindow(SDL_Window* window, const std::string& fontsFolder);
+    ~SdlRenderer() override;
+
+    void draw(Group& root) override;                    // renders the frame (and presents it in a window)
+    bool capturePng(const std::string& path) override;  // the canvas as last drawn, 720 x 1280
+    Point windowToCanvas(double px, double py) const;   // window coordinates (mouse) to canvas units
+    TextMeasurer& textMeasurer();                       // metrics from the fonts this renderer draws with
+    std::shared_ptr<FontLibrary> fonts() const;
+    size_t cachedTextures() const;  // pictures, variants and texts held
+    void clearCaches();             // e.g. after the resource folder changes
+
+    struct State;
+
+  private:
+    explicit SdlRenderer(std::unique_ptr<State> state);
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+// Picture textures keyed by resolved file path; variants keyed by (file, area, blur size, sigma,
+// silhouette). Entries are never evicted: the game's pictures are a fixed set, and the variants are
+// the few reel icons made at set-up. An entry's texture is null when the file could not be used.
+#include "engine/render/TextureCache.h"
+
+#include <SDL_image.h>
+
+#include "engine/display/Image.h"
+#include "engine/render/PixelFilters.h"
+
+namespace engine {
+
+SurfacePtr loadRgbaSurface(const std::string& filePath) {
+    SurfacePtr loaded(IMG_Load(filePath.c_str()));
+    if (!loaded) return nullptr;
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+const TextureCache::Entry& TextureCache::picture(const std::string& path) {
+    const std::string file = resolveImagePath(path);
+    if (const auto it = pictures_.find(file); it != pictures_.end()) return it->second;
+    Entry e;
+    if (SurfacePtr s{IMG_Load(file.c_str())}) {
+        e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+        if (e.texture) {
+            e.width = s->w, e.height = s->h;
+            SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+        }
+    }
+    return pictures_.emplace(file, std::move(e)).first->second;
+}
+
+const TextureCache::Entry& TextureCache::variant(const std::string& path, const Variant& what) {
+    const std::string file = resolveImagePath(path);
+    VariantKey key{file,        what.area.x,   what.area.y,    what.area.w,
+                   what.area.h, what.blurSize, what.blurSigma, what.silhouette};
+    if (const auto it = variants_.find(key); it != variants_.end()) return it->second;
+    Entry e;
+    if (SurfacePtr full = loadRgbaSurface(file)) {
+        SDL_Rect area = what.area;
+        if (area.w <= 0 || area.h <= 0) area = {0, 0, full->w, full->h};
+        SDL_Rect whole{0, 0, full->w, full->h}, cut;
+        if (SDL_IntersectRect(&area, &whole, &cut)) {
+            SurfacePtr part(SDL_CreateRGBSurfaceWithFormat(0, cut.w, cut.h, 32, SDL_PIXELFORMAT_RGBA32));
+            if (part) {
+                SDL_SetSurfaceBlendMode(full.get(), SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(full.get(), &cut, part.get(), nullptr);
+                auto* px = static_cast<uint8_t*>(part->pixels);
+                if (what.blurSize > 0)
+                    blurVertical(px, part->w, part->h, part->pitch, what.blurSize, what.blurSigma);
+                if (what.silhouette) whitenKeepAlpha(px, part->w, part->h, part->pitch);
+                e.texture.reset(SDL_CreateTextureFromSurface(renderer_, part.get()));
+                if (e.texture) {
+                    e.width = part->w, e.height = part->h;
+                    SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+                }
+            }
+        }
+    }
+    return variants_.emplace(std::move(key), std::move(e)).first->second;
+}
+
+void TextureCache::clear() {
+    pictures_.clear();
+    variants_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "engine/render/SdlHandles.h"
+
+namespace engine {
+
+// Pictures as textures, loaded once per file. Variants made from the pixels (a frame blurred along y,
+// a white silhouette for the brightness filter) are cached per file, frame, blur size and sigma, so
+// they are made once, never per frame. A file that cannot be read gives an empty entry, also cached.
+class TextureCache {
+  public:
+    struct Entry {
+        TexturePtr texture;
+        int width = 0, height = 0;
+    };
+    // What to make from a picture: `area` of it (zero size: all of it), blurred when blurSize > 0,
+    // white when `silhouette`.
+    struct Variant {
+        SDL_Rect area{0, 0, 0, 0};
+        double blurSize = 0, blurSigma = 0;
+        bool silhouette = false;
+    };
+
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    const Entry& picture(const std::string& path);                       // path as the game names it
+    const Entry& variant(const std::string& path, const Variant& what);  // cut from the file's pixels
+    size_t size() const { return pictures_.size() + variants_.size(); }
+    void clear();
+
+  private:
+    using VariantKey = std::tuple<std::string, int, int, int, int, double, double, bool>;
+    SDL_Renderer* renderer_;
+    std::map<std::string, Entry> pictures_;  // by resolved file path
+    std::map<VariantKey, Entry> variants_;
+};
+
+// Loads a picture file as 8-bit RGBA (null when unreadable).
+SurfacePtr loadRgbaSurface(const std::string& filePath);
+
+}  // namespace engine

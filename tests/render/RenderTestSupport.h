@@ -1,0 +1,85 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unistd.h>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/SdlRenderer.h"
+
+namespace rendertest {
+
+namespace fs = std::filesystem;
+
+inline const std::string kFixtures = std::string(SLOTS_FIXTURES_DIR) + "/render";
+inline const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu";
+
+// A scratch folder per test, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("render-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+// A fonts folder as the game ships one: fonts.json and the files it names.
+inline void writeFontsFolder(const TempDir& dir, const std::string& json,
+                             const std::vector<std::pair<std::string, std::string>>& copies = {}) {
+    std::ofstream(dir / "fonts.json") << json;
+    for (auto& [from, to] : copies) fs::copy_file(kDejaVu + "/" + from, dir / to);
+}
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+// Pixels of a PNG file as RGBA.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    bool load(const std::string& file) {
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        if (!raw) return false;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        if (!s) return false;
+        width = s->w, height = s->h;
+        bytes.resize(static_cast<size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&bytes[static_cast<size_t>(y) * width * 4],
+                        static_cast<uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(width) * 4);
+        SDL_FreeSurface(s);
+        return true;
+    }
+    Rgba at(int x, int y) const {
+        const uint8_t* p = &bytes[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+// The canvas as the renderer last drew it.
+inline Picture capture(engine::SdlRenderer& r) {
+    TempDir dir;
+    Picture p;
+    if (r.capturePng(dir / "shot.png")) p.load(dir / "shot.png");
+    return p;
+}
+
+}  // namespace rendertest

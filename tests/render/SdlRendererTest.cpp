@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "engine/display/Display.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/FreeTypeTextMeasurer.h"
+#include "engine/render/SdlRenderer.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace {
+
+using namespace engine;
+using rendertest::capture;
+using rendertest::kFixtures;
+using rendertest::Rgba;
+using rendertest::TempDir;
+
+class SdlRendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setImageRoot(kFixtures);
+        renderer = SdlRenderer::offscreen(fontsDir.path.string());
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        root.removeAll();
+        flushRemovedObjects();
+        setImageRoot(".");
+    }
+    rendertest::Picture frame() {
+        renderer->draw(root);
+        return capture(*renderer);
+    }
+    static void expectColour(const Rgba& got, Rgba want, int tolerance, const std::string& where) {
+        EXPECT_NEAR(got.r, want.r, tolerance) << where;
+        EXPECT_NEAR(got.g, want.g, tolerance) << where;
+        EXPECT_NEAR(got.b, want.b, tolerance) << where;
+    }
+    TempDir fontsDir;
+    std::unique_ptr<SdlRenderer> renderer;
+    Group root;
+};
+
+TEST_F(SdlRendererTest, CanvasIsTheGameSizeAndClearsToBlack) {
+    const auto shot = frame();
+    ASSERT_EQ(shot.width, 720);
+    ASSERT_EQ(shot.height, 1280);
+    expectColour(shot.at(360, 640), {0, 0, 0, 255}, 0, "centre");
+    EXPECT_EQ(shot.at(0, 0).a, 255);
+}
+
+TEST_F(SdlRendererTest, AnchorRotationAndScalePlaceTheBox) {
+    // 100 x 20, anchored at its left middle, turned a quarter clockwise: it hangs down from (300, 300).
+    auto& bar = newRect(root, 300, 300, 100, 20);
+    bar.anchorX = 0, bar.rotation = 90;
+    bar.setFillColor(1, 0, 0);
+    // 10 x 10 anchored top-left, scaled 3x: covers (500..530, 100..130).
+    auto& square = newRect(root, 500, 100, 10, 10);
+    square.anchorX = square.anchorY = 0;
+    square.xScale = square.yScale = 3;
+    square.setFillColor(0, 1, 0);
+    const auto shot = frame();
+    expectColour(shot.at(300, 350), {255, 0, 0}, 0, "below the anchor");
+    expectColour(shot.at(350, 300), {0, 0, 0}, 0, "where it would be unturned");
+    expectColour(shot.at(528, 128), {0, 255, 0}, 0, "scaled corner");
+    expectColour(shot.at(532, 115), {0, 0, 0}, 0, "past the scaled edge");
+}
+
+TEST_F(SdlRendererTest, AlphaMultipliesDownTheTree) {
+    auto& group = newGroup(root);
+    group.alpha = 0.5;
+    auto& r = newRect(group, 100, 100, 50, 50);
+    r.alpha = 0.5;
+    auto& half = newRect(root, 200, 100, 50, 50);
+    half.fill = Paint::solid({1, 1, 1, 0.5f});
+    auto& hidden = newRect(root, 300, 100, 50, 50);
+    hidden.isVisible = false;
+    const auto shot = frame();
+    expectColour(shot.at(100, 100), {64, 64, 64}, 2, "quarter");
+    expectColour(shot.at(200, 100), {128, 128, 128}, 2, "fill alpha");
+    expectColour(shot.at(300, 100), {0, 0, 0}, 0, "invisible");
+}
+
+TEST_F(SdlRendererTest, ContainersClipAndNestedClipsIntersect) {
+    auto& outer = newContainer(root, 200, 200);
+    outer.anchorX = outer.anchorY = 0;
+    outer.x = outer.y = 100;  // clip 100..300
+    auto& inner = newContainer(outer, 200, 200);
+    inner.anchorX = inner.anchorY = 0;
+    inner.x = inner.y = 150;  // clip 250..450, intersected: 250..300
+    auto& big = newRect(inner, 0, 0, 1000, 1000);
+    big.setFillColor(1, 1, 0);
+    auto& insideOuter = newRect(outer, 50, 50, 500, 20);  // spills out of the outer box only
+    insideOuter.setFillColor(0, 0, 1);
+    const auto shot = frame();
+    expectColour(shot.at(275, 275), {255, 255, 0}, 0, "both clips");
+    expectColour(shot.at(320, 275), {0, 0, 0}, 0, "outside outer");
+    expectColour(shot.at(240, 240), {0, 0, 0}, 0, "outside inner");
+    expectColour(shot.at(250, 150), {0, 0, 255}, 0, "inside outer");
+    expectColour(shot.at(310, 150), {0, 0, 0}, 0, "cut at the outer edge");
+}
+
+TEST_F(SdlRendererTest, BrightnessLiftsTowardsWhite) {
+    auto& r = newRect(root, 100, 100, 50, 50);
+    r.setFillColor(1, 0, 0);
+    r.filter = Filter::brightness(0.5);
+    auto& img = newImageRect(root, "sheet.png", 128, 32);  // frame 3 is blue (40, 80, 230)
+    img.x = 300, img.y = 300;
+    img.filter = Filter::brightness(1);
+    const auto shot = frame();
+    expectColour(shot.at(100, 100), {255, 128, 128}, 2, "half way to white");
+    expectColour(shot.at(300 - 64 + 64 + 16, 300), {255, 255, 255}, 2, "full brightness on a picture");
+    expectColour(shot.at(236 + 31, 284 + 31), {0, 0, 0}, 0, "transparent pixels stay clear");
+}
+
+TEST_F(SdlRendererTest, PicturesSheetsAndJpegs) {
+    auto& jpg = newImage(root, "photo.jpg", 100, 100);  // 96 x 64, a ramp: red grows to the right
+    auto sheet = ImageSheet::grid("sheet.png", 32, 32, 4, 128);
+    auto& s = newSheetImage(root, sheet, 2);  // green
+    s.x = 300, s.y = 100;
+    const auto shot = frame();
+    EXPECT_LT(shot.at(100 - 40, 100).r, 60);
+    EXPECT_GT(shot.at(100 + 40, 100).r, 200);
+    expectColour(shot.at(300 + 5, 100 + 5), {40, 200, 60}, 0, "frame 2");
+    expectColour(shot.at(300 - 12, 100 - 12), {20, 20, 20}, 0, "frame's own corner mark");
+    EXPECT_EQ(jpg.width(), 96);
+}
+
+TEST_F(SdlRendererTest, MissingPictureDrawsNothing) {
+    auto& ghost = newImageRect(root, "no/such/picture.png", 200, 200);
+    ghost.x = ghost.y = 200;
+    auto& sized = newImage(root, "missing.png", 400, 400);
+    EXPECT_EQ(sized.width(), 0);
+    auto& broken = newImageRect(root, "make_pictures.py", 100, 100);  // not a picture at all
+    broken.x = broken.y = 600;
+    broken.filter = Filter::verticalBlur(4, 2);
+    const auto shot = frame();
+    expectColour(shot.at(200, 200), {0, 0, 0}, 0, "missing");
+    expectColour(shot.at(600, 600), {0, 0, 0}, 0, "not a picture");
+    const size_t cached = renderer->cachedTextures();
+    frame();
+    EXPECT_EQ(renderer->cachedTextures(), cached);  // failures are remembered, not retried every frame
+}
+
+TEST_F(SdlRendererTest, BlurredTexturesAreMadeOnce) {
+    for (int i = 0; i < 8; ++i) {
+        auto& icon = newImage(root, "arrow.png", 50 + 80 * i, 200);
+        icon.filter = Filter::verticalBlur(6, 3);
+    }
+    auto shot = frame();
+    const size_t cached = renderer->cachedTextures();
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(renderer->cachedTextures(), cached);
+    EXPECT_EQ(cached, 1u);
+    // The red shaft (rows 14..25 of 40) smears up and down: faint red above it, none sideways.
+    const int left = 50 - 32, top = 200 - 20;
+    EXPECT_GT(shot.at(left + 20, top + 11).r, 20);
+    EXPECT_LT(shot.at(left + 20, top + 11).r, 200);
+    EXPECT_EQ(shot.at(left + 4, top + 20).r, 0);
+}
+
+TEST_F(SdlRendererTest, TextIsDrawnInsideItsMeasuredBox) {
+    FreeTypeTextMeasurer measurer(renderer->fonts());
+    setTextMeasurer(&measurer);
+    struct Case {
+        TextAlign align;
+        double wrap;
+    } cases[] = {{TextAlign::Left, 0}, {TextAlign::Center, 400}, {TextAlign::Right, 400}};
+    for (const auto& c : cases) {
+        root.removeAll();
+        flushRemovedObjects();
+        auto& t = newText(root, "Big Win Bonus", 100, 200, "Any", 48, c.wrap, c.align);
+        t.anchorX = t.anchorY = 0;
+        const auto shot = frame();
+        int x0 = 720, x1 = -1, y0 = 1280, y1 = -1;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x)
+                if (shot.at(x, y).r > 128)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        ASSERT_GE(x1, 0);
+        EXPECT_GE(x0, 100);
+        EXPECT_LE(x1, 100 + t.width());
+        EXPECT_GE(y0, 200);
+        EXPECT_LE(y1, 200 + t.height());
+        TextBlock block;
+        ASSERT_TRUE(measurer.layout(t.text(), t.font(), t.size(), t.wrapWidth(), block));
+        const double ink = x1 - x0 + 1, lineWidth = block.lines[0].width;
+        EXPECT_GT(ink, 0.85 * lineWidth);  // the measured line is what got drawn
+        const double start = 100 + alignedOffset(c.align, t.width(), lineWidth);
+        EXPECT_NEAR(x0, start, 6);
+    }
+    setTextMeasurer(nullptr);
+}
+
+TEST_F(SdlRendererTest, TextTexturesAreCachedAndOldOnesDropped) {
+    auto& t = newText(root, "0", 100, 100, "Any", 30);
+    frame();
+    const size_t one = renderer->cachedTextures();
+    frame();
+    EXPECT_EQ(renderer->cachedTextures(), one);
+    // A counter changing every frame never holds more than the cache's soft limit.
+    for (int i = 0; i < 700; ++i) {
+        t.setText(std::to_string(i));
+        renderer->draw(root);
+    }
+    EXPECT_LE(renderer->cachedTextures(), 600u);
+}
+
+TEST_F(SdlRendererTest, MissingFontsAndBadTextDrawNothingAndDoNotCrash) {
+    auto noFonts = SdlRenderer::offscreen("/nonexistent/fonts");
+    ASSERT_NE(noFonts, nullptr);
+    newText(root, "Hello", 360, 640, "Nope", 40);
+    newText(root, "", 360, 700, "Nope", 40);
+    newText(root, "bad \xff\xfe utf8", 360, 800, "Nope", 40);
+    newText(root, "zero", 360, 900, "Nope", 0);
+    noFonts->draw(root);
+    const auto shot = capture(*noFonts);
+    EXPECT_GT(shot.at(360, 640).r + shot.at(350, 640).r + shot.at(370, 640).r, 0);  // fallback font drew
+}
+
+TEST_F(SdlRendererTest, CaptureToAnUnwritablePlaceFails) {
+    frame();
+    EXPECT_FALSE(renderer->capturePng("/nonexistent/folder/shot.png"));
+    NullRenderer none;
+    none.draw(root);
+    EXPECT_FALSE(none.capturePng(fontsDir / "x.png"));
+}
+
+TEST(SdlRendererWindow, LetterboxedWindowShowsTheSameCanvas) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1000, 1000, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        auto r = SdlRenderer::forWindow(window, "/nonexistent");
+        ASSERT_NE(r, nullptr);
+        // 1000 x 1000 holds the canvas at scale 1000/1280, centred horizontally.
+        const Point centre = r->windowToCanvas(500, 500);
+        EXPECT_NEAR(centre.x, 360, 1e-9);
+        EXPECT_NEAR(centre.y, 640, 1e-9);
+        const Point topLeft = r->windowToCanvas(500 - 360 * 1000.0 / 1280, 0);
+        EXPECT_NEAR(topLeft.x, 0, 1e-9);
+        Group root;
+        auto& rect = newRect(root, 100, 100, 40, 40);
+        rect.setFillColor(0, 0, 1);
+        r->draw(root);
+        const auto shot = capture(*r);
+        ASSERT_EQ(shot.width, 720);
+        EXPECT_EQ(shot.at(100, 100).b, 255);
+        EXPECT_EQ(shot.at(200, 200).b, 0);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
