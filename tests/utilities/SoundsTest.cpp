@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/audio/RecordingAudio.h"
+#include "utilities/Sounds.h"
+
+using namespace slots;
+
+namespace {
+// The recording device refuses unreadable files as the real one does, so the registry is tested
+// against real sound files: the committed test tone under every name the game asks for.
+const std::string kTone = std::string(SLOTS_FIXTURES_DIR) + "/audio/tone.ogg";
+
+std::vector<engine::AudioEvent> eventsOf(const engine::RecordingAudio& a, engine::AudioEvent::Type t) {
+    std::vector<engine::AudioEvent> out;
+    for (auto& e : a.events())
+        if (e.type == t) out.push_back(e);
+    return out;
+}
+std::vector<engine::AudioEvent> plays(const engine::RecordingAudio& a) { return eventsOf(a, engine::AudioEvent::Type::Play); }
+}  // namespace
+
+TEST(Sounds, BuiltInsPickTheFileTypeByPlatform) {
+    engine::RecordingAudio audio;
+    engine::Random random(1);
+    Sounds android(audio, random, "android", SLOTS_RESOURCES_DIR);
+    Sounds ios(audio, random, "ios", SLOTS_RESOURCES_DIR);
+    EXPECT_EQ(android.fileType(), "ogg");
+    EXPECT_EQ(ios.fileType(), "mp3");
+    for (auto id : {"reelSpinning", "freespins", "drumroll", "payout", "payoutBig", "tap", "wild", "wildspread",
+                    "diamonds", "reelStop"})
+        EXPECT_TRUE(android.has(id)) << id;
+    EXPECT_EQ(android.channelOf("drumroll"), 3);
+    EXPECT_EQ(android.channelOf("reelStop"), -1);
+    EXPECT_FALSE(android.has("scatter"));
+}
+
+TEST(Sounds, PlaysLoopsSeeksAndIgnoresUnknownIds) {
+    engine::RecordingAudio audio;
+    engine::Random random(3);
+    Sounds s(audio, random, "android", "");
+    s.addStream("wheelspinning", kTone, 1);
+    s.addSound("swipe", kTone, -1);
+    s.playSound("wheelspinning", 0);     // loops until stopped
+    s.playSound("wheelspinning", 1, 250);
+    s.playSound("nothing", 1);           // silent, raises nothing
+    s.stopSound("nothing");
+    s.removeSound("nothing");
+    ASSERT_EQ(plays(audio).size(), 2u);
+    EXPECT_EQ(plays(audio)[0].channel, 1);
+    EXPECT_EQ(plays(audio)[0].plays, 0);
+    EXPECT_EQ(plays(audio)[1].plays, 1);
+    const auto seeks = eventsOf(audio, engine::AudioEvent::Type::Seek);
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_EQ(seeks[0].ms, 250);
+
+    std::set<int> channels;
+    for (int i = 0; i < 40; ++i) {
+        s.playSound("swipe", 1);
+        const int c = plays(audio).back().channel;
+        EXPECT_GE(c, 20);
+        EXPECT_LE(c, 32);
+        channels.insert(c);
+    }
+    EXPECT_GT(channels.size(), 1u);  // each play draws its channel anew
+}
+
+TEST(Sounds, RemoveFreesTheIdAndStopAllSilencesEveryChannel) {
+    engine::RecordingAudio audio;
+    engine::Random random(5);
+    Sounds s(audio, random, "android", "");
+    s.addStream("cheering", kTone, 3);
+    s.playSound("cheering", 0);
+    EXPECT_TRUE(audio.isPlaying(3));
+    s.removeSound("cheering");
+    EXPECT_FALSE(audio.isPlaying(3));
+    EXPECT_FALSE(s.has("cheering"));
+    s.addSound("cheering", kTone, 4);  // another game registers it on its own channel
+    EXPECT_EQ(s.channelOf("cheering"), 4);
+    s.addSound("aww", kTone, 1);
+    s.playSound("cheering", 0);
+    s.playSound("aww", 0);
+    s.stopSound(-1);
+    for (int c = 1; c <= 64; ++c) EXPECT_FALSE(audio.isPlaying(c)) << c;
+    s.mute();
+    EXPECT_EQ(audio.masterVolume(), 0.0f);
+    s.unMute();
+    EXPECT_EQ(audio.masterVolume(), 1.0f);
+}
+
+TEST(Sounds, AFileThatDoesNotLoadLeavesASilentEntry) {
+    engine::RecordingAudio audio;
+    engine::Random random(5);
+    Sounds s(audio, random, "android", "");
+    s.addSound("broken", "/nowhere/broken.ogg", 6);
+    EXPECT_TRUE(s.has("broken"));
+    s.playSound("broken", 1);
+    EXPECT_FALSE(audio.isPlaying(6));
+    EXPECT_TRUE(plays(audio).empty());
+}

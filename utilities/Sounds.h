@@ -1,0 +1,52 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Random.h"
+
+namespace slots {
+
+// `sounds`: every sound effect and music loop of the game, registered under short ids, each on a
+// channel (1..32, or -1: any of 20..32, drawn anew at each play). The game plays, stops and removes
+// sounds by id only; unknown ids and audio failures do nothing.
+class Sounds {
+public:
+    // `os` is the app-wide platform text: "ios" picks mp3 files, anything else ogg. Relative sound
+    // paths are found under `resourceFolder`. The built-in sounds are registered at once.
+    Sounds(engine::AudioDevice& audio, engine::Random& random, std::string os, std::string resourceFolder);
+
+    const std::string& fileType() const { return fileType_; }        // "mp3" or "ogg"
+    void setMachinePath(const std::string& soundFolder) { machinePath_ = soundFolder; }  // nothing loads from it
+    const std::string& machinePath() const { return machinePath_; }
+
+    void addSound(const std::string& id, const std::string& path, int channel);   // loaded whole
+    void addStream(const std::string& id, const std::string& path, int channel);  // for long or looping sounds
+    void removeSound(const std::string& id);
+    void stopSound(const std::string& id);
+    void stopSound(int all);  // -1 stops every channel 1..64
+    // plays = 1 plays once, 0 loops until stopped; offsetMs > 0 seeks there after starting.
+    void playSound(const std::string& id, int plays, int offsetMs = 0);
+    void mute() { audio_.setMasterVolume(0); }
+    void unMute() { audio_.setMasterVolume(1); }
+
+    bool has(const std::string& id) const { return entries_.count(id) > 0; }
+    int channelOf(const std::string& id) const;  // 0 when unknown
+
+private:
+    struct Entry {
+        engine::AudioHandle audio;
+        int channel;
+    };
+    void add(const std::string& id, const std::string& path, int channel, bool stream);
+    std::string resolve(const std::string& path) const;
+
+    engine::AudioDevice& audio_;
+    engine::Random& random_;
+    std::string fileType_;
+    std::string machinePath_;
+    std::string resources_;
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace slots
