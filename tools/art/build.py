@@ -21,7 +21,8 @@ def main(argv):
             print("building", step, flush=True)
             __import__("art." + step, fromlist=["build"]).build()
     if only == STEPS:
-        from art import manifest, contact
+        from art import credits, manifest, contact
+        credits.build()
         manifest.write()
         contact.build()
 

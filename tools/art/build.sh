@@ -14,7 +14,10 @@ if [ ! -d node_modules ] || ! npm ls --silent >/dev/null 2>&1; then
 fi
 
 tree_hash() {
-  (cd "$root" && find resources -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -d' ' -f1)
+  # only what this pipeline writes (the machines' JSON files and settings belong to the game)
+  (cd "$root/resources" && find fonts images sounds splash.png CREDITS.txt MANIFEST machines/*/images \
+     minigames/*/images minigames/*/sounds -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum |
+     sha256sum | cut -d' ' -f1)
 }
 
 build() {
