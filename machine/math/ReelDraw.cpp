@@ -1,0 +1,80 @@
+// The draw of a spin's result. It takes its random numbers in a fixed order, so a seed or a
+// script of values replays it exactly: per result row (bottom first), one real for the forced-row
+// chance when no hook is armed (and a whole number choosing the combination when it hits), then
+// one whole number per weighted position, left to right. Hooked positions draw nothing.
+#include "machine/math/ReelDraw.h"
+
+#include <algorithm>
+
+namespace slots {
+
+void ReelCombos::resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    ids_.resize(static_cast<size_t>(rows) * columns);
+}
+
+std::span<const uint8_t> ReelCombos::row(int row) const {
+    return {ids_.data() + index(row, 1), static_cast<size_t>(columns_)};
+}
+
+int drawWeightedIcon(const SpinModel& model, int column, engine::Random& random) {
+    const ReelColumn& col = model.column(column);
+    const int64_t x = random.uniformInt(1, col.total - 1);
+    if (x >= 0 && x < static_cast<int64_t>(col.lookup.size())) return col.lookup[static_cast<size_t>(x)];
+    // A scripted value outside 1..total-1 still lands on an icon of this column.
+    const auto it = std::upper_bound(col.prefix.begin(), col.prefix.end(), x);
+    if (it == col.prefix.end()) return col.maxReelNumber;
+    return static_cast<int>(it - col.prefix.begin()) + 1;
+}
+
+DebugHooks getReelColumns(const SpinModel& model, engine::Random& random, DebugHooks hooks, ReelCombos& out) {
+    const int rows = model.rows;
+    const int columns = model.columns;
+    out.resize(rows, columns);
+    bool spreadingWildDrawn = false;
+    for (int r = 1; r <= rows; ++r) {
+        if (!hooks.any() && random.uniformReal() < model.forcedResultPercentage &&
+            model.forcedComboCount > 0) {
+            const auto k =
+                std::clamp<int64_t>(random.uniformInt(1, model.forcedComboCount), 1, model.forcedComboCount);
+            const auto combo = model.forcedCombo(static_cast<int>(k));
+            for (int c = 1; c <= columns; ++c) out.set(r, c, combo[c - 1]);
+            continue;
+        }
+        for (int c = 1; c <= columns; ++c) {
+            if (hooks.isDebugMinigame) {
+                hooks.isDebugMinigame = false;
+                if (model.lastMinigameIcon > 0) {
+                    out.set(r, c, model.lastMinigameIcon);
+                    continue;
+                }
+            }
+            if ((hooks.isDebugFiveRow || hooks.isDebugMegaWin) && r == 2) {
+                out.set(r, c, hooks.isDebugMegaWin ? model.megaWinIcon : 1);
+                if (c == columns) hooks.isDebugFiveRow = hooks.isDebugMegaWin = false;
+                continue;
+            }
+            if (hooks.isDebugFreeSpins && r == 3) {
+                // Cleared after column C - 1, so the last column is drawn normally: one scatter short.
+                const bool place = c <= columns - 1 && model.lastScatterIcon > 0;
+                if (c >= columns - 1) hooks.isDebugFreeSpins = false;
+                if (place) {
+                    out.set(r, c, model.lastScatterIcon);
+                    continue;
+                }
+            }
+            int id = drawWeightedIcon(model, c, random);
+            if (model.icon(id).has(kWildSpread)) {
+                if (spreadingWildDrawn)
+                    id = 1;
+                else
+                    spreadingWildDrawn = true;
+            }
+            out.set(r, c, id);
+        }
+    }
+    return hooks;
+}
+
+}  // namespace slots
