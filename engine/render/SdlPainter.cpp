@@ -192,33 +192,54 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
 }
 
 void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
-    TextTextures::Key key{text.text(),
-                          text.font(),
-                          FreeTypeTextMeasurer::pixelSize(text.size()),
-                          text.wrapWidth(),
-                          text.align,
-                          0,
-                          0};
+    TextTextures::Key key;
+    key.text = text.text(), key.font = text.font(),
+    key.pixelSize = FreeTypeTextMeasurer::pixelSize(text.size());
+    key.wrapWidth = text.wrapWidth(), key.align = text.align;
     if (blurs(text)) key.blurSize = text.filter.blurSize, key.blurSigma = text.filter.blurSigma;
+    key.fill = text.fill;
+    if ((key.emboss = text.emboss)) key.highlight = text.embossHighlight, key.shadow = text.embossShadow;
     const auto& entry = texts_.get(key, frame_);
     if (!entry.texture) return;
     const double left = -text.anchorX * entry.block.width, top = -text.anchorY * entry.block.height;
-    const Bounds quad{left + entry.left, top, left + entry.left + entry.width, top + entry.height};
-    const Bounds uv{0, 0, 1, 1};
-    SDL_Texture* tex = entry.texture.get();
-    if (text.emboss) {
-        // A light copy up-left and a dark one down-right, under the text.
-        mesh_.clear();
-        addTexturedQuad(mesh_, {quad.xMin - 1, quad.yMin - 1, quad.xMax - 1, quad.yMax - 1}, uv,
-                        Paint::solid(text.embossHighlight), alpha, toCanvas);
-        addTexturedQuad(mesh_, {quad.xMin + 1, quad.yMin + 1, quad.xMax + 1, quad.yMax + 1}, uv,
-                        Paint::solid(text.embossShadow), alpha, toCanvas);
-        submit(mesh_, tex);
-    }
+    const Bounds quad{left + entry.left, top + entry.top, left + entry.left + entry.width,
+                      top + entry.top + entry.height};
     mesh_.clear();
-    addTexturedQuad(mesh_, quad, uv, text.fill, alpha, toCanvas);
-    submit(mesh_, tex);
-    if (brightens(text)) submit(whitened(mesh_, static_cast<float>(text.filter.intensity)), tex);
+    addTexturedQuad(mesh_, quad, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}), alpha, toCanvas);
+    submit(mesh_, entry.texture.get());
+    if (!brightens(text)) return;
+    // The glyphs alone in white (no emboss) lift the text towards white.
+    key.fill = Paint::solid({1, 1, 1, 1}), key.emboss = false, key.highlight = key.shadow = {};
+    const auto& white = texts_.get(key, frame_);
+    if (!white.texture) return;
+    const Bounds glyphs{left + white.left, top + white.top, left + white.left + white.width,
+                        top + white.top + white.height};
+    mesh_.clear();
+    addTexturedQuad(mesh_, glyphs, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}),
+                    alpha * static_cast<float>(std::min(1.0, text.filter.intensity)), toCanvas);
+    submit(mesh_, white.texture.get());
+}
+
+// An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
+// blitters do that far faster than its triangle rasteriser, and the result is the same.
+bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture) {
+    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
+    const auto& v = mesh.vertices;
+    if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
+    if (!(v[1].x > v[0].x && v[2].y > v[1].y)) return false;
+    for (int i = 1; i < 4; ++i)
+        if (!(v[i].color == v[0].color)) return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+    const double sx = v[0].u * tw, sy = v[0].v * th, ex = v[2].u * tw, ey = v[2].v * th;
+    const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+                       static_cast<int>(std::lround(ex - sx)), static_cast<int>(std::lround(ey - sy))};
+    if (src.w <= 0 || src.h <= 0) return false;
+    const SDL_FRect dst{v[0].x, v[0].y, v[1].x - v[0].x, v[2].y - v[1].y};
+    const Color& c = v[0].color;
+    SDL_SetTextureColorMod(texture, channel(c.r), channel(c.g), channel(c.b));
+    SDL_SetTextureAlphaMod(texture, channel(c.a));
+    return SDL_RenderCopyF(renderer_, texture, &src, &dst) == 0;
 }
 
 void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture) {
@@ -229,6 +250,7 @@ void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture) {
     }
     const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
     if (x1 < clip.x || y1 < clip.y || x0 > clip.x + clip.w || y0 > clip.y + clip.h) return;
+    if (texture && copyAsRect(mesh, texture)) return;
     vertices_.resize(mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         const auto& v = mesh.vertices[i];

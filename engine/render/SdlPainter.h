@@ -30,6 +30,7 @@ class SdlPainter {
     void paintText(Text& text, const Transform& toCanvas, float alpha);
     void paintLine(Line& line, const Transform& toCanvas, float alpha);
     void submit(const RenderMesh& mesh, SDL_Texture* texture);
+    bool copyAsRect(const RenderMesh& mesh, SDL_Texture* texture);
     void applyClip();
 
     SDL_Renderer* renderer_;

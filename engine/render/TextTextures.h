@@ -4,22 +4,23 @@
 #include <string>
 #include <tuple>
 
+#include "engine/display/Paint.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/SdlHandles.h"
 
 namespace engine {
 
-// Rendered texts as textures of white glyphs (colour, gradient, emboss and brightness are all vertex
-// colours at draw time, so one texture serves every colour). Keyed by string, font, pixel size, wrap
-// width, alignment and blur; entries not used for a while are dropped once the cache grows large, so
-// a counter that changes every frame does not pile up textures.
+// Rendered texts as finished textures: fill (solid or gradient) and emboss are baked in, so drawing a
+// text is one plain picture copy, the fastest thing a software renderer does. Keyed by string, font,
+// pixel size, wrap width, alignment, fill, emboss colours and blur; entries not used for a while are
+// dropped once the cache grows large, so a counter that changes every frame does not pile up textures.
 class TextTextures {
   public:
     struct Entry {
         TexturePtr texture;  // null when there is nothing to draw (empty text, no font)
         int width = 0, height = 0;
-        TextBlock block;  // the layout the texture was drawn from
-        double left = 0;  // texture's left edge relative to the block's left edge
+        TextBlock block;           // the layout the texture was drawn from
+        double left = 0, top = 0;  // texture's top-left corner relative to the block's
         uint64_t lastUsed = 0;
     };
     struct Key {
@@ -28,7 +29,15 @@ class TextTextures {
         double wrapWidth = 0;
         TextAlign align = TextAlign::Left;
         double blurSize = 0, blurSigma = 0;
-        auto tie() const { return std::tie(text, font, pixelSize, wrapWidth, align, blurSize, blurSigma); }
+        Paint fill = Paint::solid({1, 1, 1, 1});
+        bool emboss = false;
+        Color highlight, shadow;
+        auto tie() const {
+            return std::tie(text, font, pixelSize, wrapWidth, align, blurSize, blurSigma, fill.kind,
+                            fill.c1.r, fill.c1.g, fill.c1.b, fill.c1.a, fill.c2.r, fill.c2.g, fill.c2.b,
+                            fill.c2.a, emboss, highlight.r, highlight.g, highlight.b, highlight.a, shadow.r,
+                            shadow.g, shadow.b, shadow.a);
+        }
         bool operator<(const Key& o) const { return tie() < o.tie(); }
     };
     static constexpr size_t kSoftLimit = 512;
