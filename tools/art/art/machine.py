@@ -90,7 +90,7 @@ def _icon(i):
     elif i == 5:
         C.sticker_emoji(ctx, "ring", cx, 72, 90)
     elif i == 6:
-        C.letter(ctx, "7", cx + 2, 74, 92, fill=[(0, "#ffe0d8"), (0.35, "#ff4a3a"), (1, "#7a0000")],
+        C.letter(ctx, "7", cx + 2, 72, 108, fill=[(0, "#ffe0d8"), (0.35, "#ff4a3a"), (1, "#7a0000")],
                  outline="#2a0000", inner="#ffd34a", inner_w=5, outline_w=12)
         C.sparkle(ctx, 90, 40, 9)
     elif i == 7:

@@ -153,8 +153,8 @@ def free_spins():
     ctx.set_source_rgba(0, 0, 0, 0.25)
     C.rrect(ctx, 40, 140, 400, 260, 30)
     ctx.fill()
-    C.letter(ctx, "FREE", 552, 220, 84, max_w=220)
-    C.letter(ctx, "SPINS", 552, 320, 84, max_w=220)
+    C.letter(ctx, "FREE", 546, 220, 80, max_w=196)
+    C.letter(ctx, "SPINS", 546, 320, 80, max_w=196)
     C.letter(ctx, "GOOD LUCK!", 345, 470, 40, face="Titan One", fill="#fff2c0", outline="#2a0040", outline_w=4,
              gloss=False)
     for x, y in ((60, 100), (640, 110), (620, 440), (70, 450)):
@@ -469,9 +469,9 @@ def ad_popup():
     C.letter(ctx, "AND PICK YOUR REWARD", 340, 292, 34, face="Titan One", fill="#ffe27a", outline="#2a0040",
              outline_w=4, gloss=False)
     for (x0, x1, title, sub, light, dark, draw) in (
-            (41, 271, "2X CREDITS", "5 MINUTES", "#ff8a3a", "#a01800",
+            (41, 271, "2X CREDITS", "5 MINUTES OF", "#ff8a3a", "#a01800",
              lambda c, cx: (S.coin(c, cx - 22, 390, 30), S.coin(c, cx + 22, 400, 30))),
-            (415, 646, "20 FREE", "SPINS", "#5cd8ff", "#0a3a9a",
+            (415, 646, "FREE SPINS", "WIN 20", "#5cd8ff", "#0a3a9a",
              lambda c, cx: C.sticker_emoji(c, "slot-machine", cx, 392, 80, width=3, outer="#001a40"))):
         cx = (x0 + x1) / 2
         ctx.set_source_rgba(0, 0, 0, 0.3)
