@@ -107,15 +107,20 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         return true;
     };
 
+    if (cmd != "seed" && cmd != "now") ensureStarted();
     if (cmd == "seed") {
         if (!numbers(1)) return false;
-        rt_.random().seed(static_cast<uint64_t>(n[0]));
+        if (started_ || !start_)
+            rt_.random().seed(static_cast<uint64_t>(n[0]));
+        else
+            seed_ = static_cast<uint64_t>(n[0]);
     } else if (cmd == "now") {
         if (!numbers(1)) return false;
         rt_.wallClock().set(static_cast<int64_t>(n[0]));
     } else if (cmd == "wait") {
         if (!numbers(1)) return false;
         if (n[0] < 0) return error = "'wait' needs a time of 0 or more", false;
+        if (beforeWait_) beforeWait_(n[0]);
         rt_.advance(n[0]);
     } else if (cmd == "tap") {
         if (!numbers(2)) return false;
@@ -161,6 +166,14 @@ bool Driver::runLine(const std::string& line, std::string& error) {
     return true;
 }
 
+void Driver::ensureStarted() {
+    if (started_) return;
+    started_ = true;
+    if (start_) start_(seed_);
+    else if (seed_) rt_.random().seed(*seed_);
+    rt_.settle();
+}
+
 int Driver::run(std::istream& script, std::ostream& err) {
     std::string line;
     int lineNo = 0;
@@ -172,6 +185,7 @@ int Driver::run(std::istream& script, std::ostream& err) {
             return 2;
         }
     }
+    ensureStarted();
     return 0;
 }
 

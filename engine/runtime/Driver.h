@@ -2,6 +2,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/Runtime.h"
@@ -21,6 +22,12 @@ public:
     void setScreenshot(std::function<bool(const std::string& path)> fn) { screenshot_ = std::move(fn); }
     // Presses button n (from 1) of the open native alert; false when none is open or n is out of range.
     void setAlertAnswer(std::function<bool(int button)> fn) { alert_ = std::move(fn); }
+    // The game starts when the first command that is not `seed` or `now` comes (or when the script
+    // ends), so that those two set up the run the game starts into. `start` gets the seed given.
+    void setStart(std::function<void(std::optional<uint64_t> seed)> fn) { start_ = std::move(fn); }
+    void ensureStarted();
+    // Runs before every `wait` with its length (the headless shell lets network replies arrive).
+    void setBeforeWait(std::function<void(double ms)> fn) { beforeWait_ = std::move(fn); }
 
     int run(std::istream& script, std::ostream& err);            // 0 when every line ran, 2 otherwise
     bool runLine(const std::string& line, std::string& error);    // one command; false with a reason
@@ -34,6 +41,10 @@ private:
     std::map<std::string, Dump> dumps_;
     std::function<bool(const std::string&)> screenshot_;
     std::function<bool(int)> alert_;
+    std::function<void(double)> beforeWait_;
+    std::function<void(std::optional<uint64_t>)> start_;
+    std::optional<uint64_t> seed_;
+    bool started_ = false;
     bool exited_ = false;
 };
 

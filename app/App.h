@@ -1,0 +1,64 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/PlayerStore.h"
+#include "app/Services.h"
+#include "app/Settings.h"
+#include "engine/runtime/Runtime.h"
+#include "utilities/JsonFiles.h"
+#include "utilities/Log.h"
+#include "utilities/Sounds.h"
+
+namespace slots {
+
+// `loadsave`: the only way the player store reaches the disk.
+class LoadSave {
+public:
+    explicit LoadSave(engine::Files& files) : files_(files) {}
+    void saveTable(const Json& record, const std::string& fileName) { slots::saveTable(files_, record, fileName); }
+    void saveTable(const PlayerStore& store, const std::string& fileName) { saveTable(store.json(), fileName); }
+    std::optional<Json> loadTable(const std::string& fileName) { return slots::loadTable(files_, fileName); }
+
+private:
+    engine::Files& files_;
+};
+
+// The app-wide values and modules, created once in main and passed by reference to every screen.
+struct App {
+    explicit App(engine::Runtime& runtime) : rt(runtime), loadsave(runtime.files()) {}
+
+    engine::Runtime& rt;
+    Settings settings;
+    PlayerStore storeTable;
+
+    bool isDebug = false;
+    bool isExiting = false;
+    bool isIOS = false;
+    bool didTapYesOnAd = false;
+    std::string OS = "android";
+    std::string machineName;
+    std::string appKey;
+    std::vector<std::string> launchArgs;
+    std::array<std::string, 3> fonts{"ChunkFive Ex", "Bebas Neue", "Star Jedi"};
+    double sessionStartSpins = 0;
+    double splashTime = 3000;
+    std::optional<uint64_t> fixedSeed;  // a driven run's seed; otherwise start-up seeds from the clock
+    bool developerMode = false;        // the on-screen log is up (onScreenPrint)
+
+    GameLog log;
+    LoadSave loadsave;
+    std::unique_ptr<AbBucket> abBucket;
+    std::unique_ptr<AdClass> adClass;
+    std::unique_ptr<Promote> promote;
+    std::unique_ptr<NetworkCalls> networkcalls;
+    std::unique_ptr<Countly> countly;
+    std::unique_ptr<Sounds> sounds;  // loaded with the machine scene
+
+    void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
+};
+
+}  // namespace slots

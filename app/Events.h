@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace slots {
+
+// Payload of the app-wide event "adListener": show or hide the banner, show an interstitial or a video.
+struct AdListenerEvent {
+    std::string adType;  // "banner", "interstitial", "video"
+    std::string intent;  // "show", "hide"
+};
+
+// Payload of the app-wide event "countlyListener", heard by the analytics client.
+struct CountlyListenerEvent {
+    std::string intent;  // "init", "event", ...
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    std::function<void()> onComplete = {};
+    bool forceSend = false;
+};
+
+inline constexpr const char* kAdListener = "adListener";
+inline constexpr const char* kCountlyListener = "countlyListener";
+
+}  // namespace slots

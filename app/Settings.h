@@ -1,0 +1,24 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace slots {
+
+// Build settings: what changes between builds but never during a run. Read from
+// resources/settings.json; a settings file given on the command line and single values given there
+// or in the environment override them. Secrets (the analytics key, ad signatures) are never logged.
+struct Settings {
+    std::string developerName;  // the reserved "Player" + five digits that turns developer mode on
+    std::string appKey;         // the analytics app key
+    std::string machineName = "tarkel";
+    std::string gameServerUrl;
+    std::string analyticsUrl;
+    nlohmann::ordered_json ads = nlohmann::ordered_json::object();  // ad identifiers per account and platform
+    nlohmann::ordered_json raw = nlohmann::ordered_json::object();  // the whole file as read
+
+    // Fields missing or of the wrong type keep their defaults; `error` tells what was wrong.
+    static Settings fromJson(const nlohmann::ordered_json& j, std::string* error = nullptr);
+    void overrideFrom(const nlohmann::ordered_json& j);  // only the keys present
+};
+
+}  // namespace slots

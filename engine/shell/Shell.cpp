@@ -1,0 +1,219 @@
+// Two shells share one shape. The windowed one maps SDL's events onto the runtime (mouse as touch in
+// canvas units, Escape as "back", window close as exit, minimise/restore as suspend/resume) and runs
+// frames on the steady clock, drawing after each. The headless one runs the driver's script on the
+// virtual clock, draws offscreen only when a screenshot is asked for, and records sounds so that the
+// script can dump them. Both install the renderer's font metrics, so layout is the same in each.
+#include "engine/shell/Shell.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/audio/RecordingAudio.h"
+#include "engine/audio/SdlMixerAudio.h"
+#include "engine/display/Image.h"
+#include "engine/net/CurlHttpClient.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio) {
+    Backends b;
+    b.files = std::make_unique<Files>(o.resources, o.documents);
+    b.device = std::make_unique<DeviceInfo>(desktopDeviceInfo(o.appName, o.appVersion));
+    if (!o.deviceId.empty()) b.device->setIdentifier(o.deviceId);
+    if (!o.platform.empty()) b.device->setPlatform(o.platform);
+    b.device->setSimulator(o.simulator);
+    b.audio = std::move(audio);
+    b.http = std::make_unique<CurlHttpClient>();
+    b.webView = std::make_unique<DesktopWebView>([](const std::string& line) { std::clog << line << "\n"; });
+    b.log = [](const std::string& line) { std::clog << line << "\n"; };
+    return b;
+}
+
+std::string keyName(SDL_Keycode k) {
+    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) return "back";
+    std::string name = SDL_GetKeyName(k);
+    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+class WindowShell final : public Shell {
+public:
+    WindowShell(const ShellOptions& o, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
+        : window_(window),
+          renderer_(std::move(renderer)),
+          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, makeBackends(o, std::make_unique<SdlMixerAudio>())) {
+        setTextMeasurer(&renderer_->textMeasurer());
+    }
+    ~WindowShell() override {
+        setTextMeasurer(nullptr);
+        renderer_.reset();
+        SDL_DestroyWindow(window_);
+    }
+    Runtime& runtime() override { return rt_; }
+    Driver* driver() override { return nullptr; }
+    bool screenshot(const std::string& path) override { return renderer_->capturePng(path); }
+
+    int run() override {
+        bool mouseDown = false;
+        while (!rt_.exitRequested()) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                    case SDL_QUIT: rt_.exit(); break;
+                    case SDL_MOUSEBUTTONDOWN:
+                    case SDL_MOUSEBUTTONUP:
+                    case SDL_MOUSEMOTION: {
+                        if (e.type == SDL_MOUSEMOTION && !mouseDown) break;
+                        const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+                        const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+                        const Point p = renderer_->windowToCanvas(mx, my);
+                        const TouchPhase phase = e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
+                                                 : e.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
+                                                                               : TouchPhase::Moved;
+                        if (e.type == SDL_MOUSEBUTTONDOWN) mouseDown = true;
+                        if (e.type == SDL_MOUSEBUTTONUP) {
+                            if (!mouseDown) break;
+                            mouseDown = false;
+                        }
+                        rt_.touch(phase, p.x, p.y);
+                        break;
+                    }
+                    case SDL_KEYUP: rt_.key(keyName(e.key.keysym.sym)); break;
+                    case SDL_WINDOWEVENT:
+                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.suspend();
+                        if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt_.resume();
+                        break;
+                    default: break;
+                }
+            }
+            rt_.frameAt(rt_.now());
+            renderer_->draw(rt_.stage().root());
+            // Pace to ~60 frames a second when the driver does not wait for vsync.
+            const double spent = rt_.now() - lastFrame_;
+            if (spent < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - spent));
+            lastFrame_ = rt_.now();
+        }
+        return 0;
+    }
+
+private:
+    SDL_Window* window_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    Runtime rt_;
+    double lastFrame_ = 0;
+};
+
+class HeadlessShell final : public Shell {
+public:
+    HeadlessShell(const ShellOptions& o, std::unique_ptr<SdlRenderer> renderer)
+        : HeadlessShell(o, std::move(renderer), std::make_unique<RecordingAudio>(true)) {}
+
+private:
+    HeadlessShell(const ShellOptions& o, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<RecordingAudio> audio)
+        : script_(o.script),
+          renderer_(std::move(renderer)),
+          recording_(audio.get()),
+          rt_(Runtime::Mode::Virtual, o.seed ? o.seed : 1, makeBackends(o, std::move(audio))),
+          driver_(rt_, std::cout) {
+        if (renderer_) setTextMeasurer(&renderer_->textMeasurer());
+        driver_.setScreenshot([this](const std::string& path) { return screenshot(path); });
+        driver_.setAlertAnswer([this](int button) { return rt_.alerts().answer(button); });
+        driver_.addDump("toasts", [this](std::ostream& out) {
+            for (auto& t : rt_.toasts().texts()) out << t << "\n";
+        });
+        driver_.addDump("sounds", [this](std::ostream& out) {
+            for (auto& l : recording_->log()) out << l << "\n";
+        });
+        driver_.addDump("http", [this](std::ostream& out) {
+            for (auto& l : rt_.http().log().lines()) out << l << "\n";
+        });
+        // Network replies come in real time while the script runs on virtual time; before time moves
+        // on, give requests in flight a moment to answer so a script sees the same replies each run.
+        driver_.setBeforeWait([this](double ms) {
+            if (rt_.http().inFlight() > 0) rt_.http().waitForReplies(static_cast<int>(std::min(ms, 5000.0)));
+        });
+    }
+
+public:
+    ~HeadlessShell() override { setTextMeasurer(nullptr); }
+    Runtime& runtime() override { return rt_; }
+    Driver* driver() override { return &driver_; }
+    bool screenshot(const std::string& path) override {
+        if (!renderer_) return false;
+        renderer_->draw(rt_.stage().root());
+        return renderer_->capturePng(path);
+    }
+    int run() override {
+        if (script_.empty()) {
+            driver_.ensureStarted();
+            rt_.advance(1000.0 / 60);  // one frame: the cold-start measure
+            return 0;
+        }
+        if (script_ == "-") return driver_.run(std::cin, std::cerr);
+        std::ifstream in(script_);
+        if (!in) {
+            std::cerr << "cannot read the script " << script_ << "\n";
+            return 2;
+        }
+        return driver_.run(in, std::cerr);
+    }
+
+private:
+    std::string script_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    RecordingAudio* recording_;  // owned by the runtime
+    Runtime rt_;
+    Driver driver_;
+};
+
+}  // namespace
+
+std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(o.resources, ec)) {
+        error = "the resource folder " + o.resources + " does not exist";
+        return nullptr;
+    }
+    fs::create_directories(o.documents, ec);
+    if (!fs::is_directory(o.documents, ec)) {
+        error = "cannot use the documents folder " + o.documents;
+        return nullptr;
+    }
+    setImageRoot(o.resources);
+    const std::string fonts = (fs::path(o.resources) / "fonts").string();
+    if (o.headless) {
+        // No window and no sound device: the software canvas needs no display at all.
+        return std::make_unique<HeadlessShell>(o, SdlRenderer::offscreen(fonts));
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_DisplayMode mode{};
+    int h = 1000;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) h = std::min(1280, mode.h * 85 / 100);
+    SDL_Window* window = SDL_CreateWindow(o.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          h * 720 / 1280, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto renderer = SdlRenderer::forWindow(window, fonts);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        error = "cannot draw into the window";
+        return nullptr;
+    }
+    return std::make_unique<WindowShell>(o, window, std::move(renderer));
+}
+
+}  // namespace engine
