@@ -66,6 +66,7 @@ void stage2(App& app, ServiceFactory& factory) {
     engine::SceneParams machine;
     machine.data["levelPath"] = app.machineName;
     rt.scenes().gotoScene("core", machine);
+    rt.settle();  // the machine is built now, before anything later in start-up needs it
     engine::OverlayOptions splash;
     splash.params.data["splashTimer"] = app.splashTime;
     App* a = &app;
@@ -74,6 +75,7 @@ void stage2(App& app, ServiceFactory& factory) {
         // No splash screen in this build: carry on as if it had been shown for its time.
         rt.after(app.splashTime, [a](const engine::TimerEvent&) { splashComplete(*a); });
     }
+    rt.settle();
     // 17. In debug builds an unhandled error shows itself as a toast.
     if (app.isDebug) {
         rt.errors().addListener([&rt](const engine::UnhandledError& e) {

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Events.h"
+#include "app/Startup.h"
+
+using namespace slots;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Recording forms of the modules start-up loads: each notes when it is loaded and what it is asked.
+struct RecordingFactory final : ServiceFactory {
+    Log& log;
+    explicit RecordingFactory(Log& l) : log(l) {}
+    struct Net final : NetworkCalls {
+        Log& log;
+        explicit Net(Log& l) : log(l) {}
+        void submitUsersData(bool a, bool b) override {
+            log.push_back(std::string("submitUsersData(") + (a ? "true" : "false") + "," + (b ? "true" : "false") + ")");
+        }
+        void restoreUsersData() override { log.push_back("restoreUsersData"); }
+        void getMachineConfigs() override { log.push_back("getMachineConfigs"); }
+    };
+    struct Ads final : AdClass {
+        Log& log;
+        explicit Ads(Log& l) : log(l) {}
+        void init() override { log.push_back("adClass:init"); }
+    };
+    std::unique_ptr<AbBucket> abBucket(App& app) override { return log.push_back("load abBucket"), ServiceFactory::abBucket(app); }
+    void utility(App&) override { log.push_back("load utility"); }
+    std::unique_ptr<AdClass> adClass(App&) override { return log.push_back("load adClass"), std::make_unique<Ads>(log); }
+    void loadsave(App&) override { log.push_back("load loadsave"); }
+    void toasts(App&) override { log.push_back("load toasts"); }
+    std::unique_ptr<Promote> promote(App& app) override { return log.push_back("load promote"), ServiceFactory::promote(app); }
+    std::unique_ptr<NetworkCalls> networkcalls(App&) override {
+        return log.push_back("load networkcalls"), std::make_unique<Net>(log);
+    }
+    std::unique_ptr<Countly> countly(App& app) override { return log.push_back("load countly"), ServiceFactory::countly(app); }
+};
+
+struct Probe final : engine::Scene {
+    Log& log;
+    std::string name;
+    Probe(Log& l, std::string n) : log(l), name(std::move(n)) {}
+    void create(const engine::SceneParams& p) override { log.push_back("show " + name + " " + p.data.dump()); }
+};
+
+// One launch of the app over a documents folder that persists across launches.
+struct Launch {
+    Log log;
+    engine::Runtime rt;
+    App app{rt};
+    RecordingFactory factory{log};
+    std::function<void()> splashDone;
+
+    Launch(const std::filesystem::path& documents, engine::DeviceValues device = deviceValues())
+        : rt(engine::Runtime::Mode::Virtual, 1, backends(documents, std::move(device))) {
+        rt.wallClock().set(1767225600);
+        app.settings.developerName = "Player12345";
+        for (auto name : {"core", "scenes.welcome"})
+            rt.scenes().registerScene(name, [this, name] { return std::make_unique<Probe>(log, name); });
+        rt.scenes().registerScene("scenes.splashScene", [this] {
+            auto p = std::make_unique<Probe>(log, "scenes.splashScene");
+            return p;
+        });
+        rt.events().on<CountlyListenerEvent>(kCountlyListener, [this](const CountlyListenerEvent& e) {
+            log.push_back("countlyListener " + e.intent);
+        });
+    }
+    static engine::DeviceValues deviceValues() {
+        engine::DeviceValues v;
+        v.identifier = "device-A";
+        return v;
+    }
+    static engine::Backends backends(const std::filesystem::path& docs, engine::DeviceValues device) {
+        engine::Backends b;
+        b.files = std::make_unique<engine::Files>(SLOTS_RESOURCES_DIR, docs);
+        b.device = std::make_unique<engine::DeviceInfo>(std::move(device));
+        return b;
+    }
+    void start() {
+        runStartup(app, factory);
+        rt.advance(17);
+    }
+    // The splash closes: start-up handed it the completion to call.
+    void closeSplash() {
+        auto* splash = rt.scenes().overlay();
+        ASSERT_NE(splash, nullptr);
+        auto done = splash->params().onComplete;
+        ASSERT_TRUE(done);
+        done();
+        rt.advance(17);
+    }
+    Json saved() {
+        auto text = rt.files().readDocument("gamestore.json");
+        return text ? Json::parse(*text) : Json();
+    }
+};
+
+struct TempDocs {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("slots-startup-" + std::to_string(::getpid()));
+    TempDocs() {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    ~TempDocs() { std::filesystem::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST(Startup, FirstLaunchRunsEveryStepInOrderAndWritesEveryDefault) {
+    TempDocs docs;
+    Launch l(docs.dir);
+    l.start();
+    EXPECT_EQ(l.log, (Log{"load abBucket", "load utility", "load adClass", "load loadsave", "load toasts",
+                          "load promote", "load networkcalls", "load countly", "restoreUsersData",
+                          "getMachineConfigs", "show core {\"levelPath\":\"tarkel\"}",
+                          "show scenes.splashScene {\"splashTimer\":3000.0}", "adClass:init", "countlyListener init"}));
+    EXPECT_TRUE(l.rt.installReporter().reported());
+    const Json s = l.saved();
+    EXPECT_EQ(s["credits"], 1000);
+    EXPECT_EQ(s["betAmount"], 5);
+    EXPECT_EQ(s["level"], 1);
+    EXPECT_EQ(s["avatar"], "0");
+    EXPECT_EQ(s["currentRank"], -1);
+    EXPECT_EQ(s["doubleCredits"], -1);
+    EXPECT_EQ(s["freeSpins"], 0);
+    EXPECT_EQ(s["timesplayed"], 1);
+    EXPECT_EQ(s["soundeffects"], true);
+    EXPECT_EQ(s["bonusTimer"], 1767225600 + 10800);
+    EXPECT_EQ(s["videoPopupTimer"], 1767225600 + 60);
+    EXPECT_EQ(s["deviceID"], "device-A");
+    const std::string name = s["username"];
+    ASSERT_EQ(name.rfind("Player", 0), 0u);
+    const long n = std::stol(name.substr(6));
+    EXPECT_GE(n, 50000);
+    EXPECT_LE(n, 1000000);
+    EXPECT_EQ(s["diamonds"], Json({{"totalDiamonds", 0}, {"doubleTime", 0}}));
+    EXPECT_EQ(s["stats"], Json({{"spins", 0}, {"highestRank", 0}, {"currentRank", 0}}));
+    EXPECT_EQ(l.rt.scenes().getVariable("isFirstRun"), true);
+    EXPECT_EQ(l.rt.switches().idleTimer(), false);
+    EXPECT_EQ(l.rt.switches().statusBarVisible(), false);
+
+    l.closeSplash();
+    EXPECT_EQ(l.rt.scenes().overlayName(), "scenes.welcome");
+    EXPECT_EQ(l.rt.alerts().pending(), nullptr);
+}
+
+TEST(Startup, LaterLaunchesKeepTheRecordAndResetWhatMustNotCarryOver) {
+    TempDocs docs;
+    { Launch(docs.dir).start(); }
+    {
+        engine::Files f(SLOTS_RESOURCES_DIR, docs.dir);
+        Json s = Json::parse(*f.readDocument("gamestore.json"));
+        s["soundeffects"] = false;
+        s["freeSpins"] = 7;
+        s["credits"] = 4321;
+        s["diamonds"].erase("doubleTime");
+        s["diamonds"]["totalDiamonds"] = 12;
+        s["stats"]["spins"] = 40;
+        f.writeDocumentAtomic("gamestore.json", s.dump());
+    }
+    Launch l(docs.dir);
+    l.start();
+    const Json s = l.saved();
+    EXPECT_EQ(s["soundeffects"], false);
+    EXPECT_EQ(s["freeSpins"], 0);
+    EXPECT_EQ(s["credits"], 4321);
+    EXPECT_EQ(s["timesplayed"], 2);
+    EXPECT_EQ(s["diamonds"]["doubleTime"], 0);
+    EXPECT_EQ(s["diamonds"]["totalDiamonds"], 12);
+    EXPECT_EQ(l.app.sessionStartSpins, 40);
+    EXPECT_TRUE(l.rt.scenes().getVariable("isFirstRun").is_null());
+    EXPECT_EQ(std::count(l.log.begin(), l.log.end(), "restoreUsersData"), 0);
+    l.closeSplash();
+    EXPECT_NE(l.rt.scenes().overlayName(), "scenes.welcome");  // no welcome after the first run
+}
+
+TEST(Startup, ARecordFromAnotherDeviceMovesToThisOneAndIsSubmitted) {
+    TempDocs docs;
+    { Launch(docs.dir).start(); }
+    engine::DeviceValues other = Launch::deviceValues();
+    other.identifier = "device-B";
+    Launch l(docs.dir, other);
+    l.start();
+    EXPECT_EQ(l.rt.scenes().getVariable("swtichAccount"), true);
+    EXPECT_EQ(l.rt.scenes().getVariable("oldAcountID"), "device-A");
+    EXPECT_EQ(l.saved()["deviceID"], "device-B");
+    auto submit = std::find(l.log.begin(), l.log.end(), "submitUsersData(false,false)");
+    ASSERT_NE(submit, l.log.end());
+    EXPECT_LT(submit - l.log.begin(), std::find(l.log.begin(), l.log.end(), "getMachineConfigs") - l.log.begin());
+}
+
+struct RateCase {
+    const char* platform;
+    int launches;
+    bool alert;
+};
+class RateUs : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(RateUs, OnlyTheFourthStartOnAndroidAsks) {
+    TempDocs docs;
+    engine::DeviceValues v = Launch::deviceValues();
+    v.platformName = GetParam().platform;
+    for (int i = 1; i < GetParam().launches; ++i) Launch(docs.dir, v).start();
+    Launch l(docs.dir, v);
+    l.start();
+    l.closeSplash();
+    const engine::Alert* a = l.rt.alerts().pending();
+    ASSERT_EQ(a != nullptr, GetParam().alert);
+    if (!a) return;
+    EXPECT_EQ(a->title, "Please rate us!");
+    EXPECT_EQ(a->buttons, (std::vector<std::string>{"No Thanks :(", "Cool, lets do it"}));
+    l.rt.alerts().answer(2);
+    ASSERT_EQ(l.rt.storePopup().shown().size(), 1u);
+    EXPECT_EQ(l.rt.storePopup().shown()[0].kind, engine::StorePopup::Shown::Kind::Rating);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, RateUs,
+                         ::testing::Values(RateCase{"Android", 4, true}, RateCase{"iPhone OS", 4, false},
+                                           RateCase{"Android", 5, false}, RateCase{"Android", 3, false}));
+
+TEST(Startup, DeveloperModeOnTheSimulatorOrForTheReservedName) {
+    TempDocs docs;
+    engine::DeviceValues sim = Launch::deviceValues();
+    sim.isSimulator = true;
+    Launch l(docs.dir, sim);
+    l.start();
+    EXPECT_EQ(l.app.splashTime, 1000);
+    EXPECT_TRUE(l.app.developerMode);
+    EXPECT_EQ(l.rt.switches().idleTimer(), true);  // the simulator keeps its idle timer
+
+    TempDocs docs2;
+    {
+        engine::Files f(SLOTS_RESOURCES_DIR, docs2.dir);
+        f.writeDocumentAtomic("gamestore.json", R"({"username": "Player12345"})");
+    }
+    Launch dev(docs2.dir);
+    dev.start();
+    EXPECT_EQ(dev.app.splashTime, 1000);
+}
+
+TEST(Startup, AnUnreadableStoreIsAFirstRunAndIsKeptAside) {
+    TempDocs docs;
+    {
+        engine::Files f(SLOTS_RESOURCES_DIR, docs.dir);
+        f.writeDocumentAtomic("gamestore.json", R"({"credits": 55, "username": )");
+    }
+    Launch l(docs.dir);
+    l.start();
+    EXPECT_EQ(l.rt.scenes().getVariable("isFirstRun"), true);
+    EXPECT_EQ(l.saved()["credits"], 1000);
+    EXPECT_EQ(l.rt.files().readDocument("gamestore.json.bad"), R"({"credits": 55, "username": )");
+}
