@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+namespace slots {
+
+// What the overlays may ask of the machine scene beneath them. An overlay finds it through its
+// parent scene (engine::Scene::parentScene(), cast to Machine) and never through globals.
+class Machine {
+public:
+    virtual ~Machine() = default;
+    // The payout chain: the one way a prize reaches the credits, and the sequencer of the popups
+    // at the end of a spin. Popups call it with 0 when they close; minigames with their prize.
+    virtual void runPayout(double amount) = 0;
+    virtual void updateTextFields() = 0;
+    virtual void showFreeSpinPopup(int count) = 0;
+    virtual void changeToFreespinBG() = 0;  // the free-spin backdrop, built only when not up already
+    virtual void startMinigame() = 0;
+    virtual void runPowerupItem(const std::string& name, double amount) = 0;
+};
+
+}  // namespace slots
