@@ -11,6 +11,7 @@
 #include "app/DemoScene.h"
 #include "app/Startup.h"
 #include "engine/shell/Shell.h"
+#include "utilities/DebugScreenshot.h"
 
 namespace {
 
@@ -113,6 +114,16 @@ int main(int argc, char** argv) {
     else app.log.setEcho(&std::clog);
 
     rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::DemoScene>(app); });
+
+    // The developer's screenshot key saves captures into the documents folder on the desktop.
+    engine::Shell* sh = shell.get();
+    slots::installScreenshotKey(
+        rt, [&app] { return app.isDebug; },
+        [sh, &rt]() -> std::optional<std::string> {
+            auto path = rt.files().documentPath("screenshot-" + std::to_string(rt.wallClock().now()) + ".png");
+            if (!path || !sh->screenshot(path->string())) return std::nullopt;
+            return path->string();
+        });
 
     slots::ServiceFactory services;
     if (engine::Driver* d = shell->driver()) {

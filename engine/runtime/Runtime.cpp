@@ -104,7 +104,7 @@ bool Runtime::key(const std::string& name) {
     bool handled = false;
     // The most recently added listener hears the key first, as screens stack.
     const auto listeners = keyListeners_;
-    for (auto it = listeners.rbegin(); it != listeners.rend() && !handled; ++it) handled = (*it)(name);
+    for (auto it = listeners.rbegin(); it != listeners.rend() && !handled; ++it) handled = it->second(name);
     settle();
     return handled;
 }

@@ -111,7 +111,13 @@ public:
     bool exitRequested() const { return exitRequested_; }
     bool suspended() const { return suspended_; }
 
-    void addKeyListener(KeyListener fn) { keyListeners_.push_back(std::move(fn)); }
+    uint64_t addKeyListener(KeyListener fn) {
+        keyListeners_.push_back({nextKeyId_, std::move(fn)});
+        return nextKeyId_++;
+    }
+    void removeKeyListener(uint64_t id) {
+        std::erase_if(keyListeners_, [id](const auto& k) { return k.first == id; });
+    }
     void addPoller(Poller fn) { pollers_.push_back(std::move(fn)); }
     void settle();  // carries out queued scene requests; call after delivering an event from outside
 
@@ -148,7 +154,8 @@ private:
     Group* systemLayer_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SystemUi> systemUi_;
-    std::vector<KeyListener> keyListeners_;
+    std::vector<std::pair<uint64_t, KeyListener>> keyListeners_;
+    uint64_t nextKeyId_ = 1;
     std::vector<Poller> pollers_;
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;

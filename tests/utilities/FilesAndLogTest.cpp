@@ -126,3 +126,29 @@ TEST(CountdownTimer, ShowsEachSecondAndRemovesItselfAtZero) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(rt.frames().size(), 0u);  // and it stopped ticking
 }
+
+#include "utilities/DebugScreenshot.h"
+
+TEST(ScreenshotKey, CapturesWithItsAnimationOnlyWhileDebugging) {
+    engine::Runtime rt;
+    bool debug = true;
+    int captures = 0;
+    int otherKeys = 0;
+    rt.addKeyListener([&](const std::string&) { return ++otherKeys, false; });
+    installScreenshotKey(rt, [&] { return debug; }, [&]() -> std::optional<std::string> {
+        ++captures;
+        return std::string("/tmp/capture.png");
+    });
+    rt.key("s");
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(otherKeys, 1);  // the key still reaches other listeners
+    rt.stepFrame();
+    ASSERT_EQ(rt.systemLayer().numChildren(), 1u);
+    rt.advance(1400);  // flash 300, shrink 300, wait 250, fly away 500
+    EXPECT_EQ(rt.systemLayer().numChildren(), 0u);
+    debug = false;
+    rt.key("s");
+    rt.key("s");
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(otherKeys, 3);
+}
