@@ -1,5 +1,7 @@
 #include "machine/math/Grid.h"
 
+#include "machine/math/LandingEffects.h"
+
 namespace slots {
 
 void Grid::resize(int rows, int columns) {
@@ -8,38 +10,65 @@ void Grid::resize(int rows, int columns) {
     cells_.resize(static_cast<size_t>(rows) * columns);
 }
 
-void landReels(const SpinModel& model, const ReelCombos& reelCombos, Grid& out) {
+namespace {
+
+// Lays the grid top row first, as the landed column settles: a tall icon is copied onto the rows
+// it covers below it, and a covered row shows that copy, one row tall, so it never spreads further
+// even when its own icon was tall. With kSummarize it also fills the keys and the counts.
+template <bool kSummarize>
+LandedSummary land(const SpinModel& model, const ReelCombos& reelCombos, Grid& out, uint8_t* key) {
     const int rows = model.rows;
     const int columns = model.columns;
     out.resize(rows, columns);
-    for (int r = 1; r <= rows; ++r) {
-        const int visibleRow = rows - r + 1;
-        for (int c = 1; c <= columns; ++c) {
-            const IconInfo& icon = model.icon(reelCombos.at(r, c));
-            GridCell& cell = out.cell(out.position(visibleRow, c));
-            cell.value = static_cast<uint8_t>(reelCombos.at(r, c));
-            cell.covered = false;
-            cell.flags = icon.flags;
-            cell.multiplier = icon.multiplier;
-        }
-    }
-    if (!model.hasTallIcons) return;
-    // Top to bottom, as the landed column does it: a covered row becomes a copy one row tall, so
-    // it does not spread further even when its own icon was tall.
-    for (int c = 1; c <= columns; ++c) {
-        int tallness[64];
-        for (int v = 1; v <= rows; ++v)
-            tallness[v - 1] = model.icon(out.cell(out.position(v, c)).value).rowsTall;
-        for (int v = 1; v < rows; ++v) {
-            const GridCell top = out.cell(out.position(v, c));
-            for (int k = 1; k < tallness[v - 1] && v + k <= rows; ++k) {
-                GridCell& below = out.cell(out.position(v + k, c));
-                below = top;
-                below.covered = true;
-                tallness[v + k - 1] = 1;
+    GridCell* cells = out.data();
+    const uint8_t* ids = reelCombos.ids().data();
+    const IconLanding* icons = model.landing.data();
+    const IconLanding* cover[64];  // per column: the tall icon covering the next rows
+    int covering[64];              // per column: how many rows it still covers
+    for (int c = 0; c < columns; ++c) covering[c] = 0;
+    LandedSummary summary;
+    for (int v = 0; v < rows; ++v) {
+        const uint8_t* fedRow = ids + static_cast<size_t>(rows - 1 - v) * columns;  // result row R - v
+        for (int c = 0; c < columns; ++c) {
+            const IconLanding* fed = &icons[fedRow[c] - 1];
+            const IconLanding* shown = fed;
+            const bool covered = covering[c] > 0;
+            if (covered) {
+                shown = cover[c];
+                --covering[c];
+            } else if (fed->rowsTall > 1) {
+                cover[c] = fed;
+                covering[c] = fed->rowsTall - 1;
+            }
+            GridCell& cell = cells[v * columns + c];
+            cell = shown->cell;
+            cell.covered = covered;
+            if constexpr (kSummarize) {
+                key[v * columns + c] = shown->key;
+                summary.countLanes += shown->countLanes;
+                summary.scatterIcons += fed->fedScatter;  // fed in, covered or not
             }
         }
     }
+    return summary;
+}
+
+}  // namespace
+
+void landReels(const SpinModel& model, const ReelCombos& reelCombos, Grid& out) {
+    land<false>(model, reelCombos, out, nullptr);
+}
+
+LandedSummary landAndSummarize(const SpinModel& model, const ReelCombos& reelCombos, Grid& out,
+                               std::vector<uint8_t>& keys) {
+    keys.resize(static_cast<size_t>(model.positions()));
+    return land<true>(model, reelCombos, out, keys.data());
+}
+
+void buildScoringKeys(const Grid& grid, std::vector<uint8_t>& keys) {
+    keys.resize(static_cast<size_t>(grid.positions()));
+    const GridCell* cells = grid.data();
+    for (int p = 0; p < grid.positions(); ++p) keys[p] = cells[p].isWild() ? 0 : cells[p].value;
 }
 
 bool hasSpreadingWild(const Grid& grid) {
@@ -50,10 +79,7 @@ bool hasSpreadingWild(const Grid& grid) {
 
 int countScatterIcons(const SpinModel& model, const ReelCombos& reelCombos) {
     int n = 0;
-    for (const uint8_t id : reelCombos.ids()) {
-        const IconInfo& icon = model.icon(id);
-        if (icon.has(kScatter) && !icon.has(kWild | kWildSpread)) ++n;
-    }
+    for (const uint8_t id : reelCombos.ids()) n += model.landing[id - 1].fedScatter;
     return n;
 }
 

@@ -2,21 +2,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/math/GridCell.h"
 #include "machine/math/ReelDraw.h"
 #include "machine/math/SpinModel.h"
 
 namespace slots {
-
-// One visible position after the stop: the icon id and its `special`, which the landing effects
-// and the orbs change during the spin (the id never changes).
-struct GridCell {
-    uint8_t value = 0;
-    bool covered = false;  // hidden under a tall icon above it, holding that icon's value and special
-    uint16_t flags = 0;
-    double multiplier = 0;
-    bool has(uint16_t flag) const { return (flags & flag) != 0; }
-    bool isWild() const { return has(kWild); }
-};
 
 // `tmpReelIcons`: the visible grid by position 1 to R × C, row by row from the top-left.
 class Grid {
@@ -28,6 +18,8 @@ class Grid {
     GridCell& cell(int position) { return cells_[position - 1]; }
     const GridCell& cell(int position) const { return cells_[position - 1]; }
     int position(int row, int column) const { return (row - 1) * columns_ + column; }  // row 1 = top
+    GridCell* data() { return cells_.data(); }  // position p at index p - 1
+    const GridCell* data() const { return cells_.data(); }
 
   private:
     int rows_ = 0;
@@ -38,6 +30,19 @@ class Grid {
 // Lays the result on the visible grid as the landed reels show it: result row 1 at the bottom, and
 // a tall icon's value and special copied onto the rows it covers below it.
 void landReels(const SpinModel& model, const ReelCombos& reelCombos, Grid& out);
+
+// The landing as one pass for the spin's hot path: lays the grid exactly as landReels does and at
+// the same time fills the scoring keys (see buildScoringKeys), counts the scatters fed in and what
+// the first drawing of the landing effects will count.
+struct LandedSummary {
+    int scatterIcons = 0;
+    uint64_t countLanes = 0;  // unpack with unpackLandingCounts
+};
+LandedSummary landAndSummarize(const SpinModel& model, const ReelCombos& reelCombos, Grid& out,
+                               std::vector<uint8_t>& keys);
+
+// For the scoring: per position, 0 for a wild, else the icon id.
+void buildScoringKeys(const Grid& grid, std::vector<uint8_t>& keys);
 
 // True when a spreading wild sits on the grid, so the scoring waits for its orbs.
 bool hasSpreadingWild(const Grid& grid);

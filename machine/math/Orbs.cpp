@@ -23,7 +23,7 @@ bool orbEndsSpreading(engine::Random& random) {
 
 namespace {
 void sendOrbs(const LandingDrawing& drawing, std::vector<int>& into) {
-    for (const LandingEffect& e : drawing.effects)
+    for (const LandingEffect& e : drawing.effects())
         if (e.role == LandingRole::Orb) into.push_back(e.position);
 }
 }  // namespace

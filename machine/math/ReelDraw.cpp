@@ -18,8 +18,9 @@ std::span<const uint8_t> ReelCombos::row(int row) const {
     return {ids_.data() + index(row, 1), static_cast<size_t>(columns_)};
 }
 
-int drawWeightedIcon(const SpinModel& model, int column, engine::Random& random) {
-    const ReelColumn& col = model.column(column);
+namespace {
+
+inline int drawFrom(const ReelColumn& col, engine::Random& random) {
     const int64_t x = random.uniformInt(1, col.total - 1);
     if (x >= 0 && x < static_cast<int64_t>(col.lookup.size())) return col.lookup[static_cast<size_t>(x)];
     // A scripted value outside 1..total-1 still lands on an icon of this column.
@@ -28,10 +29,17 @@ int drawWeightedIcon(const SpinModel& model, int column, engine::Random& random)
     return static_cast<int>(it - col.prefix.begin()) + 1;
 }
 
+}  // namespace
+
+int drawWeightedIcon(const SpinModel& model, int column, engine::Random& random) {
+    return drawFrom(model.column(column), random);
+}
+
 DebugHooks getReelColumns(const SpinModel& model, engine::Random& random, DebugHooks hooks, ReelCombos& out) {
     const int rows = model.rows;
     const int columns = model.columns;
     out.resize(rows, columns);
+    auto put = [&out](int r, int c, int id) { out.set(r, c, id); };
     bool spreadingWildDrawn = false;
     for (int r = 1; r <= rows; ++r) {
         if (!hooks.any() && random.uniformReal() < model.forcedResultPercentage &&
@@ -39,39 +47,39 @@ DebugHooks getReelColumns(const SpinModel& model, engine::Random& random, DebugH
             const auto k =
                 std::clamp<int64_t>(random.uniformInt(1, model.forcedComboCount), 1, model.forcedComboCount);
             const auto combo = model.forcedCombo(static_cast<int>(k));
-            for (int c = 1; c <= columns; ++c) out.set(r, c, combo[c - 1]);
+            for (int c = 1; c <= columns; ++c) put(r, c, combo[c - 1]);
             continue;
         }
         for (int c = 1; c <= columns; ++c) {
             if (hooks.isDebugMinigame) {
                 hooks.isDebugMinigame = false;
                 if (model.lastMinigameIcon > 0) {
-                    out.set(r, c, model.lastMinigameIcon);
+                    put(r, c, model.lastMinigameIcon);
                     continue;
                 }
             }
             if ((hooks.isDebugFiveRow || hooks.isDebugMegaWin) && r == 2) {
-                out.set(r, c, hooks.isDebugMegaWin ? model.megaWinIcon : 1);
+                put(r, c, hooks.isDebugMegaWin ? model.megaWinIcon : 1);
                 if (c == columns) hooks.isDebugFiveRow = hooks.isDebugMegaWin = false;
                 continue;
             }
             if (hooks.isDebugFreeSpins && r == 3) {
                 // Cleared after column C - 1, so the last column is drawn normally: one scatter short.
-                const bool place = c <= columns - 1 && model.lastScatterIcon > 0;
+                const bool scatter = c <= columns - 1 && model.lastScatterIcon > 0;
                 if (c >= columns - 1) hooks.isDebugFreeSpins = false;
-                if (place) {
-                    out.set(r, c, model.lastScatterIcon);
+                if (scatter) {
+                    put(r, c, model.lastScatterIcon);
                     continue;
                 }
             }
-            int id = drawWeightedIcon(model, c, random);
+            int id = drawFrom(model.reelColumns[c - 1], random);
             if (model.icon(id).has(kWildSpread)) {
                 if (spreadingWildDrawn)
                     id = 1;
                 else
                     spreadingWildDrawn = true;
             }
-            out.set(r, c, id);
+            put(r, c, id);
         }
     }
     return hooks;

@@ -21,11 +21,15 @@ struct WinningLine {
 struct LineScore {
     std::vector<WinningLine> winningPaylines;  // in payline order
     bool isFiveInARow = false;                 // some line ran exactly five icons, paying or not
+    std::vector<uint8_t> keys;                 // scratch: per position, 0 for a wild, else the icon id
 };
 
 // `checkWinningPaylines`: scores every payline from the left with wild substitution into `out`
 // (its buffer is reused).
 void checkWinningPaylines(const SpinModel& model, const Grid& grid, LineScore& out);
+
+// The same over scoring keys already built for the grid (buildScoringKeys, landAndSummarize).
+void scoreLines(const SpinModel& model, const Grid& grid, std::span<const uint8_t> keys, LineScore& out);
 
 // `getPaylineWinnings`: the spin's total line win for the bet, times 2 × bonusIcons when above 0.
 double getPaylineWinnings(std::span<const WinningLine> lines, double betAmount, int bonusIcons);

@@ -5,28 +5,27 @@ namespace slots {
 DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks hooks, double betAmount,
                     SpinState& out) {
     hooks = getReelColumns(model, random, hooks, out.reelCombos);
-    landReels(model, out.reelCombos, out.grid);
-    out.scatterIcons = countScatterIcons(model, out.reelCombos);
-    out.hadSpreadingWild = hasSpreadingWild(out.grid);
+    const LandedSummary landed = landAndSummarize(model, out.reelCombos, out.grid, out.lines.keys);
+    out.scatterIcons = landed.scatterIcons;
+    out.landed = unpackLandingCounts(landed.countLanes);
+    out.hadSpreadingWild = out.landed.orbs > 0;
     out.orbs.orbsSent = out.orbs.bonusBadges = 0;
+    out.orbs.minigameLanded = false;
     out.orbs.targets.clear();
     if (!out.hadSpreadingWild) {
         // Scored at the stop; the landing effects come 250 ms later and cannot change the win.
-        checkWinningPaylines(model, out.grid, out.lines);
+        scoreLines(model, out.grid, out.lines.keys, out.lines);
         out.bonusIcons = 0;
-        out.totalSpinWinnings = getPaylineWinnings(out.lines.winningPaylines, betAmount, out.bonusIcons);
-        drawLandingEffects(out.grid, out.firstDrawing);
-        out.minigameLanded = out.firstDrawing.minigameLanded;
     } else {
         drawLandingEffects(out.grid, out.firstDrawing);
         resolveOrbs(out.grid, random, out.firstDrawing, out.orbs);
         out.bonusIcons = out.firstDrawing.bonusBadges + out.orbs.bonusBadges;
         checkWinningPaylines(model, out.grid, out.lines);
-        out.totalSpinWinnings = getPaylineWinnings(out.lines.winningPaylines, betAmount, out.bonusIcons);
-        out.minigameLanded = out.firstDrawing.minigameLanded || out.orbs.minigameLanded;
     }
-    out.diamondIcons = out.firstDrawing.diamondIcons;
-    out.diamondChests = out.firstDrawing.diamondChests;
+    out.totalSpinWinnings = getPaylineWinnings(out.lines.winningPaylines, betAmount, out.bonusIcons);
+    out.minigameLanded = out.landed.minigameLanded || out.orbs.minigameLanded;
+    out.diamondIcons = out.landed.diamondIcons;
+    out.diamondChests = out.landed.diamondChests;
     return hooks;
 }
 

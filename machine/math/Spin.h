@@ -15,7 +15,8 @@ struct SpinState {
     ReelCombos reelCombos;
     Grid grid;  // the landed grid as it stands when scored (orb-made wilds included)
     LineScore lines;
-    LandingDrawing firstDrawing;  // the landing effects drawn once the reels stop
+    LandingCounts landed;         // what the first drawing of the landing effects counts
+    LandingDrawing firstDrawing;  // that drawing itself, made only when a spreading wild sends orbs
     OrbRun orbs;
 
     int scatterIcons = 0;  // scatters fed in; free spins follow at `reels.scatterIconsNeeded`

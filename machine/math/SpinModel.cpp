@@ -16,23 +16,9 @@
 
 namespace slots {
 
-std::span<const int16_t> SpinModel::payline(int number) const {
-    return {paylinePositions.data() + static_cast<size_t>(number - 1) * columns,
-            static_cast<size_t>(columns)};
-}
-
-std::span<const uint8_t> SpinModel::forcedCombo(int k) const {
-    return {forcedCombos.data() + static_cast<size_t>(k - 1) * columns, static_cast<size_t>(columns)};
-}
-
 PayEntry SpinModel::winAmount(int id, int count) const {
     if (id < 1 || id > iconCount() || count < 1 || count > columns) return {};
     return winAmounts[static_cast<size_t>(id - 1) * (columns + 1) + count];
-}
-
-double SpinModel::pay(int id, int count) const {
-    if (id < 1 || id > iconCount() || count < 1 || count > columns) return 0;
-    return linePay[static_cast<size_t>(id - 1) * (columns + 1) + count];
 }
 
 }  // namespace slots

@@ -7,21 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-namespace slots {
+#include "machine/math/GridCell.h"
+#include "machine/math/IconFlags.h"
 
-// Role flags of an icon's `special` record, as bits so a grid cell carries them in one word.
-enum IconFlag : uint16_t {
-    kWild = 1u << 0,
-    kWildSpread = 1u << 1,
-    kScatter = 1u << 2,
-    kBonus = 1u << 3,
-    kMinigame = 1u << 4,
-    kRotateIcon = 1u << 5,
-    kDiamonds = 1u << 6,
-    kDiamondChest = 1u << 7,
-    kShowIcon = 1u << 8,
-    kSpecialRecord = 1u << 9,  // `special` is a record (perhaps empty) rather than "" for a plain icon
-};
+namespace slots {
 
 struct IconInfo {
     int64_t odds = 0;
@@ -29,6 +18,15 @@ struct IconInfo {
     uint16_t flags = 0;
     double multiplier = 0;  // a wild's payline multiplier
     bool has(uint16_t flag) const { return (flags & flag) != 0; }
+};
+
+// An icon as the spin's one-pass landing needs it, so that pass reads one record per position.
+struct IconLanding {
+    GridCell cell;            // the grid cell of the icon as it lands
+    uint64_t countLanes = 0;  // what the first landing drawing counts for it, packed
+    uint8_t key = 0;          // for the scoring: 0 for a wild, else the icon id
+    uint8_t fedScatter = 0;   // 1 when the icon, fed in, counts as a scatter
+    uint8_t rowsTall = 1;     // rows the icon covers, counting its own
 };
 
 struct ReelColumn {
@@ -53,10 +51,19 @@ struct SpinModel {
     std::vector<IconInfo> icons;            // icons[id - 1]
     std::vector<ReelColumn> reelColumns;    // reelColumns[c - 1]
     std::vector<int16_t> paylinePositions;  // paylineCount × C grid positions (1 to R × C)
+    std::vector<int16_t> paylineCells;      // the same, 0-based, for the scoring loop
+    // The distinct pairs of first two cells of the paylines (0-based), and for each pair the bit
+    // set of the lines that open with it (lineWords words of 64 lines per pair).
+    std::vector<int16_t> openingPairs;
+    std::vector<uint64_t> openingPairLines;
+    int openingPairCount = 0;
+    int lineWords = 0;
     int paylineCount = 0;
     std::vector<PayEntry> winAmounts;    // iconCount × (C + 1), indexed [id][count]
     std::vector<double> linePay;         // same shape: the numeric pay, 0 for anything else
     std::vector<int> minComboForPayout;  // [id - 1]; 0 when the icon never pays on a line
+    std::vector<IconLanding> landing;    // [id - 1]
+    std::vector<uint8_t> minComboIsOne;  // [id], [0] unused: the icon pays for a run of one
     int winAmountRows = 0;               // rows present in `winAmounts`
     double maxWin = 0;
     double forcedResultPercentage = 0;
@@ -75,10 +82,18 @@ struct SpinModel {
     int positions() const { return rows * columns; }
     const IconInfo& icon(int id) const { return icons[id - 1]; }
     const ReelColumn& column(int c) const { return reelColumns[c - 1]; }
-    std::span<const int16_t> payline(int number) const;  // the grid positions of payline `number`
-    std::span<const uint8_t> forcedCombo(int k) const;   // forced row k, one icon id per column
-    PayEntry winAmount(int id, int count) const;         // the entry for `count` equal icons
-    double pay(int id, int count) const;                 // its numeric pay, 0 when absent or not a number
+    std::span<const int16_t> payline(int number) const {  // the grid positions of payline `number`
+        return {paylinePositions.data() + static_cast<size_t>(number - 1) * columns,
+                static_cast<size_t>(columns)};
+    }
+    std::span<const uint8_t> forcedCombo(int k) const {  // forced row k, one icon id per column
+        return {forcedCombos.data() + static_cast<size_t>(k - 1) * columns, static_cast<size_t>(columns)};
+    }
+    PayEntry winAmount(int id, int count) const;  // the entry for `count` equal icons
+    double pay(int id, int count) const {         // its numeric pay, 0 when absent or not a number
+        if (id < 1 || id > iconCount() || count < 1 || count > columns) return 0;
+        return linePay[static_cast<size_t>(id - 1) * (columns + 1) + count];
+    }
 };
 
 struct BuiltSpinModel {

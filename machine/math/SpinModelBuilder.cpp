@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "machine/math/LandingEffects.h"
 #include "machine/math/SpinModel.h"
 
 namespace slots {
@@ -11,7 +12,7 @@ namespace slots {
 namespace {
 
 constexpr int kMaxColumns = 64;
-constexpr int kMaxRows = 64;
+constexpr int kMaxRows = 32;        // with 64 columns, the landing effects' counters hold any grid
 constexpr int kMaxIcons = 255;      // icon ids travel as one byte
 constexpr int kPicturedIcons = 14;  // the reels preload pictures 1 to 14 only
 constexpr int64_t kMaxOdds = 1'000'000'000'000LL;
@@ -69,7 +70,7 @@ class Builder {
             readForced();
             readPaylines();
             readWinAmounts();
-            deriveHookIcons();
+            deriveIconTables();
         }
         if (out_.errors.empty()) out_.model = std::move(m_);
         return std::move(out_);
@@ -236,9 +237,11 @@ class Builder {
                     break;
                 }
                 m_.paylinePositions.push_back(static_cast<int16_t>(*v));
+                m_.paylineCells.push_back(static_cast<int16_t>(*v - 1));
             }
         }
         m_.paylineCount = static_cast<int>(m_.paylinePositions.size()) / m_.columns;
+        groupOpeningPairs();
         if (lines->empty()) warning("winningcombos.json", "there are no paylines; no spin can win on a line");
         const J* colors = member(winningCombos_, "paylineColors");
         m_.paylineColorCount = colors && colors->is_array() ? static_cast<int>(colors->size()) : 0;
@@ -246,6 +249,26 @@ class Builder {
             warning("winningcombos.json",
                     "fewer paylineColors than paylines; a winning line without a colour is "
                     "not drawn");
+    }
+
+    void groupOpeningPairs() {
+        m_.lineWords = (m_.paylineCount + 63) / 64;
+        if (m_.columns < 2) return;
+        for (int l = 0; l < m_.paylineCount; ++l) {
+            const int16_t first = m_.paylineCells[l * m_.columns],
+                          second = m_.paylineCells[l * m_.columns + 1];
+            int k = 0;
+            while (k < m_.openingPairCount &&
+                   (m_.openingPairs[2 * k] != first || m_.openingPairs[2 * k + 1] != second))
+                ++k;
+            if (k == m_.openingPairCount) {
+                m_.openingPairs.push_back(first);
+                m_.openingPairs.push_back(second);
+                m_.openingPairLines.resize(m_.openingPairLines.size() + m_.lineWords, 0);
+                ++m_.openingPairCount;
+            }
+            m_.openingPairLines[static_cast<size_t>(k) * m_.lineWords + l / 64] |= 1ULL << (l % 64);
+        }
     }
 
     void readWinAmounts() {
@@ -294,10 +317,20 @@ class Builder {
         if (!anyNumber) m_.maxWin = 0;
     }
 
-    void deriveHookIcons() {
+    void deriveIconTables() {
         double best = 0;
+        m_.minComboIsOne.assign(static_cast<size_t>(m_.iconCount()) + 1, 0);
+        for (int id = 1; id <= m_.iconCount(); ++id) m_.minComboIsOne[id] = m_.minComboForPayout[id - 1] == 1;
         for (int id = 1; id <= m_.iconCount(); ++id) {
             const IconInfo& icon = m_.icon(id);
+            IconLanding landing;
+            landing.cell = GridCell{static_cast<uint8_t>(id), false, icon.flags, icon.multiplier};
+            landing.countLanes = landingCountLanes(icon.flags);
+            landing.key = icon.has(kWild) ? 0 : static_cast<uint8_t>(id);
+            // Fed in, an icon plays its first role: a wild that is also a scatter counts as a wild.
+            landing.fedScatter = icon.has(kScatter) && !icon.has(kWild | kWildSpread);
+            landing.rowsTall = static_cast<uint8_t>(icon.rowsTall);
+            m_.landing.push_back(landing);
             if (icon.has(kMinigame)) m_.lastMinigameIcon = id;
             if (icon.has(kScatter)) m_.lastScatterIcon = id;
             if (m_.allWildIcon == 0 && icon.has(kWild) && !icon.has(kWildSpread)) m_.allWildIcon = id;

@@ -175,7 +175,7 @@ TEST(SpinScoring, BonusIconWithoutSpreadingWildPaysWithoutTheFactor) {
     playSpin(model, random, {}, 10, spin);
     EXPECT_FALSE(spin.hadSpreadingWild);
     EXPECT_EQ(spin.bonusIcons, 0);
-    EXPECT_EQ(spin.firstDrawing.bonusBadges, 1);  // drawn after the spin was scored
+    EXPECT_EQ(spin.landed.bonusBadges, 1);  // drawn after the spin was scored
     EXPECT_DOUBLE_EQ(spin.totalSpinWinnings, 5 * 10);
 }
 
@@ -220,11 +220,17 @@ TEST(SpinScoring, LandingEffectsReportMinigameAndDiamonds) {
     EXPECT_TRUE(spin.minigameLanded);
     EXPECT_EQ(spin.diamondIcons, 3);
     EXPECT_EQ(spin.diamondChests, 1);
-    // Each diamond icon pays once: a second drawing finds none.
-    LandingDrawing again;
-    drawLandingEffects(spin.grid, again);
-    EXPECT_EQ(again.diamondIcons, 0);
-    EXPECT_TRUE(again.minigameLanded);
+    // Each diamond icon pays once: the first drawing pays them, a second one finds none.
+    LandingDrawing drawing;
+    drawLandingEffects(spin.grid, drawing);
+    EXPECT_EQ(drawing.diamondIcons, 3);
+    EXPECT_EQ(drawing.effects().size(), 4u);
+    EXPECT_EQ(drawing.effects()[0].role, LandingRole::MinigameTurn);
+    EXPECT_EQ(drawing.effects()[0].position, 1);
+    drawLandingEffects(spin.grid, drawing);
+    EXPECT_EQ(drawing.diamondIcons, 0);
+    EXPECT_EQ(drawing.effects().size(), 1u);
+    EXPECT_TRUE(drawing.minigameLanded);
 }
 
 }  // namespace

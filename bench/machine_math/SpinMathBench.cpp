@@ -1,0 +1,106 @@
+// Draw + score of one spin with no display, in spins per second on one core. Uses the built-in
+// machine when its files are present, else an inline 5×3 machine with 25 paylines.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "machine/math/Spin.h"
+
+namespace {
+
+using nlohmann::json;
+
+json readJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+}
+
+json inlineReelData() {
+    json icons = json::array();
+    for (int odds : {30, 28, 26, 24, 20, 18, 16, 12, 8}) icons.push_back({{"odds", odds}, {"special", ""}});
+    icons.push_back({{"odds", 6}, {"special", {{"wild", true}, {"multiplier", 2}, {"showIcon", true}}}});
+    icons.push_back({{"odds", 3}, {"special", {{"wild", true}, {"wildSpread", true}, {"multiplier", 1}}}});
+    icons.push_back({{"odds", 5}, {"special", {{"scatter", true}, {"showIcon", true}}}});
+    icons.push_back({{"odds", 4}, {"special", {{"bonus", true}, {"showIcon", true}}}});
+    icons.push_back({{"odds", 3}, {"special", {{"diamonds", true}}}});
+    json columns = json::array();
+    for (int c = 0; c < 5; ++c) columns.push_back({{"reelXPosition", 100 + 130 * c}, {"maxReelNumber", 14}});
+    return {{"data", {{"totalReelsTall", 3}}}, {"reelData", columns}, {"reelIcons", icons}};
+}
+
+json inlineWinningCombos() {
+    // 25 lines over rows 0..2 (top to bottom) per column.
+    const int shapes[25][5] = {
+        {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {0, 1, 2, 1, 0}, {2, 1, 0, 1, 2},
+        {0, 0, 1, 2, 2}, {2, 2, 1, 0, 0}, {1, 0, 0, 0, 1}, {1, 2, 2, 2, 1}, {0, 1, 1, 1, 0},
+        {2, 1, 1, 1, 2}, {1, 0, 1, 2, 1}, {1, 2, 1, 0, 1}, {0, 1, 0, 1, 0}, {2, 1, 2, 1, 2},
+        {1, 1, 0, 1, 1}, {1, 1, 2, 1, 1}, {0, 0, 2, 0, 0}, {2, 2, 0, 2, 2}, {0, 2, 0, 2, 0},
+        {2, 0, 2, 0, 2}, {1, 0, 2, 0, 1}, {1, 2, 0, 2, 1}, {0, 2, 2, 2, 0}, {2, 0, 0, 0, 2},
+    };
+    json paylines = json::array(), colors = json::array();
+    for (const auto& s : shapes) {
+        json line = json::array();
+        for (int c = 0; c < 5; ++c) line.push_back(s[c] * 5 + c + 1);
+        paylines.push_back(line);
+        colors.push_back("red");
+    }
+    json winAmounts = json::array();
+    for (int i = 0; i < 14; ++i) winAmounts.push_back({0, i < 3 ? 1 : 0, 2 + i, 5 + 3 * i, 20 + 10 * i});
+    return {{"paylines", paylines}, {"paylineColors", colors}, {"winAmounts", winAmounts}};
+}
+
+slots::SpinModel loadModel(std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(SLOTS_RESOURCES_DIR) / "machines" / "tarkel";
+    json reelData = readJson(dir / "reeldata.json");
+    json odds = readJson(dir / "odds.json");
+    json combos = readJson(dir / "winningcombos.json");
+    auto built = slots::buildSpinModel(reelData, odds, combos);
+    name = "tarkel";
+    if (!built.model) {
+        built = slots::buildSpinModel(
+            inlineReelData(),
+            json{{"forcedResultPercentage", 0.02}, {"forcedCombos", {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}}}},
+            inlineWinningCombos());
+        name = "inline 5x3, 25 lines";
+    }
+    return std::move(*built.model);
+}
+
+void BM_SpinDrawAndScore(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    engine::Random random(20240601);
+    slots::SpinState spin;
+    double paid = 0;
+    for (auto _ : state) {
+        slots::playSpin(model, random, {}, 1, spin);
+        paid += spin.totalSpinWinnings;
+        benchmark::DoNotOptimize(paid);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(name + ", " + std::to_string(model.columns) + "x" + std::to_string(model.rows) + ", " +
+                   std::to_string(model.paylineCount) + " lines");
+    state.counters["lineReturn"] = paid / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SpinDrawAndScore);
+
+void BM_DrawOnly(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    engine::Random random(7);
+    slots::ReelCombos combos;
+    for (auto _ : state) {
+        slots::getReelColumns(model, random, {}, combos);
+        benchmark::DoNotOptimize(combos.ids().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawOnly);
+
+}  // namespace
+
+BENCHMARK_MAIN();

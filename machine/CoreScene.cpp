@@ -1,0 +1,309 @@
+// The machine scene: create builds the machine from its folder in the documented order and stops
+// where a file fails (the scene keeps what it built). The layers, bottom to top: background, reel
+// window, buttons, text fields, top bar, big win; later layers (the flying win number, the boost
+// badges) go above, the free-spin backdrop between background and reels.
+#include "machine/CoreScene.h"
+
+#include "app/Events.h"
+#include "utilities/Button.h"
+#include "utilities/Colors.h"
+#include "utilities/Format.h"
+
+namespace slots {
+
+using namespace engine;
+
+namespace {
+constexpr double kCanvasW = 720;
+
+std::string textOf(const Json& j, const char* key, const std::string& fallback = "") {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+double numberOf(const Json& j, const char* key, double fallback = 0) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+bool flagOf(const Json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+}  // namespace
+
+CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt) {}
+
+CoreScene::~CoreScene() {
+    if (gameLoopId_) rt_.frames().remove(gameLoopId_);
+    boxesTimer_.cancel();
+    payoutTimer_.cancel();
+    reelStopTimer.cancel();
+}
+
+int CoreScene::paylineCount() const { return model ? model->paylineCount : 0; }
+
+void CoreScene::create(const SceneParams& params) {
+    // 1. The machine's folder.
+    levelPath = params.data.value("levelPath", std::string("tarkel"));
+    files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath, [this](const std::string& t) { rt_.toasts().show(t); });
+    // 3. The sound manager, with the machine's sound folder.
+    if (!app_.sounds)
+        app_.sounds = std::make_unique<Sounds>(rt_.audio(), rt_.random(), app_.OS, rt_.files().resourceDir().string());
+    app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
+    // 4. machinedata.json and winningcombos.json.
+    auto md = files_->machineData();
+    if (!md) return;
+    machineData = std::move(*md);
+    auto wc = files_->winningCombos();
+    if (!wc) return;
+    tables.winningCombos = std::move(*wc);
+    // 5. The background.
+    Group& v = view();
+    Image& bg = newImage(v, "machines/" + levelPath + "/images/bg.png");
+    bg.anchorX = bg.anchorY = 0;
+    background_ = &bg;
+    // 6. Reels (their files first).
+    auto rd = files_->reelData();
+    if (!rd) return;
+    reelData = std::move(*rd);
+    auto od = files_->oddsData();
+    if (!od) return;
+    oddsData = std::move(*od);
+    std::vector<std::string> problems;
+    model = files_->checkAndBuild(reelData, oddsData, tables.winningCombos, &problems);
+    for (auto& p : problems) app_.log.line("machine: " + p);
+    if (!model) return;
+    number.maxWin = model->maxWin;
+    tables.minComboForPayout = model->minComboForPayout;
+    setupReels();
+    // 7. The layers above the reels.
+    groups.buttonGroup = &newGroup(v);
+    groups.textFieldsGroup = &newGroup(v);
+    groups.topBarGroup = &newGroup(v);
+    groups.bigWin = &newGroup(v);
+    // 8. Buttons, then text fields.
+    setupButtons();
+    setupTextFields();
+    built_ = true;
+}
+
+void CoreScene::show(ScenePhase phase, const SceneParams&) {
+    if (phase == ScenePhase::Will && app_.sounds && !app_.storeTable.soundEffects()) app_.sounds->mute();
+}
+
+void CoreScene::setupTextFields() {
+    const auto read = files_->textFields();
+    bool failed = !read.complete;
+    for (const Json& r : read.records) {
+        if (!flagOf(r, "enabled")) continue;
+        const auto x = r.find("x"), y = r.find("y"), size = r.find("size");
+        if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number() || size == r.end() || !size->is_number()) {
+            failed = true;
+            break;
+        }
+        std::string text = str_replace("*APP_NAME", rt_.device().appDisplayName(), textOf(r, "defaultText"));
+        Text& t = newText(*groups.textFieldsGroup, text, x->get<double>(), y->get<double>(), textOf(r, "font", app_.fonts[1]),
+                          size->get<double>());
+        t.id = textOf(r, "id");
+        if (auto c = r.find("color"); c != r.end() && c->is_array() && c->size() >= 3 && (*c)[0].is_number() &&
+                                      (*c)[1].is_number() && (*c)[2].is_number())
+            t.setFillColor((*c)[0].get<float>() / 255, (*c)[1].get<float>() / 255, (*c)[2].get<float>() / 255);
+        const std::string align = textOf(r, "align");
+        t.anchorX = align == "left" ? 0 : align == "right" ? 1 : 0.5;
+        t.align = align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
+        if (t.id == "amountWonText") {
+            winTextField_ = &t;
+            tables.winTextFieldLocation = {t.x, t.y};
+        }
+    }
+    if (failed) rt_.toasts().show("textfields.json MISSING");
+    updateTextFields();
+}
+
+void CoreScene::updateTextFields() {
+    if (!groups.textFieldsGroup) return;
+    const PlayerStore& s = app_.storeTable;
+    const double freeSpins = s.freeSpins();
+    const Paint yellow = Paint::solid({1, 1, 0, 1});
+    const Paint calm = Paint::vertical({1, 1, 1, 1}, {0.81f, 0.81f, 0.9f, 1});
+    for (auto& child : groups.textFieldsGroup->children()) {
+        auto* t = dynamic_cast<Text*>(child.get());
+        if (!t) continue;
+        if (t->id == "creditsText") {
+            t->setText(number_format(s.credits(), 0));
+        } else if (t->id == "amountWonText") {
+            t->setText(numberText(std::floor(number.freeSpinWinnings > 0 ? number.freeSpinWinnings : number.amountWon)));
+        } else if (t->id == "betAmountText") {
+            t->setText(numberText(s.betAmount()));
+        } else if (t->id == "totalBetText") {
+            t->setText(numberText(paylineCount() * s.betAmount()));
+        } else if (t->id == "machineDataText") {
+            if (s.number("stats.spins").value_or(0) <= app_.sessionStartSpins) continue;  // keeps its default text
+            if (number.freeSpinWinnings > 0 && freeSpins <= 0) {
+                t->setText("Free Spin Winnings : " + number_format(number.freeSpinWinnings, 0));
+                t->fill = yellow;
+            } else if (number.amountWon > 0) {
+                t->setText("Spin pays : " + number_format(number.amountWon, 0));
+                t->fill = yellow;
+            } else if (freeSpins > 0) {
+                t->setText("Free spins remaining: " + numberText(freeSpins));
+                t->fill = Paint::solid({0.4f, 0.72f, 1, 1});
+            } else if (boolean.areReelsSpinning) {
+                t->setText("Playing " + std::to_string(paylineCount()) + " Paylines, Good Luck!");
+                t->fill = calm;
+            } else {
+                t->setText("no win spin again");
+                t->fill = calm;
+            }
+        }
+    }
+}
+
+void CoreScene::setupButtons() {
+    const auto read = files_->buttons();
+    bool failed = !read.complete;
+    const std::string base = "machines/" + levelPath + "/images/buttons/";
+    for (const Json& r : read.records) {
+        if (!flagOf(r, "enabled")) continue;
+        const auto x = r.find("x"), y = r.find("y");
+        if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number()) {
+            failed = true;
+            break;
+        }
+        const std::string id = textOf(r, "id");
+        Group& b = newButton(*groups.buttonGroup, base + textOf(r, "defaultImage"), base + textOf(r, "overImage"),
+                             x->get<double>(), y->get<double>(), [this, id] { buttonTap(id); });
+        b.id = id;
+    }
+    if (!app_.storeTable.soundEffects())
+        if (auto* sb = groups.buttonGroup->findById("soundButton")) sb->toBack();
+    if (failed) rt_.toasts().show("buttons.json MISSING");
+}
+
+void CoreScene::buttonTap(const std::string& id) {
+    auto tapSound = [this] { app_.sounds->playSound("tap", 1, -1); };
+    if (id == "soundButton" || id == "soundButtonMute") {
+        const bool on = !app_.storeTable.soundEffects();
+        app_.storeTable.set("soundeffects", on);
+        if (on) app_.sounds->unMute();
+        else app_.sounds->mute();
+        app_.log.line(on ? "design event Buttons:Un-Mute" : "design event Buttons:Mute");
+        app_.saveStore();
+        if (auto* b = groups.buttonGroup->findById(id)) b->toBack();
+        tapSound();
+        return;
+    }
+    if (id == "spinButton") {
+        if (!boolean.areReelsSpinning) {
+            spinButtonPressed();
+        } else if (flagOf(machineData.value("reels", Json::object()), "allowInstantStop")) {
+            if (reelStopTimer.isPending()) {
+                rt_.after(150, [this](const TimerEvent&) {
+                    reelStopTimer.cancel();
+                    for (int c = 1; c <= number.reelColumns; ++c) requestStop(c);
+                });
+            } else if (boolean.isPayoutRunning) {
+                boolean.stopPayoutRequest = true;
+            }
+        }
+        return;
+    }
+    if (boolean.areReelsSpinning) return;  // everything else waits for the spin to end
+    if (id == "leaderboardsButton") {
+        app_.log.line("design event Buttons:Leaderboard");
+        app_.networkcalls->submitUsersData(true, true);
+    } else if (id == "powerupsButton") {
+        app_.log.line("design event Buttons:Powerups");
+        rt_.scenes().showOverlay("scenes.powerups", {.isModal = true, .fade = true});
+    } else if (id == "paylineButton") {
+        app_.log.line("design event Buttons:Paylines");
+        rt_.scenes().showOverlay("scenes.payinfo", {.isModal = true});
+    } else if (id == "maxBetButton") {
+        maxBet();
+    } else if (id == "lowerBetButton" || id == "higherBetButton") {
+        updateBetAmount(id == "lowerBetButton" ? "lower" : "higher");
+    } else if (id == "optionsButton") {
+        rt_.toasts().show("Options Button Tapped", 1000);
+        coinExplode(5, 50000);
+    } else if (id != "betButton") {
+        return;
+    }
+    tapSound();
+}
+
+void CoreScene::updateBetAmount(const std::string& direction) {
+    if (app_.isDebug) app_.log.line(direction + " bet");
+    const Json& ladder = machineData.value("betAmounts", Json::object());
+    const Json values = ladder.value("values", Json::array());
+    if (!values.is_array() || values.empty()) return;
+    if (flagOf(machineData.value("diamonds", Json::object()), "enabled") && groups.topBarGroup) {
+        // The hint that levels unlock bets, shown for a second.
+        if (auto* old = groups.topBarGroup->findById("moreDiamonds")) old->removeSelf();
+        Image& hint = newImage(*groups.topBarGroup, "images/more-diamonds.png", kCanvasW / 2, 640);
+        hint.id = "moreDiamonds";
+        Ref<Image> ref = &hint;
+        rt_.after(1000, [ref](const TimerEvent&) {
+            if (ref) ref->removeSelf();
+        });
+    }
+    const double perStep = std::max(1.0, numberOf(ladder, "levelsNeededToNextBet", 1));
+    const int count = static_cast<int>(values.size());
+    const int limit = std::min(count, static_cast<int>(std::floor(app_.storeTable.level() / perStep)) + 6);
+    int i = 0;
+    for (int k = 0; k < count; ++k)
+        if (values[k].is_number() && values[k].get<double>() == app_.storeTable.betAmount()) i = k + 1;
+    i += direction == "higher" ? 1 : -1;
+    int pick = 1;
+    if (i >= 1 && i <= limit) pick = i;
+    else if (i == 0) pick = limit;
+    if (values[pick - 1].is_number()) app_.storeTable.set("betAmount", values[pick - 1].get<double>());
+    updateTextFields();
+    app_.saveStore();
+}
+
+void CoreScene::maxBet() {
+    const Json values = machineData.value("betAmounts", Json::object()).value("values", Json::array());
+    if (values.is_array() && !values.empty() && values.back().is_number())
+        app_.storeTable.set("betAmount", values.back().get<double>());
+    updateTextFields();
+}
+
+void CoreScene::startMinigame() {
+    if (boolean.isInMinigame) return;
+    const Json games = machineData.value("minigames", Json::array());
+    if (!games.is_array() || games.empty()) return;
+    boolean.isInMinigame = true;
+    const Json& pick = games[static_cast<size_t>(rt_.random().uniformInt(1, static_cast<int64_t>(games.size())) - 1)];
+    const std::string name = pick.is_string() ? pick.get<std::string>() : "";
+    if (!rt_.scenes().showOverlay("minigames." + name + "." + name, {.isModal = true, .fade = true})) {
+        // A minigame this build does not have: the machine goes on as if it had paid nothing.
+        boolean.isInMinigame = false;
+        rt_.after(0, [this](const TimerEvent&) { runPayout(0); });
+    }
+}
+
+void CoreScene::runPowerupItem(const std::string& name, double amount) {
+    // The timed boosts: each runs until its end time in the store.
+    const double now = static_cast<double>(rt_.wallClock().now());
+    if (name == "doubleCredits") {
+        app_.storeTable.set("doubleCredits", now + amount);
+    } else if (name == "doubleDiamonds") {
+        app_.storeTable.set("diamonds.doubleTime", now + amount);
+    } else if (name == "minigameOdds") {
+        app_.storeTable.set("minigameOddsIncrease", now + amount);
+    } else if (name == "credits") {
+        boolean.areReelsSpinning = true;
+        runPayout(amount);
+        return;
+    } else if (name == "freeSpins") {
+        showFreeSpinPopup(static_cast<int>(amount));
+    } else if (name == "miniGame") {
+        startMinigame();
+    }
+    app_.saveStore();
+}
+
+bool CoreScene::isDoubleCredits() const {
+    return app_.storeTable.number("doubleCredits").value_or(-1) > static_cast<double>(rt_.wallClock().now());
+}
+
+}  // namespace slots
