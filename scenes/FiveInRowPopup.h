@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/Timers.h"
+#include "engine/scene/Scene.h"
+
+namespace slots {
+
+struct App;
+
+// "scenes.fiveinrow": celebrates a payline of five matching icons, closes itself and hands back to
+// the machine's payout chain. No parameters, no controls.
+class FiveInRowPopup final : public engine::Scene {
+  public:
+    static constexpr double kShownMs = 3000;  // on screen once fully shown, then it fades
+    static constexpr double kPanelY = 1280 * 0.4;
+
+    explicit FiveInRowPopup(App& app) : app_(app) {}
+    void create(const engine::SceneParams& params) override;                   // dims, dollar burst, panel
+    void show(engine::ScenePhase phase, const engine::SceneParams&) override;  // starts the close timer
+    void hide(engine::ScenePhase phase) override;  // once fully hidden: runPayout(0)
+    void destroy() override;                       // stops the close timer
+
+  private:
+    App& app_;
+    engine::Timer closeTimer_;
+};
+
+}  // namespace slots

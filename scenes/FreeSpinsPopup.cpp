@@ -1,0 +1,61 @@
+// The free-spin popup's view, bottom to top: the dim layer, the starburst, the panel and the count
+// as one picture per digit, created from the rightmost digit leftwards. The only state is the close
+// timer; the count itself is already in the player store when the popup opens (the machine added
+// it), so nothing here touches the store. The timer starts when the popup is fully shown and is
+// stopped on destroy, so a popup hidden some other way never closes whatever overlay comes next.
+#include "scenes/FreeSpinsPopup.h"
+
+#include <cmath>
+
+#include "app/App.h"
+#include "engine/display/Display.h"
+#include "machine/Machine.h"
+#include "scenes/Popups.h"
+#include "utilities/Format.h"
+
+namespace slots {
+
+using namespace engine;
+
+std::string FreeSpinsPopup::countText(const SceneParams& params) {
+    auto it = params.data.find("freeSpins");
+    if (it == params.data.end() || !it->is_number()) return "";
+    const double count = std::floor(it->get<double>());
+    // A count the player could never be given shows no digits rather than nonsense.
+    if (!std::isfinite(count) || count < 0 || count >= 1e15) return "";
+    return numberText(count);
+}
+
+void FreeSpinsPopup::create(const SceneParams& params) {
+    Group& g = view();
+    popups::dimLayer(g, 0.5);
+    popups::burst(g, "images/particles/starburst.json", "images/particles/starburst.png", 1.2, 0.5);
+    newImage(g, "images/free-spins/free-spins-bg.png", kPanelX, kPanelY);
+
+    const std::string digits = countText(params);
+    for (size_t k = 0; k < digits.size(); ++k) {
+        const char d = digits[digits.size() - 1 - k];
+        Image& img = newImage(g, std::string("images/free-spins/") + d + ".png", kLastDigitX - kDigitStep * k,
+                              kPanelY - kDigitTopAbovePanel);
+        img.anchorY = 0;  // placed by its top edge
+    }
+}
+
+void FreeSpinsPopup::show(ScenePhase phase, const SceneParams&) {
+    if (phase != ScenePhase::Did) return;
+    closeTimer_ = app_.rt.after(kShownMs, [this](const TimerEvent&) { manager().hideOverlay(true); });
+}
+
+void FreeSpinsPopup::hide(ScenePhase phase) {
+    if (phase != ScenePhase::Did) return;
+    if (Machine* machine = popups::machineBelow(*this)) {
+        machine->runPayout(0);
+        machine->changeToFreespinBG();
+    }
+}
+
+void FreeSpinsPopup::destroy() {
+    closeTimer_.cancel();
+}
+
+}  // namespace slots

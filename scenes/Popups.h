@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "engine/display/Shapes.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+
+namespace slots {
+
+struct App;
+class Machine;
+
+// Registers the end-of-spin announcement overlays the payout chain raises:
+// "scenes.freespins", "scenes.fiveinrow" and "scenes.coinexplode2".
+void registerPopups(engine::SceneManager& scenes, App& app);
+
+// What those overlays share.
+namespace popups {
+
+inline constexpr double kCanvasWidth = 720, kCanvasHeight = 1280;
+
+engine::Rect& dimLayer(engine::Group& parent, double opacity);  // black over the whole canvas
+Machine* machineBelow(const engine::Scene& overlay);            // the machine beneath; null without one
+// A particle burst from a description file at the canvas centre, its texture taken from `texture`.
+engine::Group& burst(engine::Group& parent, const std::string& description, const std::string& texture,
+                     double scale, double opacity);
+
+}  // namespace popups
+}  // namespace slots

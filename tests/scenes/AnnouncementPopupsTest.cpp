@@ -1,0 +1,157 @@
+// The free-spin and five-in-a-row popups over a recording machine, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "scenes/FiveInRowPopup.h"
+#include "scenes/FreeSpinsPopup.h"
+#include "tests/scenes/PopupTestSupport.h"
+
+using namespace popuptest;
+using engine::Image;
+using slots::FiveInRowPopup;
+using slots::FreeSpinsPopup;
+
+namespace {
+
+struct DigitCase {
+    int freeSpins;
+    std::vector<std::pair<std::string, double>> digits;  // picture and centre x, rightmost first
+};
+
+class FreeSpinDigits : public PopupFixture, public ::testing::WithParamInterface<DigitCase> {};
+
+TEST_P(FreeSpinDigits, OnePicturePerDigitFromTheRightAtTheirPlaces) {
+    const DigitCase& c = GetParam();
+    open("scenes.freespins", {{"freeSpins", c.freeSpins}});
+    // Everything after the dim layer, the burst and the panel is a digit, rightmost first.
+    std::vector<Image*> digits = imagesUnder(overlayView(), "images/free-spins/");
+    ASSERT_EQ(digits.size(), c.digits.size() + 1);
+    EXPECT_EQ(digits[0]->path, "images/free-spins/free-spins-bg.png");
+    const auto panel = digits[0]->contentBounds();
+    EXPECT_DOUBLE_EQ((panel.xMin + panel.xMax) / 2, 375);
+    EXPECT_DOUBLE_EQ((panel.yMin + panel.yMax) / 2, 512);
+    for (size_t k = 0; k < c.digits.size(); ++k) {
+        const Image& d = *digits[k + 1];
+        EXPECT_EQ(d.path, "images/free-spins/" + c.digits[k].first + ".png") << k;
+        const auto box = d.contentBounds();
+        EXPECT_DOUBLE_EQ((box.xMin + box.xMax) / 2, c.digits[k].second) << k;
+        EXPECT_DOUBLE_EQ(box.yMin, 512 - 130) << k;
+        EXPECT_DOUBLE_EQ(box.height(), 240) << k;  // the picture at its own size
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FreeSpinDigits,
+                         ::testing::Values(DigitCase{5, {{"5", 320}}},
+                                           DigitCase{10, {{"0", 320}, {"1", 130}}},
+                                           DigitCase{125, {{"5", 320}, {"2", 130}, {"1", -60}}}));
+
+TEST_F(PopupFixture, FreeSpinCountThatIsNoNumberShowsNoDigitsAndStillCloses) {
+    for (auto bad :
+         {nlohmann::ordered_json("ten"), nlohmann::ordered_json(nullptr), nlohmann::ordered_json(-3)}) {
+        calls.clear();
+        open("scenes.freespins", {{"freeSpins", bad}});
+        EXPECT_EQ(imagesUnder(overlayView(), "images/free-spins/").size(), 1u) << bad.dump();
+        rt.advance(3100);
+        EXPECT_TRUE(overlayGone());
+        EXPECT_EQ(calls, (Calls{"runPayout(0)", "changeToFreespinBG"}));
+    }
+}
+
+TEST_F(PopupFixture, FreeSpinLayersBottomToTop) {
+    open("scenes.freespins", {{"freeSpins", 10}});
+    engine::Group& v = overlayView();
+    ASSERT_GE(v.numChildren(), 3u);
+    auto& dim = v.child(0);
+    EXPECT_EQ(dim.kind(), engine::DisplayKind::Rect);
+    EXPECT_DOUBLE_EQ(dim.alpha, 0.5);
+    EXPECT_DOUBLE_EQ(dim.width(), 720);
+    EXPECT_DOUBLE_EQ(dim.height(), 1280);
+    auto& burst = v.child(1);
+    EXPECT_DOUBLE_EQ(burst.x, 360);
+    EXPECT_DOUBLE_EQ(burst.y, 640);
+    EXPECT_DOUBLE_EQ(burst.xScale, 1.2);
+    EXPECT_DOUBLE_EQ(burst.alpha, 0.5);
+    EXPECT_EQ(static_cast<Image&>(v.child(2)).path, "images/free-spins/free-spins-bg.png");
+}
+
+// Close times and what each popup hands back, once fully hidden.
+struct CloseCase {
+    const char* name;
+    double shownMs;
+    Calls after;
+};
+
+class PopupClose : public PopupFixture, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(PopupClose, FadesOutAfterItsTimeThenHandsBackInOrder) {
+    const CloseCase& c = GetParam();
+    open(c.name, {{"freeSpins", 10}});
+    const double t0 = rt.now();
+    const double fade = engine::OverlayOptions{}.time;
+    // Taps anywhere, all along, reach neither the machine nor shorten the popup.
+    while (rt.now() + 400 < t0 + c.shownMs - 100) {
+        rt.tap(360, 640);
+        rt.tap(20, 1200);
+        rt.advance(400);
+    }
+    rt.advance(t0 + c.shownMs - 100 - rt.now());  // to 100 ms before the close
+    EXPECT_TRUE(rt.scenes().overlayShown());
+    EXPECT_DOUBLE_EQ(overlayView().alpha, 1);
+    rt.advance(100 + fade / 2);
+    // Half-way through the fade: going, not gone, and nothing handed back yet.
+    ASSERT_EQ(rt.overlayLayer().numChildren(), 1u);
+    EXPECT_NEAR(rt.overlayLayer().child(0).alpha, 0.5, 0.05);
+    EXPECT_TRUE(calls.empty());
+    rt.advance(fade / 2 + 20);
+    EXPECT_TRUE(overlayGone());
+    EXPECT_EQ(calls, c.after);
+    rt.advance(5000);
+    EXPECT_EQ(calls, c.after);  // once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Popups, PopupClose,
+    ::testing::Values(
+        CloseCase{"scenes.freespins", FreeSpinsPopup::kShownMs, {"runPayout(0)", "changeToFreespinBG"}},
+        CloseCase{"scenes.fiveinrow", FiveInRowPopup::kShownMs, {"runPayout(0)"}}),
+    [](const auto& info) { return std::string(info.param.name).substr(7); });
+
+TEST_F(PopupFixture, FiveInRowLayersBottomToTop) {
+    open("scenes.fiveinrow");
+    engine::Group& v = overlayView();
+    ASSERT_EQ(v.numChildren(), 4u);
+    EXPECT_EQ(v.child(0).kind(), engine::DisplayKind::Rect);
+    EXPECT_DOUBLE_EQ(v.child(0).alpha, 0.5);
+    EXPECT_DOUBLE_EQ(v.child(1).x, 360);
+    EXPECT_DOUBLE_EQ(v.child(1).y, 640);
+    EXPECT_DOUBLE_EQ(v.child(1).xScale, 1.2);
+    EXPECT_EQ(v.child(2).kind(), engine::DisplayKind::Rect);
+    EXPECT_DOUBLE_EQ(v.child(2).alpha, 0.2);
+    auto& panel = static_cast<Image&>(v.child(3));
+    EXPECT_EQ(panel.path, "images/fiveofakind.png");
+    EXPECT_DOUBLE_EQ(panel.x, 360);
+    EXPECT_DOUBLE_EQ(panel.y, 512);
+}
+
+TEST_F(PopupFixture, ClosingWithoutAMachineBeneathIsQuiet) {
+    rt.scenes().registerScene("plain", [] { return std::make_unique<engine::Scene>(); });
+    rt.scenes().gotoScene("plain");
+    rt.settle();
+    for (const char* name : {"scenes.freespins", "scenes.fiveinrow"}) {
+        open(name, {{"freeSpins", 3}});
+        rt.advance(4000);
+        EXPECT_TRUE(overlayGone()) << name;
+    }
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PopupFixture, PopupReplacedBeforeItsTimeNeverClosesTheNextOverlay) {
+    open("scenes.freespins", {{"freeSpins", 10}});
+    rt.advance(1000);
+    open("scenes.fiveinrow");  // the old popup is hidden at once and hands back
+    EXPECT_EQ(calls, (Calls{"runPayout(0)", "changeToFreespinBG"}));
+    rt.advance(FreeSpinsPopup::kShownMs - 1000 + 100);  // where the free-spin popup would have closed
+    EXPECT_EQ(rt.scenes().overlayName(), "scenes.fiveinrow");
+    EXPECT_TRUE(rt.scenes().overlayShown());
+}
+
+}  // namespace
