@@ -21,12 +21,13 @@ json readJson(const std::filesystem::path& path) {
 
 json inlineReelData() {
     json icons = json::array();
-    for (int odds : {30, 28, 26, 24, 20, 18, 16, 12, 8}) icons.push_back({{"odds", odds}, {"special", ""}});
-    icons.push_back({{"odds", 6}, {"special", {{"wild", true}, {"multiplier", 2}, {"showIcon", true}}}});
-    icons.push_back({{"odds", 3}, {"special", {{"wild", true}, {"wildSpread", true}, {"multiplier", 1}}}});
-    icons.push_back({{"odds", 5}, {"special", {{"scatter", true}, {"showIcon", true}}}});
-    icons.push_back({{"odds", 4}, {"special", {{"bonus", true}, {"showIcon", true}}}});
-    icons.push_back({{"odds", 3}, {"special", {{"diamonds", true}}}});
+    for (int odds : {300, 280, 260, 240, 200, 180, 160, 120, 80})
+        icons.push_back({{"odds", odds}, {"special", ""}});
+    icons.push_back({{"odds", 20}, {"special", {{"wild", true}, {"multiplier", 2}, {"showIcon", true}}}});
+    icons.push_back({{"odds", 1}, {"special", {{"wild", true}, {"wildSpread", true}, {"multiplier", 1}}}});
+    icons.push_back({{"odds", 30}, {"special", {{"scatter", true}, {"showIcon", true}}}});
+    icons.push_back({{"odds", 10}, {"special", {{"bonus", true}, {"showIcon", true}}}});
+    icons.push_back({{"odds", 30}, {"special", {{"diamonds", true}}}});
     json columns = json::array();
     for (int c = 0; c < 5; ++c) columns.push_back({{"reelXPosition", 100 + 130 * c}, {"maxReelNumber", 14}});
     return {{"data", {{"totalReelsTall", 3}}}, {"reelData", columns}, {"reelIcons", icons}};
@@ -49,7 +50,10 @@ json inlineWinningCombos() {
         colors.push_back("red");
     }
     json winAmounts = json::array();
-    for (int i = 0; i < 14; ++i) winAmounts.push_back({0, i < 3 ? 1 : 0, 2 + i, 5 + 3 * i, 20 + 10 * i});
+    // Plain icons pay from three in a row, rarer ones more; the wild pays for a full line only.
+    for (int i = 0; i < 9; ++i) winAmounts.push_back({0, 0, 0.1 * (i + 1), 0.4 * (i + 1), 2 * (i + 1)});
+    winAmounts.push_back({0, 0, 0, 0, 50});
+    for (int i = 10; i < 14; ++i) winAmounts.push_back({0, 0, 0, 0, 0});
     return {{"paylines", paylines}, {"paylineColors", colors}, {"winAmounts", winAmounts}};
 }
 
@@ -65,7 +69,7 @@ slots::SpinModel loadModel(std::string& name) {
             inlineReelData(),
             json{{"forcedResultPercentage", 0.02}, {"forcedCombos", {{1, 1, 1, 1, 1}, {2, 2, 2, 2, 2}}}},
             inlineWinningCombos());
-        name = "inline 5x3, 25 lines";
+        name = "inline";
     }
     return std::move(*built.model);
 }

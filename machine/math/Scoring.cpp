@@ -28,7 +28,8 @@ struct Run {
 
 // A line's run from the left on a machine of up to 8 columns: the line's keys in the bytes of one
 // word, so finding the symbol and the run takes no branch on the icons.
-Run walkPacked(const GridCell* cells, const uint8_t* key, const int16_t* P, int columns) {
+template <int columns>
+Run walkPacked(const GridCell* cells, const uint8_t* key, const int16_t* P) {
     uint64_t x = 0;
     for (int j = 0; j < columns; ++j) x |= static_cast<uint64_t>(key[P[j]]) << (8 * j);
     const uint64_t inLine = columns == 8 ? kHigh : kHigh & ((1ULL << (8 * columns)) - 1);
@@ -40,15 +41,19 @@ Run walkPacked(const GridCell* cells, const uint8_t* key, const int16_t* P, int 
     return {std::countr_zero(~matches & kHigh) / 8, value, false};
 }
 
+template <int kColumns>
 Run walk(const GridCell* cells, const uint8_t* key, const int16_t* P, int columns) {
-    if (columns <= 8) return walkPacked(cells, key, P, columns);
-    int leadingWilds = 0;
-    while (leadingWilds < columns && key[P[leadingWilds]] == 0) ++leadingWilds;
-    if (leadingWilds == columns) return {columns, cells[P[0]].value, true};
-    const int value = key[P[leadingWilds]];
-    int count = leadingWilds + 1;
-    while (count < columns && (key[P[count]] == 0 || key[P[count]] == value)) ++count;
-    return {count, value, false};
+    if constexpr (kColumns > 0) {
+        return walkPacked<kColumns>(cells, key, P);
+    } else {
+        int leadingWilds = 0;
+        while (leadingWilds < columns && key[P[leadingWilds]] == 0) ++leadingWilds;
+        if (leadingWilds == columns) return {columns, cells[P[0]].value, true};
+        const int value = key[P[leadingWilds]];
+        int count = leadingWilds + 1;
+        while (count < columns && (key[P[count]] == 0 || key[P[count]] == value)) ++count;
+        return {count, value, false};
+    }
 }
 
 void recordWin(const SpinModel& model, const GridCell* cells, const uint8_t* key, const int16_t* P,
@@ -68,24 +73,8 @@ void recordWin(const SpinModel& model, const GridCell* cells, const uint8_t* key
     out.winningPaylines.push_back(line);
 }
 
-}  // namespace
-
-void checkWinningPaylines(const SpinModel& model, const Grid& grid, LineScore& out) {
-    buildScoringKeys(grid, out.keys);
-    scoreLines(model, grid, out.keys, out);
-}
-
-// The walk, step by step: the first icon sets the symbol unless it is a wild; each next icon adds
-// its multiplier when wild; while the symbol is unsettled the first plain icon settles it; the run
-// goes on while icons are unsettled, wild or equal to the symbol. That is the same as: skip the
-// leading wilds, take the first plain icon as the symbol (the opener's own id when there is none),
-// and extend the run over wilds and that symbol, which is what walk() does over the keys.
-//
-// Most lines end after one plain icon that does not pay alone, which their first two keys tell.
-// Lines share their first two cells, so that is decided once per distinct opening pair, without
-// branching, and gives the set of lines that need walking; only those are walked. The
-// multipliers are summed only for lines that win.
-void scoreLines(const SpinModel& model, const Grid& grid, std::span<const uint8_t> keys, LineScore& out) {
+template <int kColumns>
+void scoreLinesOf(const SpinModel& model, const Grid& grid, std::span<const uint8_t> keys, LineScore& out) {
     out.winningPaylines.clear();
     const int columns = model.columns;
     const GridCell* cells = grid.data();
@@ -112,7 +101,7 @@ void scoreLines(const SpinModel& model, const Grid& grid, std::span<const uint8_
             const int l = 64 * w + std::countr_zero(toWalk) + 1;
             toWalk &= toWalk - 1;
             const int16_t* P = lineCells + static_cast<size_t>(l - 1) * columns;
-            const Run run = walk(cells, key, P, columns);
+            const Run run = walk<kColumns>(cells, key, P, columns);
             // Exactly five, whatever the number of columns: the five-in-a-row award is about five.
             five = five || run.count == 5;
             // A line of nothing but wilds pays as the plain wild, whatever wild opened it (a
@@ -125,6 +114,39 @@ void scoreLines(const SpinModel& model, const Grid& grid, std::span<const uint8_
         }
     }
     out.isFiveInARow = five;
+}
+
+}  // namespace
+
+void checkWinningPaylines(const SpinModel& model, const Grid& grid, LineScore& out) {
+    buildScoringKeys(grid, out.keys);
+    scoreLines(model, grid, out.keys, out);
+}
+
+// The walk, step by step: the first icon sets the symbol unless it is a wild; each next icon adds
+// its multiplier when wild; while the symbol is unsettled the first plain icon settles it; the run
+// goes on while icons are unsettled, wild or equal to the symbol. That is the same as: skip the
+// leading wilds, take the first plain icon as the symbol (the opener's own id when there is none),
+// and extend the run over wilds and that symbol, which is what walk() does over the keys.
+//
+// Most lines end after one plain icon that does not pay alone, which their first two keys tell.
+// Lines share their first two cells, so that is decided once per distinct opening pair, without
+// branching, and gives the set of lines that need walking; only those are walked. The
+// multipliers are summed only for lines that win.
+void scoreLines(const SpinModel& model, const Grid& grid, std::span<const uint8_t> keys, LineScore& out) {
+    // The usual widths get the walk unrolled with its masks known; others take the plain loop.
+    switch (model.columns) {
+        case 3:
+            return scoreLinesOf<3>(model, grid, keys, out);
+        case 4:
+            return scoreLinesOf<4>(model, grid, keys, out);
+        case 5:
+            return scoreLinesOf<5>(model, grid, keys, out);
+        case 6:
+            return scoreLinesOf<6>(model, grid, keys, out);
+        default:
+            return scoreLinesOf<0>(model, grid, keys, out);
+    }
 }
 
 double getPaylineWinnings(std::span<const WinningLine> lines, double betAmount, int bonusIcons) {

@@ -136,6 +136,45 @@ TEST(PaylineScoring, FiveInARowMeansExactlyFiveWhateverTheColumns) {
     }
 }
 
+TEST(PaylineScoring, WideMachinesScoreTheSameWay) {
+    for (int columns : {2, 7, 9}) {
+        const SpinModel model = buildOrFail(scoringMachine(columns));
+        auto rowOf = [&](std::vector<int> head, int filler) {
+            head.resize(static_cast<size_t>(columns), filler);
+            return head;
+        };
+        std::vector<int> top, bottom;
+        for (int c = 0; c < columns; ++c) {
+            top.push_back(c % 2 ? F2 : F1);
+            bottom.push_back(c % 2 ? F1 : F2);
+        }
+        struct Case {
+            std::vector<int> middle;
+            int reelsInARow;  // 0: no win
+            int icon;
+            bool fiveInARow;
+        };
+        const Case cases[] = {
+            {rowOf({W2, B}, F1), 2, B, false},
+            {rowOf({B, B, B, B, B}, F1), std::min(columns, 5), B, columns >= 5},
+            {rowOf({}, W), columns, W, columns == 5},
+            {rowOf({A, B}, F1), 0, 0, false},
+        };
+        for (const Case& k : cases) {
+            LineScore score;
+            checkWinningPaylines(model, landScreen(model, {top, k.middle, bottom}), score);
+            EXPECT_EQ(score.isFiveInARow, k.fiveInARow) << columns;
+            if (k.reelsInARow == 0 || (k.icon == W && columns < 3)) {
+                EXPECT_TRUE(score.winningPaylines.empty()) << columns;
+                continue;
+            }
+            ASSERT_EQ(score.winningPaylines.size(), 1u) << columns;
+            EXPECT_EQ(score.winningPaylines[0].reelsInARow, k.reelsInARow) << columns;
+            EXPECT_EQ(score.winningPaylines[0].firstIconValue, k.icon) << columns;
+        }
+    }
+}
+
 TEST(TotalLineWin, BonusFactorIsTwiceTheBonusCount) {
     const SpinModel model = buildOrFail(scoringMachine());
     LineScore score;
