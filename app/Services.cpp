@@ -20,6 +20,7 @@ public:
     void submitUsersData(bool, bool) override {}
     void restoreUsersData() override {}
     void getMachineConfigs() override {}
+    void currentRank(double) override {}
 };
 class QuietAdClass final : public AdClass {
 public:

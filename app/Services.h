@@ -21,6 +21,7 @@ public:
     virtual void submitUsersData(bool showToast, bool fromProfile) = 0;
     virtual void restoreUsersData() = 0;
     virtual void getMachineConfigs() = 0;
+    virtual void currentRank(double credits) = 0;
 };
 
 class AdClass {  // the ad mediation

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/DemoScene.h"
 #include "app/Startup.h"
 #include "engine/shell/Shell.h"
+#include "machine/CoreScene.h"
 #include "utilities/DebugScreenshot.h"
 
 namespace {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     if (o.headless) app.log.setEcho(nullptr);
     else app.log.setEcho(&std::clog);
 
-    rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::DemoScene>(app); });
+    rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::CoreScene>(app); });
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

@@ -20,6 +20,10 @@ JsonFileResult jsonFile(const engine::Files& files, const std::string& path);
 // Decoding as the game's callers do: -1 passes through as the number -1; text that does not decode
 // (and an unreadable file) becomes absent (null); otherwise the decoded value.
 Json decodeJson(const JsonFileResult& file);
+// `empty`: removes every entry of a record or list in place.
+inline void empty(Json& j) {
+    if (j.is_structured()) j.clear();
+}
 inline bool isMissing(const Json& decoded) { return decoded.is_number() && decoded.get<double>() == -1; }
 
 enum class Folder { Resources, Documents };

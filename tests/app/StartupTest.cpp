@@ -24,6 +24,7 @@ struct RecordingFactory final : ServiceFactory {
         }
         void restoreUsersData() override { log.push_back("restoreUsersData"); }
         void getMachineConfigs() override { log.push_back("getMachineConfigs"); }
+        void currentRank(double) override { log.push_back("currentRank"); }
     };
     struct Ads final : AdClass {
         Log& log;

@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/display/Display.h"
+
+namespace slots {
+
+// A two-picture button: `defaultImage` at rest, `overImage` while a finger is on it. It acts when the
+// touch ends on it and always consumes its touches. The group is centred on (x, y).
+engine::Group& newButton(engine::Group& parent, const std::string& defaultImage, const std::string& overImage,
+                         double x, double y, std::function<void()> onRelease);
+
+}  // namespace slots
