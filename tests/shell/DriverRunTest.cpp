@@ -46,7 +46,10 @@ TEST(DriverRun, AScriptPlaysTheGameDumpsItAndTakesAScreenshot) {
                         "seed 7\nnow 1767225600\nwait 500\ntap-id spinButton\nwait 100\ndump tree\n"
                         "screenshot " + shot.string() + "\ndump store\nexit\n");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("image id=spinButton path=machines/tarkel/images/buttons/spin.png"), std::string::npos) << r.out;
+    const auto button = r.out.find("group id=spinButton");
+    ASSERT_NE(button, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("image path=machines/tarkel/images/buttons/spin.png", button), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("text id=creditsText text=\"995\""), std::string::npos) << r.out;  // the bet is taken
     EXPECT_NE(r.out.find("\"deviceID\": \"test-device\""), std::string::npos);
     EXPECT_NE(r.out.find("\"bonusTimer\": 1767236400"), std::string::npos);
     ASSERT_TRUE(fs::is_regular_file(shot));
