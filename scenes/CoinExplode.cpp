@@ -112,8 +112,13 @@ void CoinExplode::startPayoutCounter() {
     // 3.
     shown_ = 0;
     ticks_ = 0;
-    counter_ =
-        &newText(view(), "0", kCanvasWidth / 2, kCanvasHeight / 2 + 95, "Unispace-Regular", kCounterSize);
+    Text& counter =
+        newText(view(), "0", kCanvasWidth / 2, kCanvasHeight / 2 + 95, "Unispace-Regular", kCounterSize);
+    // Gold with a dark edge, so the amount stays readable where it crosses a spotlight.
+    counter.fill = Paint::vertical({1, 0.98f, 0.8f, 1}, {1, 0.72f, 0.12f, 1});
+    counter.emboss = true;
+    counter.embossShadow = {0, 0, 0, 0.9f};
+    counter_ = &counter;
     // 4.
     counterTimer_ = app_.rt.every(kTickMs, steps_, [this](const TimerEvent&) {
         ++ticks_;
