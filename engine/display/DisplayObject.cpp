@@ -19,6 +19,7 @@ const char* kindName(DisplayKind k) {
         case DisplayKind::RoundedRect: return "roundedrect";
         case DisplayKind::Circle: return "circle";
         case DisplayKind::Line: return "line";
+        case DisplayKind::Emitter: return "emitter";
     }
     return "object";
 }

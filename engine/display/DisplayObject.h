@@ -13,7 +13,7 @@ namespace engine {
 
 class Group;
 
-enum class DisplayKind { Group, Container, Image, Sheet, Text, Rect, RoundedRect, Circle, Line };
+enum class DisplayKind { Group, Container, Image, Sheet, Text, Rect, RoundedRect, Circle, Line, Emitter };
 const char* kindName(DisplayKind k);
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };

@@ -5,7 +5,9 @@
 // in canvas coordinates, submitted with SDL_RenderGeometry; meshes entirely outside the current clip
 // are dropped before reaching SDL. Filters apply to the object itself: vertical blur swaps in a
 // blurred texture (pictures and texts), brightness draws the object again in white at the filter's
-// intensity. Groups draw nothing of their own.
+// intensity. Groups draw nothing of their own. An emitter's live particles become one mesh of
+// rotated, tinted squares of its picture in the emitter's coordinates, drawn with additive blending
+// when its description asks for it (the texture's blend mode is set for that draw and put back).
 #include "engine/render/SdlPainter.h"
 
 #include <algorithm>
@@ -87,6 +89,9 @@ void SdlPainter::paint(DisplayObject& obj, const Transform& parentToCanvas, floa
         }
         case DisplayKind::Text:
             paintText(static_cast<Text&>(obj), t, alpha);
+            break;
+        case DisplayKind::Emitter:
+            paintEmitter(static_cast<ParticleEmitter&>(obj), t, alpha);
             break;
     }
 }
@@ -218,6 +223,25 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
     addTexturedQuad(mesh_, glyphs, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}),
                     alpha * static_cast<float>(std::min(1.0, text.filter.intensity)), toCanvas);
     submit(mesh_, white.texture.get());
+}
+
+void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha) {
+    if (emitter.particleCount() == 0) return;
+    const auto& entry = pictures_.picture(emitter.texturePath);
+    if (!entry.texture) return;
+    mesh_.clear();
+    for (const Particle& p : emitter.particles()) {
+        const double half = p.size / 2;
+        const Color c{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
+                      std::clamp(p.color.b, 0.0f, 1.0f), std::clamp(p.color.a, 0.0f, 1.0f)};
+        if (half <= 0 || c.a <= 0) continue;
+        const Transform at = toCanvas * Transform::translate(p.x, p.y) * Transform::rotate(p.rotation);
+        addTexturedQuad(mesh_, {-half, -half, half, half}, {0, 0, 1, 1}, Paint::solid(c), alpha, at);
+    }
+    SDL_Texture* texture = entry.texture.get();
+    if (emitter.additive()) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+    submit(mesh_, texture);
+    if (emitter.additive()) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
 // An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's

@@ -7,6 +7,7 @@
 #include "engine/display/Image.h"
 #include "engine/display/Shapes.h"
 #include "engine/display/Text.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/TextTextures.h"
 #include "engine/render/TextureCache.h"
@@ -29,6 +30,7 @@ class SdlPainter {
                       const Transform& toCanvas, float alpha);
     void paintText(Text& text, const Transform& toCanvas, float alpha);
     void paintLine(Line& line, const Transform& toCanvas, float alpha);
+    void paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha);
     void submit(const RenderMesh& mesh, SDL_Texture* texture);
     bool copyAsRect(const RenderMesh& mesh, SDL_Texture* texture);
     void applyClip();
