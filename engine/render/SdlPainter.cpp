@@ -6,8 +6,9 @@
 // are dropped before reaching SDL. Filters apply to the object itself: vertical blur swaps in a
 // blurred texture (pictures and texts), brightness draws the object again in white at the filter's
 // intensity. Groups draw nothing of their own. An emitter's live particles become one mesh of
-// rotated, tinted squares of its picture in the emitter's coordinates, drawn with additive blending
-// when its description asks for it (the texture's blend mode is set for that draw and put back).
+// rotated, tinted copies of its picture (the particle's size is the picture's longer side) in the
+// emitter's coordinates, drawn with additive blending when its description asks for it (the
+// texture's blend mode is set for that draw and put back).
 #include "engine/render/SdlPainter.h"
 
 #include <algorithm>
@@ -229,14 +230,18 @@ void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanva
     if (emitter.particleCount() == 0) return;
     const auto& entry = pictures_.picture(emitter.texturePath);
     if (!entry.texture) return;
+    // A particle's size is the picture's longer side; a streak (rain) keeps its shape.
+    const double longer = std::max(entry.width, entry.height);
+    if (longer <= 0) return;
+    const double fx = entry.width / longer / 2, fy = entry.height / longer / 2;
     mesh_.clear();
     for (const Particle& p : emitter.particles()) {
-        const double half = p.size / 2;
+        const double hx = p.size * fx, hy = p.size * fy;
         const Color c{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
                       std::clamp(p.color.b, 0.0f, 1.0f), std::clamp(p.color.a, 0.0f, 1.0f)};
-        if (half <= 0 || c.a <= 0) continue;
+        if (p.size <= 0 || c.a <= 0) continue;
         const Transform at = toCanvas * Transform::translate(p.x, p.y) * Transform::rotate(p.rotation);
-        addTexturedQuad(mesh_, {-half, -half, half, half}, {0, 0, 1, 1}, Paint::solid(c), alpha, at);
+        addTexturedQuad(mesh_, {-hx, -hy, hx, hy}, {0, 0, 1, 1}, Paint::solid(c), alpha, at);
     }
     SDL_Texture* texture = entry.texture.get();
     if (emitter.additive()) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
