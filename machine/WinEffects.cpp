@@ -52,6 +52,9 @@ void CoreScene::reelsStopped() {
     if (s.freeSpins() > 0) s.set("freeSpins", s.freeSpins() - 1);
     rt_.after(250, [this](const TimerEvent&) { drawLandingEffects(); });
     landReels(*model, tables.reelCombos, tables.tmpReelIcons);
+    // The orbs are waited for only when a spreading wild is really on the landed grid: one fed in
+    // under a tall icon is covered and would never send an orb, leaving the spin unscored for ever.
+    boolean.isWildOrbMoving = hasSpreadingWild(tables.tmpReelIcons);
     tables.winningPaylines.winningPaylines.clear();
     if (!boolean.isWildOrbMoving) checkWinningPaylines();
 }

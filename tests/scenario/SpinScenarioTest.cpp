@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "tests/scenario/ScenarioGame.h"
+
+using scenario::Game;
+
+TEST(Spin, ALosingSpinCostsTheBetAndSaysSpinAgain) {
+    Game g;
+    ASSERT_NE(g.core, nullptr);
+    ASSERT_TRUE(g.core->isBuilt());
+    EXPECT_EQ(g.text("creditsText"), "1,000");
+    g.nextResult({1, 1, 1});
+    g.tapId("spinButton");
+    g.rt.advance(500);
+    EXPECT_TRUE(g.core->boolean.areReelsSpinning);
+    EXPECT_EQ(g.text("machineDataText"), "Playing 3 Paylines, Good Luck!");
+    EXPECT_EQ(g.text("creditsText"), "995");
+    g.playOut();
+    EXPECT_EQ(g.credits(), 995);
+    EXPECT_EQ(g.text("machineDataText"), "no win spin again");
+    EXPECT_EQ(g.app.storeTable.number("stats.spins"), 1);
+    EXPECT_EQ(g.plays("reelstop"), 5);  // every column lands once
+    // And the store on disk says so.
+    auto saved = g.rt.files().readDocument("gamestore.json");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(slots::Json::parse(*saved)["credits"], 995);
+}
+
+TEST(Spin, AWinInCountModeIsCountedIntoTheCredits) {
+    Game g;
+    g.spin({1, 3, 2});  // bottom row nothing, middle A x4 (4 bets), top A x3 (2 bets)
+    EXPECT_EQ(g.credits(), 1000 - 5 + 30);
+    EXPECT_EQ(g.text("machineDataText"), "Spin pays : 30");
+    EXPECT_EQ(g.text("amountWonText"), "30");
+    EXPECT_EQ(g.core->tables.winningPaylines.winningPaylines.size(), 2u);
+}
+
+TEST(Spin, AWinInShowModeFliesToTheWinFieldThenIsCredited) {
+    Game g;
+    g.core->machineData["payoutMode"] = "show";
+    g.nextResult({1, 8, 1});  // W W A A on the middle line: A x4 with multiplier 2 + 2 = 4, 16 bets
+    g.tapId("spinButton");
+    bool sawNumber = false;
+    for (int i = 0; i < 200 && g.core->boolean.areReelsSpinning; ++i) {
+        g.rt.advance(50);
+        for (auto& c : g.core->view().children())
+            if (auto* t = dynamic_cast<engine::Text*>(c.get()); t && t->text() == "80") sawNumber = true;
+        if (g.core->boolean.isPayoutRunning) {
+            EXPECT_EQ(g.credits(), 995);  // nothing credited mid-flight
+        }
+    }
+    EXPECT_TRUE(sawNumber);
+    EXPECT_EQ(g.credits(), 995 + 80);
+    EXPECT_EQ(g.text("machineDataText"), "Spin pays : 80");
+}
+
+TEST(Spin, LowCreditsAreToppedUpAndNoSpinRuns) {
+    Game g;
+    g.app.storeTable.setCredits(9);
+    g.tapId("spinButton");
+    g.rt.advance(100);
+    EXPECT_EQ(g.credits(), 504);
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+    EXPECT_EQ(g.rt.toasts().texts().back(), "You're running low on credits. Here is 500 more.");
+    EXPECT_EQ(g.app.storeTable.number("stats.spins"), 0);
+
+    g.app.storeTable.setCredits(10);
+    g.spin({1, 1, 1});
+    EXPECT_EQ(g.credits(), 5);
+    EXPECT_EQ(g.app.storeTable.number("stats.spins"), 1);
+}
+
+TEST(Spin, ASecondTapStopsTheReelsAtOnce) {
+    Game slow, quick;
+    for (Game* g : {&slow, &quick}) g->nextResult({1, 1, 1});
+    slow.tapId("spinButton");
+    quick.tapId("spinButton");
+    quick.rt.advance(200);
+    quick.tapId("spinButton");  // every column is asked to stop 150 ms later
+    double quickDone = 0, slowDone = 0;
+    for (double t = 0; t < 10000; t += 50) {
+        slow.rt.advance(50), quick.rt.advance(50);
+        if (!quickDone && quick.core->number.stoppedReels == 5) quickDone = t;
+        if (!slowDone && slow.core->number.stoppedReels == 5) slowDone = t;
+    }
+    ASSERT_GT(quickDone, 0);
+    ASSERT_GT(slowDone, 0);
+    EXPECT_LT(quickDone + 500, slowDone);
+    EXPECT_EQ(quick.credits(), 995);
+}
+
+TEST(Spin, FiveInARowAndFreeSpinsFromTheDeveloperHooks) {
+    Game g;
+    g.core->model->forcedResultPercentage = 0;  // only the hooks and the weighted draw decide
+    g.core->boolean.hooks.isDebugFiveRow = true;
+    g.tapId("spinButton");
+    g.playOut();
+    EXPECT_FALSE(g.core->boolean.hooks.isDebugFiveRow);  // used up
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(g.core->tables.reelCombos.at(2, c), 1);
+    EXPECT_EQ(g.plays("payoutbig"), 1);  // the five-in-a-row celebration's sound
+    EXPECT_EQ(g.credits(), 995 + 40);    // A x5 on the middle line, and whatever else lined up
+
+    Game f;
+    f.core->model->forcedResultPercentage = 0;
+    f.core->boolean.hooks.isDebugFreeSpins = true;
+    f.tapId("spinButton");
+    double most = 0;
+    for (int i = 0; i < 600 && f.core->boolean.areReelsSpinning; ++i) {
+        f.rt.advance(100);
+        most = std::max(most, f.app.storeTable.freeSpins());
+    }
+    // Four scatters in the top row award the machine's 3 free spins, which then run by themselves.
+    EXPECT_EQ(most, 3);
+    EXPECT_EQ(f.app.storeTable.number("stats.spins"), 4);
+    EXPECT_EQ(f.app.storeTable.freeSpins(), 0);
+}
+
+struct FreeSpinCase {
+    bool doubleCredits;
+    double paid;
+};
+class FreeSpinRun : public ::testing::TestWithParam<FreeSpinCase> {};
+
+// A spin that wins 40 and lands three scatters, then three free spins winning 100, 0 and 250: the
+// 390 is paid once, at the end (780 while double credits run).
+TEST_P(FreeSpinRun, GatheredWinningsArePaidOnceAtTheEnd) {
+    Game g;
+    if (GetParam().doubleCredits) g.app.storeTable.set("doubleCredits", 1767225600 + 3600);
+    g.nextResult({3, 3, 6});  // A x4 twice (20 + 20), three scatters on top
+    g.tapId("spinButton");
+    // The free spins' results, queued as each one starts.
+    const std::vector<std::vector<int>> frees = {{1, 4, 1}, {1, 1, 1}, {4, 4, 5}};
+    size_t next = 0;
+    double lowest = 1e9;
+    int lastSpins = 1;
+    for (double t = 0; t < 60000 && (g.core->boolean.areReelsSpinning || t == 0); t += 50) {
+        const int spins = static_cast<int>(g.app.storeTable.number("stats.spins").value_or(0));
+        if (spins == lastSpins && g.app.storeTable.freeSpins() > 0 && !g.core->tables.reelsToSpin[0] &&
+            next < frees.size() && g.core->number.stoppedReels == 5) {
+            // between spins: queue the next free spin's result before it starts
+            auto& r = frees[next];
+            g.nextResult({r[0], r[1], r[2]});
+            ++next, ++lastSpins;
+        }
+        lowest = std::min(lowest, g.credits());
+        g.rt.advance(50);
+    }
+    EXPECT_EQ(next, 3u);
+    EXPECT_EQ(g.app.storeTable.number("stats.spins"), 4);
+    EXPECT_EQ(lowest, 995);  // nothing paid before the end
+    EXPECT_EQ(g.credits(), 995 + GetParam().paid);
+    EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FreeSpinRun, ::testing::Values(FreeSpinCase{false, 390}, FreeSpinCase{true, 780}));
+
+TEST(Spin, ABigWinRaisesTheCelebrationAndIsCreditedOnceWhenItCloses) {
+    // A stand-in celebration that closes itself after a second and hands back to the chain.
+    struct Celebration : engine::Scene {
+        double shownWith = -1;
+        void show(engine::ScenePhase p, const engine::SceneParams& params) override {
+            if (p == engine::ScenePhase::Did) shownWith = params.data["creditsWon"].get<double>();
+        }
+        void hide(engine::ScenePhase p) override {
+            if (p == engine::ScenePhase::Did) dynamic_cast<slots::Machine*>(parentScene())->runPayout(0);
+        }
+    };
+    double shownWith = -1;
+    int opened = 0;
+    Game g([&](Game& game) {
+        game.rt.scenes().registerScene("scenes.coinexplode2", [&] {
+            ++opened;
+            auto c = std::make_unique<Celebration>();
+            auto* raw = c.get();
+            game.rt.after(1000, [&game, raw, &shownWith](const engine::TimerEvent&) {
+                shownWith = raw->shownWith;
+                game.rt.scenes().hideOverlay();
+            });
+            return c;
+        });
+    });
+    g.nextResult({1, 7, 1});  // the jackpot icon five in a row: 1000 bets
+    g.tapId("spinButton");
+    double before = 0;
+    for (int i = 0; i < 200 && g.core->boolean.areReelsSpinning; ++i) {
+        g.rt.advance(50);
+        if (g.rt.scenes().overlayName() == "scenes.coinexplode2") before = g.credits();
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shownWith, 5000);
+    EXPECT_EQ(before, 995);             // nothing credited while it celebrates
+    EXPECT_EQ(g.credits(), 995 + 5000);  // and the win once, when it closes
+    EXPECT_EQ(g.core->number.amountWon, 5000);
+}
+
+TEST(Spin, TheSpreadingWildSendsOrbsUntilItSettles) {
+    Game g;
+    g.rt.random().seed(11);
+    g.nextResult({1, 9, 1});
+    g.tapId("spinButton");
+    int mostOrbs = 0;
+    bool waited = false;
+    for (int i = 0; i < 400 && g.core->boolean.areReelsSpinning; ++i) {
+        g.rt.advance(50);
+        mostOrbs = std::max(mostOrbs, g.core->number.orbIcons);
+            if (g.core->boolean.isWildOrbMoving && g.core->number.stoppedReels == 5) waited = true;
+    }
+    EXPECT_TRUE(waited);  // the scoring waited for the orbs
+    EXPECT_EQ(mostOrbs, 1);
+    EXPECT_FALSE(g.core->boolean.isWildOrbMoving);
+    EXPECT_EQ(g.core->number.orbIcons, 0);
+    int wilds = 0;
+    for (int p = 1; p <= 15; ++p) wilds += g.core->tables.tmpReelIcons.cell(p).isWild();
+    EXPECT_GE(wilds, 2);  // the settled wild and at least one made by an orb
+    EXPECT_GE(g.plays("wildspread"), 1);
+}
