@@ -15,7 +15,8 @@ using namespace engine;
 void FiveInRowPopup::create(const SceneParams&) {
     Group& g = view();
     popups::dimLayer(g, 0.5);
-    popups::burst(g, "images/particles/dollar-particle.json", "images/particles/dollar-particle.png", 1.2, 1);
+    popups::burst(app_, g, "images/particles/dollar-particle.json", "images/particles/dollar-particle.png",
+                  1.2, 1);
     popups::dimLayer(g, 0.2);
     newImage(g, "images/fiveofakind.png", popups::kCanvasWidth / 2, kPanelY);
 }

@@ -8,6 +8,8 @@
 
 #include "app/App.h"
 #include "engine/display/Display.h"
+#include "engine/particles/EmitterTicks.h"
+#include "engine/particles/ParticleDescription.h"
 #include "machine/Machine.h"
 #include "scenes/CoinExplode.h"
 #include "scenes/FiveInRowPopup.h"
@@ -31,13 +33,19 @@ engine::Rect& dimLayer(engine::Group& parent, double opacity) {
     return r;
 }
 
-engine::Group& burst(engine::Group& parent, const std::string&, const std::string&, double scale,
-                     double opacity) {
-    engine::Group& g = engine::newGroup(parent);
-    g.x = kCanvasWidth / 2, g.y = kCanvasHeight / 2;
-    g.xScale = g.yScale = scale;
-    g.alpha = opacity;
-    return g;
+engine::DisplayObject* burst(App& app, engine::Group& parent, const std::string& description,
+                             const std::string& texture, double scale, double opacity) {
+    engine::ParticleDescriptionResult loaded =
+        engine::loadParticleDescription(app.rt.files(), description, texture);
+    if (!loaded) {
+        if (app.isDebug) app.log.line(loaded.error);
+        return nullptr;
+    }
+    engine::ParticleEmitter& e = engine::newEmitter(parent, std::move(*loaded.description), app.rt.random(),
+                                                    app.rt.frames(), kCanvasWidth / 2, kCanvasHeight / 2);
+    e.xScale = e.yScale = scale;
+    e.alpha = opacity;
+    return &e;
 }
 
 Machine* machineBelow(const engine::Scene& overlay) {

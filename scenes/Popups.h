@@ -21,9 +21,11 @@ inline constexpr double kCanvasWidth = 720, kCanvasHeight = 1280;
 
 engine::Rect& dimLayer(engine::Group& parent, double opacity);  // black over the whole canvas
 Machine* machineBelow(const engine::Scene& overlay);            // the machine beneath; null without one
-// A particle burst from a description file at the canvas centre, its texture taken from `texture`.
-engine::Group& burst(engine::Group& parent, const std::string& description, const std::string& texture,
-                     double scale, double opacity);
+// A running particle emitter from a description file at the canvas centre, its particles drawn with
+// `texture`. Null (and a note in the debug log) when the description or its picture cannot be read:
+// the popup then simply goes without it.
+engine::DisplayObject* burst(App& app, engine::Group& parent, const std::string& description,
+                             const std::string& texture, double scale, double opacity);
 
 }  // namespace popups
 }  // namespace slots

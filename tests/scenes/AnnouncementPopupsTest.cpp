@@ -1,6 +1,11 @@
 // The free-spin and five-in-a-row popups over a recording machine, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/particles/ParticleEmitter.h"
 #include "scenes/FiveInRowPopup.h"
 #include "scenes/FreeSpinsPopup.h"
 #include "tests/scenes/PopupTestSupport.h"
@@ -66,6 +71,8 @@ TEST_F(PopupFixture, FreeSpinLayersBottomToTop) {
     EXPECT_DOUBLE_EQ(dim.width(), 720);
     EXPECT_DOUBLE_EQ(dim.height(), 1280);
     auto& burst = v.child(1);
+    ASSERT_EQ(burst.kind(), engine::DisplayKind::Emitter);
+    EXPECT_EQ(static_cast<engine::ParticleEmitter&>(burst).texturePath, "images/particles/starburst.png");
     EXPECT_DOUBLE_EQ(burst.x, 360);
     EXPECT_DOUBLE_EQ(burst.y, 640);
     EXPECT_DOUBLE_EQ(burst.xScale, 1.2);
@@ -121,6 +128,9 @@ TEST_F(PopupFixture, FiveInRowLayersBottomToTop) {
     ASSERT_EQ(v.numChildren(), 4u);
     EXPECT_EQ(v.child(0).kind(), engine::DisplayKind::Rect);
     EXPECT_DOUBLE_EQ(v.child(0).alpha, 0.5);
+    ASSERT_EQ(v.child(1).kind(), engine::DisplayKind::Emitter);
+    EXPECT_EQ(static_cast<engine::ParticleEmitter&>(v.child(1)).texturePath,
+              "images/particles/dollar-particle.png");
     EXPECT_DOUBLE_EQ(v.child(1).x, 360);
     EXPECT_DOUBLE_EQ(v.child(1).y, 640);
     EXPECT_DOUBLE_EQ(v.child(1).xScale, 1.2);
@@ -152,6 +162,43 @@ TEST_F(PopupFixture, PopupReplacedBeforeItsTimeNeverClosesTheNextOverlay) {
     rt.advance(FreeSpinsPopup::kShownMs - 1000 + 100);  // where the free-spin popup would have closed
     EXPECT_EQ(rt.scenes().overlayName(), "scenes.fiveinrow");
     EXPECT_TRUE(rt.scenes().overlayShown());
+}
+
+TEST(PopupsWithoutParticleFiles, ShowWithoutTheBurstAndCloseAsUsual) {
+    // Resources that lack the particle descriptions (pictures still come from the game's folder).
+    const auto empty =
+        std::filesystem::temp_directory_path() / ("popups-no-particles-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    {
+        engine::Backends b;
+        b.files = std::make_unique<engine::ScratchFiles>(empty);
+        engine::Runtime rt(engine::Runtime::Mode::Virtual, 1, std::move(b));
+        slots::App app(rt);
+        app.isDebug = true;
+        Calls calls;
+        engine::setImageRoot(SLOTS_RESOURCES_DIR);
+        rt.scenes().registerScene("core", [&calls] { return std::make_unique<FakeMachine>(calls); });
+        slots::registerPopups(rt.scenes(), app);
+        rt.scenes().gotoScene("core");
+        rt.settle();
+        for (const char* name : {"scenes.freespins", "scenes.fiveinrow"}) {
+            engine::OverlayOptions o{.isModal = true};
+            o.params.data["freeSpins"] = 4;
+            ASSERT_TRUE(rt.scenes().showOverlay(name, std::move(o)));
+            rt.settle();
+            std::vector<engine::ParticleEmitter*> emitters;
+            collect(rt.scenes().overlay()->view(), engine::DisplayKind::Emitter, emitters);
+            EXPECT_TRUE(emitters.empty()) << name;
+            EXPECT_FALSE(imagesUnder(rt.scenes().overlay()->view(), "images/").empty()) << name;
+            rt.advance(4000);
+            EXPECT_EQ(rt.overlayLayer().numChildren(), 0u) << name;
+        }
+        EXPECT_EQ(calls, (Calls{"runPayout(0)", "changeToFreespinBG", "runPayout(0)"}));
+        ASSERT_FALSE(app.log.lines().empty());
+        EXPECT_NE(app.log.lines().front().find("images/particles/starburst.json"), std::string::npos);
+        engine::setImageRoot(".");
+    }
+    std::filesystem::remove_all(empty);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
 // A headless game on the virtual clock with the fake machine as the full scene and the popups
 // registered as the game registers them.
 struct PopupFixture : ::testing::Test {
-    engine::Runtime rt{engine::Runtime::Mode::Virtual, 7};
+    engine::Runtime rt{engine::Runtime::Mode::Virtual, 7, backends()};
     slots::App app{rt};
     Calls calls;
 
@@ -59,6 +59,11 @@ struct PopupFixture : ::testing::Test {
         rt.settle();
     }
     ~PopupFixture() override { engine::setImageRoot("."); }
+    static engine::Backends backends() {
+        engine::Backends b;
+        b.files = std::make_unique<engine::ScratchFiles>(SLOTS_RESOURCES_DIR);  // the game's own resources
+        return b;
+    }
 
     // Opens an overlay as the machine does (modal, no fade) and returns when it is fully shown.
     void open(const std::string& name, nlohmann::ordered_json params = nlohmann::ordered_json::object()) {
