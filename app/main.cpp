@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "engine/shell/Shell.h"
 #include "machine/CoreScene.h"
+#include "scenes/Popups.h"
 #include "utilities/DebugScreenshot.h"
 
 namespace {
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     else app.log.setEcho(&std::clog);
 
     rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::CoreScene>(app); });
+    slots::registerPopups(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

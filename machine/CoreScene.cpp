@@ -30,7 +30,7 @@ bool flagOf(const Json& j, const char* key) {
 }
 }  // namespace
 
-CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt) {}
+CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt), effectsRandom_(app.rt.random().next()) {}
 
 CoreScene::~CoreScene() {
     if (gameLoopId_) rt_.frames().remove(gameLoopId_);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/App.h"
 #include "engine/display/Display.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/Scene.h"
 #include "machine/Machine.h"
 #include "machine/MachineFiles.h"
@@ -155,9 +157,11 @@ private:
     void showWinningLine(size_t k);
     engine::Point iconCentre(int position) const;
     ReelIcon* gridIcon(int position);
-    // A particle burst from a description, in `parent` at (x, y); `endless` keeps it emitting.
-    engine::DisplayObject* burst(engine::Group& parent, const std::string& description, double x, double y,
-                                 bool endless = false);
+    // A particle emitter from a description (read once, then kept), in `parent` at (x, y).
+    engine::ParticleEmitter* burst(engine::Group& parent, const std::string& description, double x, double y);
+    // Starts the emitter kept in `slot`, making it at (x, y) the first time.
+    void restartBurst(std::shared_ptr<engine::Ref<engine::ParticleEmitter>> slot, engine::Group& parent,
+                      const std::string& description, double x, double y);
     // Payout.
     bool showChainOverlay(const std::string& name, engine::OverlayOptions options);
     void payWin();
@@ -179,7 +183,10 @@ private:
     engine::Timer payoutTimer_;
     bool spreadWildDrawn_ = false;
     bool built_ = false;
-    std::vector<int> orbFlying_;  // spreading-wild positions whose orb is in flight
+    std::map<std::string, std::optional<engine::ParticleDescription>> particles_;  // by description path
+    // Particles draw from a generator of their own (seeded from the game's), so that how many sparks
+    // a frame makes never shifts the draws that decide spins.
+    engine::Random effectsRandom_;
 };
 
 inline constexpr double kCanvasWidth = 720, kCanvasHeight = 1280;

@@ -3,13 +3,28 @@
 
 #include "machine/CoreScene.h"
 
+#include "engine/particles/EmitterTicks.h"
+#include "engine/particles/ParticleDescription.h"
+
 namespace slots {
 
 using namespace engine;
 
-DisplayObject* CoreScene::burst(Group& parent, const std::string& description, double x, double y, bool endless) {
-    (void)parent, (void)description, (void)x, (void)y, (void)endless;
-    return nullptr;
+ParticleEmitter* CoreScene::burst(Group& parent, const std::string& description, double x, double y) {
+    auto it = particles_.find(description);
+    if (it == particles_.end()) {
+        auto loaded = loadParticleDescription(rt_.files(), description);
+        if (!loaded) app_.log.line("particles: " + description + ": " + loaded.error);
+        it = particles_.emplace(description, std::move(loaded.description)).first;
+    }
+    if (!it->second) return nullptr;  // a broken description shows nothing, once reported
+    return &newEmitter(parent, *it->second, effectsRandom_, rt_.frames(), x, y);
+}
+
+void CoreScene::restartBurst(std::shared_ptr<Ref<ParticleEmitter>> slot, Group& parent, const std::string& description,
+                             double x, double y) {
+    if (ParticleEmitter* e = slot->get()) e->restart();
+    else *slot = burst(parent, description, x, y);
 }
 
 void CoreScene::runDiamondPayout(double startX, double startY, double amount) {

@@ -282,7 +282,7 @@ void CoreScene::changeToFreespinBG() {
     freespinBg_ = &bg;
     Rect& dark = newRect(bg, kCanvasWidth / 2, kCanvasHeight / 2, kCanvasWidth, kCanvasHeight);
     dark.setFillColor(0, 0, 0, 0.7f);
-    burst(bg, "images/particles/rain.json", kCanvasWidth / 2, 90, true);
+    burst(bg, "images/particles/rain.json", kCanvasWidth / 2, 90);
     const Json& data = sub(reelData, "data");
     const double top = num(data, "reelLocationY"), w = num(data, "reelWidth", 132), h = num(data, "reelHeight", 420);
     for (int c = 1; c <= number.reelColumns; ++c) {

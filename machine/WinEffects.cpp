@@ -95,12 +95,14 @@ void CoreScene::drawLandingEffects() {
                 const double k = badge.height() > 0 ? 0.35 * h / badge.height() * 0.9 : 0.9;
                 badge.xScale = badge.yScale = k;
                 Ref<Image> ref = &badge;
+                auto emitter = std::make_shared<Ref<ParticleEmitter>>();
                 auto cycle = std::make_shared<std::function<void()>>();
-                *cycle = [this, ref, k, cycle] {
-                    rt_.after(250, [this, ref, k, cycle](const TimerEvent&) {
+                *cycle = [this, ref, k, cycle, emitter] {
+                    rt_.after(250, [this, ref, k, cycle, emitter](const TimerEvent&) {
                         if (!ref) return;
                         rt_.tween(*ref, {.xScale = 0.01 * k}, {.time = 1000, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
-                        burst(*ref->parent(), "images/particles/wild-particle.json", ref->x, ref->y);
+                        if (ref->x > 0 && ref->y > 0)
+                            restartBurst(emitter, *ref->parent(), "images/particles/wild-particle.json", ref->x, ref->y);
                         ref->toFront();
                         rt_.after(1000 + 2000, [ref, cycle](const TimerEvent&) {
                             if (ref) (*cycle)();
@@ -116,9 +118,11 @@ void CoreScene::drawLandingEffects() {
                 const double k = badge.height() > 0 ? 0.3 * h / badge.height() : 1;
                 badge.xScale = k * 0.8 * 0.9, badge.yScale = k * 0.9;
                 Ref<Image> ref = &badge;
-                rt_.every(4000, 0, [this, ref](const TimerEvent&) {
-                    if (!ref) return;
-                    burst(*ref->parent(), "images/particles/bonus-particle.json", ref->x, ref->y);
+                auto emitter = std::make_shared<Ref<ParticleEmitter>>();
+                auto repeat = std::make_shared<Timer>();
+                *repeat = rt_.every(4000, 0, [this, ref, emitter, repeat](const TimerEvent&) {
+                    if (!ref) return repeat->cancel();  // the drawing that made it is gone
+                    restartBurst(emitter, *ref->parent(), "images/particles/bonus-particle.json", ref->x, ref->y);
                     ref->toFront();
                 });
                 break;
@@ -164,16 +168,18 @@ void CoreScene::drawLandingEffects() {
                 badge.xScale = badge.yScale = k;
                 Ref<Image> ref = &badge;
                 Ref<Image> iconRef = icon ? icon->image : Ref<Image>();
+                auto emitter = std::make_shared<Ref<ParticleEmitter>>();
                 auto cycle = std::make_shared<std::function<void()>>();
-                *cycle = [this, ref, iconRef, k, cycle] {
-                    rt_.after(250, [this, ref, iconRef, k, cycle](const TimerEvent&) {
+                *cycle = [this, ref, iconRef, k, cycle, emitter] {
+                    rt_.after(250, [this, ref, iconRef, k, cycle, emitter](const TimerEvent&) {
                         if (!ref) return;
                         rt_.tween(*ref, {.xScale = 0.0, .yScale = 1.1 * k},
                                   {.time = 1500, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
                         if (iconRef)
                             rt_.tween(*iconRef, {.y = iconRef->y - 10, .xScale = 1.3, .yScale = 1.3},
                                       {.time = 1500, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
-                        burst(*ref->parent(), "images/particles/scatter-icon.json", ref->x, ref->y);
+                        if (ref->x > 0 && ref->y > 0)
+                            restartBurst(emitter, *ref->parent(), "images/particles/scatter-icon.json", ref->x, ref->y);
                         ref->toFront();
                         rt_.after(1500 + 2000, [ref, cycle](const TimerEvent&) {
                             if (ref) (*cycle)();

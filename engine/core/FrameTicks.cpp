@@ -10,21 +10,21 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 FrameTicks::Id FrameTicks::add(Listener fn) {
     const Id id = nextId_++;
-    entries_.push_back({id, std::move(fn)});
+    entries_.push_back(std::make_unique<Entry>(Entry{id, std::move(fn)}));
     return id;
 }
 
 void FrameTicks::remove(Id id) {
     for (auto& e : entries_)
-        if (e.id == id) e.removed = true;
+        if (e->id == id) e->removed = true;
 }
 
 bool FrameTicks::has(Id id) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id && !e.removed; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->id == id && !e->removed; });
 }
 
 size_t FrameTicks::size() const {
-    return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
+    return std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->removed; });
 }
 
 void FrameTicks::tick(double nowMs) {
@@ -33,11 +33,10 @@ void FrameTicks::tick(double nowMs) {
     last_ = FrameEvent{nowMs, delta, delta / kFrameMs};
     const size_t count = entries_.size();  // listeners added by a listener wait for the next frame
     for (size_t i = 0; i < count; ++i) {
-        if (entries_[i].removed) continue;
-        auto fn = entries_[i].fn;  // the listener may add listeners and grow the vector
-        fn(last_);
+        Entry* e = entries_[i].get();  // stays put when a listener adds listeners
+        if (!e->removed) e->fn(last_);
     }
-    std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    std::erase_if(entries_, [](const auto& e) { return e->removed; });
 }
 
 }  // namespace engine

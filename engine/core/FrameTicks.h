@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -31,7 +32,7 @@ private:
         Listener fn;
         bool removed = false;
     };
-    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // boxed: a listener that adds one never moves itself
     Id nextId_ = 1;
     double prevMs_ = -1;
     FrameEvent last_;
