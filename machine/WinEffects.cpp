@@ -96,9 +96,10 @@ void CoreScene::drawLandingEffects() {
                 badge.xScale = badge.yScale = k;
                 Ref<Image> ref = &badge;
                 auto emitter = std::make_shared<Ref<ParticleEmitter>>();
+                // The cycle holds itself only weakly; the pending timer keeps it alive between turns.
                 auto cycle = std::make_shared<std::function<void()>>();
-                *cycle = [this, ref, k, cycle, emitter] {
-                    rt_.after(250, [this, ref, k, cycle, emitter](const TimerEvent&) {
+                *cycle = [this, ref, k, weak = std::weak_ptr(cycle), emitter] {
+                    rt_.after(250, [this, ref, k, cycle = weak.lock(), emitter](const TimerEvent&) {
                         if (!ref) return;
                         rt_.tween(*ref, {.xScale = 0.01 * k}, {.time = 1000, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
                         if (ref->x > 0 && ref->y > 0)
@@ -170,8 +171,8 @@ void CoreScene::drawLandingEffects() {
                 Ref<Image> iconRef = icon ? icon->image : Ref<Image>();
                 auto emitter = std::make_shared<Ref<ParticleEmitter>>();
                 auto cycle = std::make_shared<std::function<void()>>();
-                *cycle = [this, ref, iconRef, k, cycle, emitter] {
-                    rt_.after(250, [this, ref, iconRef, k, cycle, emitter](const TimerEvent&) {
+                *cycle = [this, ref, iconRef, k, weak = std::weak_ptr(cycle), emitter] {
+                    rt_.after(250, [this, ref, iconRef, k, cycle = weak.lock(), emitter](const TimerEvent&) {
                         if (!ref) return;
                         rt_.tween(*ref, {.xScale = 0.0, .yScale = 1.1 * k},
                                   {.time = 1500, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});

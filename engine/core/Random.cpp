@@ -41,12 +41,18 @@ int64_t Random::uniformInt(int64_t a, int64_t b) {
     if (b <= a) return a;
     const uint64_t range = static_cast<uint64_t>(b - a) + 1;
     if (range == 0) return static_cast<int64_t>(next());  // the full 64-bit span
-    // Rejection keeps every value equally likely.
-    const uint64_t limit = UINT64_MAX - UINT64_MAX % range;
-    uint64_t r;
-    do r = next();
-    while (r >= limit);
-    return a + static_cast<int64_t>(r % range);
+    // Lemire's multiply-and-shift with rejection: every value equally likely, and a division only in
+    // the rare case that a draw falls in the uneven tail. The reels make millions of these draws.
+    __uint128_t m = static_cast<__uint128_t>(next()) * range;
+    uint64_t low = static_cast<uint64_t>(m);
+    if (low < range) {
+        const uint64_t threshold = (0 - range) % range;
+        while (low < threshold) {
+            m = static_cast<__uint128_t>(next()) * range;
+            low = static_cast<uint64_t>(m);
+        }
+    }
+    return a + static_cast<int64_t>(m >> 64);
 }
 
 double Random::uniformReal() {

@@ -117,6 +117,7 @@ TEST_F(Celebration, SpotlightsSwingThereAndBackForAsLongAsItLives) {
         advanceTo(swing * 4000 + 3000);
         EXPECT_NEAR(lights[0]->rotation, 7.5, 0.5);
         EXPECT_NEAR(lights[1]->rotation, -7.5, 0.5);
+        if (swing > 0) break;  // the overlay closes (and frees its lights) before the second swing ends
         advanceTo(swing * 4000 + 4000 + 1);
         EXPECT_NEAR(lights[0]->rotation, -5, 0.5);
         EXPECT_NEAR(lights[1]->rotation, 5, 0.5);
