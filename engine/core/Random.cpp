@@ -11,7 +11,6 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
 
 void Random::seed_(uint64_t seed) {
@@ -20,39 +19,23 @@ void Random::seed_(uint64_t seed) {
     scripted_.clear();
 }
 
-uint64_t Random::next() {
-    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
-}
-
-int64_t Random::uniformInt(int64_t a, int64_t b) {
+// The rest of uniformInt: scripted values, empty ranges and the full 64-bit span.
+int64_t Random::uniformIntSlow(int64_t a, int64_t b) {
     if (!scripted_.empty()) {
         const double v = scripted_.front();
         scripted_.pop_front();
         return static_cast<int64_t>(v);
     }
     if (b <= a) return a;
-    const uint64_t range = static_cast<uint64_t>(b - a) + 1;
-    if (range == 0) return static_cast<int64_t>(next());  // the full 64-bit span
-    // Lemire's multiply-and-shift with rejection: every value equally likely, and a division only in
-    // the rare case that a draw falls in the uneven tail. The reels make millions of these draws.
-    __uint128_t m = static_cast<__uint128_t>(next()) * range;
-    uint64_t low = static_cast<uint64_t>(m);
-    if (low < range) {
-        const uint64_t threshold = (0 - range) % range;
-        while (low < threshold) {
-            m = static_cast<__uint128_t>(next()) * range;
-            low = static_cast<uint64_t>(m);
-        }
-    }
-    return a + static_cast<int64_t>(m >> 64);
+    return static_cast<int64_t>(next());  // b - a + 1 overflowed: the full span
+}
+
+// Lemire's rejection for a draw whose low half fell below the range: only then is the exact
+// threshold worth its division. Every value stays equally likely.
+int64_t Random::tail(uint64_t range, __uint128_t m) {
+    const uint64_t threshold = (0 - range) % range;
+    while (static_cast<uint64_t>(m) < threshold) m = static_cast<__uint128_t>(next()) * range;
+    return static_cast<int64_t>(m >> 64);
 }
 
 double Random::uniformReal() {
