@@ -48,8 +48,16 @@ void CoreScene::spinButtonPressed() {
         updateTextFields();
         return;
     }
-    // 4.
+    // 4. The spin, its diamonds flying up from the spin button, and the stop schedule.
     startReelsSpinning();
+    if (sub(machineData, "diamonds").value("enabled", false) == true && groups.buttonGroup) {
+        if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
+            const Bounds b = button->contentBounds();
+            const double doubleTime = s.number("diamonds.doubleTime").value_or(0);
+            const bool doubled = doubleTime == s.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
+            runDiamondPayout((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, s.betAmount() * (doubled ? 2 : 1));
+        }
+    }
     startStopSchedule();
 }
 

@@ -214,3 +214,84 @@ TEST(Spin, TheSpreadingWildSendsOrbsUntilItSettles) {
     EXPECT_GE(wilds, 2);  // the settled wild and at least one made by an orb
     EXPECT_GE(g.plays("wildspread"), 1);
 }
+
+TEST(Bet, TheLadderFollowsTheLevelAndWrapsBothWays) {
+    Game g;
+    g.core->machineData["betAmounts"] = {{"values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {"levelsNeededToNextBet", 4}};
+    g.app.storeTable.set("betAmount", 1);
+    std::vector<double> seen;
+    for (int i = 0; i < 6; ++i) {
+        g.tapId("higherBetButton");
+        seen.push_back(g.app.storeTable.betAmount());
+    }
+    EXPECT_EQ(seen, (std::vector<double>{2, 3, 4, 5, 6, 1}));  // six bets at level 1; past the sixth, the first
+    g.tapId("lowerBetButton");
+    EXPECT_EQ(g.app.storeTable.betAmount(), 6);  // below the first, the highest unlocked
+    EXPECT_EQ(g.text("betAmountText"), "6");
+    EXPECT_EQ(g.text("totalBetText"), "18");
+    g.app.storeTable.set("betAmount", 2.5);  // not on the ladder
+    g.tapId("higherBetButton");
+    EXPECT_EQ(g.app.storeTable.betAmount(), 1);
+    g.tapId("maxBetButton");
+    EXPECT_EQ(g.app.storeTable.betAmount(), 10);  // max bet ignores the level
+    // During a spin the bet buttons do nothing, the sound button still works.
+    g.nextResult({1, 1, 1});
+    g.tapId("spinButton");
+    g.rt.advance(300);
+    g.tapId("lowerBetButton");
+    EXPECT_EQ(g.app.storeTable.betAmount(), 10);
+    const bool sound = g.app.storeTable.soundEffects();
+    g.tapId(sound ? "soundButton" : "soundButtonMute");
+    EXPECT_NE(g.app.storeTable.soundEffects(), sound);
+}
+
+struct CountCase {
+    double bet, win;
+    int ticks;
+    double perTick;
+};
+class CountPayout : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountPayout, TicksOf50MsAndTheRestAtTheEnd) {
+    Game g;
+    const auto c = GetParam();
+    g.app.storeTable.set("betAmount", c.bet);
+    g.app.storeTable.setCredits(0);
+    g.core->boolean.areReelsSpinning = true;
+    g.core->number.totalSpinWinnings = c.win;
+    g.core->number.maxWin = 1e12;  // no celebration: the count itself
+    g.core->runPayout(0);
+    std::vector<double> credits;
+    for (int i = 0; i < c.ticks; ++i) {
+        g.rt.advance(50);
+        credits.push_back(g.credits());
+    }
+    EXPECT_EQ(credits.front(), c.perTick);
+    if (c.ticks > 1) {
+        EXPECT_EQ(credits[c.ticks - 2], c.perTick * (c.ticks - 1));
+    }
+    EXPECT_EQ(credits.back(), c.win);  // the last tick adds what the ticks left over
+    g.rt.advance(1000);
+    EXPECT_EQ(g.credits(), c.win);
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, CountPayout,
+                         ::testing::Values(CountCase{5, 100, 5, 20}, CountCase{100, 30000, 150, 200},
+                                           CountCase{1, 7, 5, 1}));
+
+TEST(Spin, ASecondTapDuringTheCountFinishesItWithTheExactTotal) {
+    Game g;
+    g.app.storeTable.setCredits(0);
+    g.core->boolean.areReelsSpinning = true;
+    g.core->number.totalSpinWinnings = 30000;
+    g.app.storeTable.set("betAmount", 100);
+    g.core->number.maxWin = 1e12;
+    g.core->runPayout(0);
+    g.rt.advance(500);
+    EXPECT_LT(g.credits(), 30000);
+    g.tapId("spinButton");
+    g.rt.advance(100);
+    EXPECT_EQ(g.credits(), 30000);
+    EXPECT_EQ(g.core->number.amountWon, 30000);
+}
