@@ -17,13 +17,17 @@ namespace slots {
 
 // `loadsave`: the only way the player store reaches the disk.
 class LoadSave {
-public:
+  public:
     explicit LoadSave(engine::Files& files) : files_(files) {}
-    void saveTable(const Json& record, const std::string& fileName) { slots::saveTable(files_, record, fileName); }
-    void saveTable(const PlayerStore& store, const std::string& fileName) { saveTable(store.json(), fileName); }
+    void saveTable(const Json& record, const std::string& fileName) {
+        slots::saveTable(files_, record, fileName);
+    }
+    void saveTable(const PlayerStore& store, const std::string& fileName) {
+        saveTable(store.json(), fileName);
+    }
     std::optional<Json> loadTable(const std::string& fileName) { return slots::loadTable(files_, fileName); }
 
-private:
+  private:
     engine::Files& files_;
 };
 
@@ -47,7 +51,7 @@ struct App {
     double sessionStartSpins = 0;
     double splashTime = 3000;
     std::optional<uint64_t> fixedSeed;  // a driven run's seed; otherwise start-up seeds from the clock
-    bool developerMode = false;        // the on-screen log is up (onScreenPrint)
+    bool developerMode = false;         // the on-screen log is up (onScreenPrint)
 
     GameLog log;
     LoadSave loadsave;

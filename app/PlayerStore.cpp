@@ -25,7 +25,9 @@ const Json* PlayerStore::find(const std::string& key) const {
     return inner == it->end() ? nullptr : &*inner;
 }
 
-Json* PlayerStore::findMutable(const std::string& key) { return const_cast<Json*>(find(key)); }
+Json* PlayerStore::findMutable(const std::string& key) {
+    return const_cast<Json*>(find(key));
+}
 
 std::optional<double> PlayerStore::number(const std::string& key) const {
     const Json* j = find(key);

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 // survive a save. Readers go through typed accessors: a field of the wrong type, from disk or from the
 // server, reads as absent and never throws.
 class PlayerStore {
-public:
+  public:
     PlayerStore() : data_(Json::object()) {}
     explicit PlayerStore(Json record) : data_(record.is_object() ? std::move(record) : Json::object()) {}
 
@@ -44,7 +44,7 @@ public:
     // Start-up: every missing (or unreadable) field takes its default; present fields stay.
     void fillDefaults(int64_t now, engine::Random& random);
 
-private:
+  private:
     Json* findMutable(const std::string& key);
     Json data_;
 };

@@ -8,22 +8,22 @@ namespace slots {
 
 namespace {
 class QuietAbBucket final : public AbBucket {
-public:
+  public:
     explicit QuietAbBucket(std::string b) : b_(std::move(b)) {}
     std::string bucket() const override { return b_; }
 
-private:
+  private:
     std::string b_;
 };
 class QuietNetworkCalls final : public NetworkCalls {
-public:
+  public:
     void submitUsersData(bool, bool) override {}
     void restoreUsersData() override {}
     void getMachineConfigs() override {}
     void currentRank(double) override {}
 };
 class QuietAdClass final : public AdClass {
-public:
+  public:
     void init() override {}
 };
 class QuietPromote final : public Promote {};
@@ -33,9 +33,17 @@ class QuietCountly final : public Countly {};
 std::unique_ptr<AbBucket> ServiceFactory::abBucket(App& app) {
     return std::make_unique<QuietAbBucket>(app.rt.random().uniformInt(0, 1) ? "B" : "A");
 }
-std::unique_ptr<AdClass> ServiceFactory::adClass(App&) { return std::make_unique<QuietAdClass>(); }
-std::unique_ptr<Promote> ServiceFactory::promote(App&) { return std::make_unique<QuietPromote>(); }
-std::unique_ptr<NetworkCalls> ServiceFactory::networkcalls(App&) { return std::make_unique<QuietNetworkCalls>(); }
-std::unique_ptr<Countly> ServiceFactory::countly(App&) { return std::make_unique<QuietCountly>(); }
+std::unique_ptr<AdClass> ServiceFactory::adClass(App&) {
+    return std::make_unique<QuietAdClass>();
+}
+std::unique_ptr<Promote> ServiceFactory::promote(App&) {
+    return std::make_unique<QuietPromote>();
+}
+std::unique_ptr<NetworkCalls> ServiceFactory::networkcalls(App&) {
+    return std::make_unique<QuietNetworkCalls>();
+}
+std::unique_ptr<Countly> ServiceFactory::countly(App&) {
+    return std::make_unique<QuietCountly>();
+}
 
 }  // namespace slots

@@ -10,13 +10,13 @@ struct App;
 // uses. Their full forms live with their own subsystems; until one is built, its quiet form stands in.
 
 class AbBucket {  // the A/B bucket: picks "A" or "B" when it loads
-public:
+  public:
     virtual ~AbBucket() = default;
     virtual std::string bucket() const = 0;
 };
 
 class NetworkCalls {  // the game-server client
-public:
+  public:
     virtual ~NetworkCalls() = default;
     virtual void submitUsersData(bool showToast, bool fromProfile) = 0;
     virtual void restoreUsersData() = 0;
@@ -25,24 +25,24 @@ public:
 };
 
 class AdClass {  // the ad mediation
-public:
+  public:
     virtual ~AdClass() = default;
     virtual void init() = 0;
 };
 
 class Promote {  // the house-ad promotion of the maker's other apps
-public:
+  public:
     virtual ~Promote() = default;
 };
 
 class Countly {  // the analytics client; it listens to "countlyListener" from the moment it loads
-public:
+  public:
     virtual ~Countly() = default;
 };
 
 // Builds each module when start-up loads it, in start-up's order.
 class ServiceFactory {
-public:
+  public:
     virtual ~ServiceFactory() = default;
     virtual std::unique_ptr<AbBucket> abBucket(App& app);
     virtual void utility(App&) {}  // the utility library is plain functions; loading it is a no-op here

@@ -24,7 +24,8 @@ void stage2(App& app, ServiceFactory& factory) {
     if (loaded && loaded->is_object()) {
         app.storeTable = PlayerStore(std::move(*loaded));
     } else {
-        if (loaded) rt.files().renameDocument("gamestore.json", "gamestore.json.bad");  // decodes, but not a record
+        if (loaded)
+            rt.files().renameDocument("gamestore.json", "gamestore.json.bad");  // decodes, but not a record
         app.storeTable = PlayerStore();
         rt.scenes().setVariable("isFirstRun", true);
     }
@@ -47,8 +48,8 @@ void stage2(App& app, ServiceFactory& factory) {
     // 11.
     app.isIOS = rt.device().isIOS();
     // 12. Developer mode on the simulator or for the reserved name.
-    const bool developer = rt.device().isSimulator() ||
-                           (!app.settings.developerName.empty() && store.username() == app.settings.developerName);
+    const bool developer = rt.device().isSimulator() || (!app.settings.developerName.empty() &&
+                                                         store.username() == app.settings.developerName);
     if (developer) {
         app.splashTime = 1000;
         app.developerMode = true;

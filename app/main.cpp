@@ -63,21 +63,30 @@ int main(int argc, char** argv) {
             }
             out = args[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--script") value(o.script);
-        else if (a == "--documents") value(o.documents);
-        else if (a == "--resources") value(o.resources);
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--script")
+            value(o.script);
+        else if (a == "--documents")
+            value(o.documents);
+        else if (a == "--resources")
+            value(o.resources);
         else if (a == "--platform") {
             value(o.platform);
             if (o.platform != "android" && o.platform != "ios") {
                 std::cerr << "--platform must be android or ios\n";
                 return 2;
             }
-        } else if (a == "--simulator") o.simulator = true;
-        else if (a == "--device-id") value(o.deviceId);
-        else if (a == "--server") value(server);
-        else if (a == "--analytics") value(analytics);
-        else if (a == "--settings") value(settingsFile);
+        } else if (a == "--simulator")
+            o.simulator = true;
+        else if (a == "--device-id")
+            value(o.deviceId);
+        else if (a == "--server")
+            value(server);
+        else if (a == "--analytics")
+            value(analytics);
+        else if (a == "--settings")
+            value(settingsFile);
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
@@ -111,8 +120,10 @@ int main(int argc, char** argv) {
     }
     if (!server.empty()) app.settings.gameServerUrl = server;
     if (!analytics.empty()) app.settings.analyticsUrl = analytics;
-    if (o.headless) app.log.setEcho(nullptr);
-    else app.log.setEcho(&std::clog);
+    if (o.headless)
+        app.log.setEcho(nullptr);
+    else
+        app.log.setEcho(&std::clog);
 
     rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::CoreScene>(app); });
     slots::registerPopups(rt.scenes(), app);
@@ -122,7 +133,8 @@ int main(int argc, char** argv) {
     slots::installScreenshotKey(
         rt, [&app] { return app.isDebug; },
         [sh, &rt]() -> std::optional<std::string> {
-            auto path = rt.files().documentPath("screenshot-" + std::to_string(rt.wallClock().now()) + ".png");
+            auto path =
+                rt.files().documentPath("screenshot-" + std::to_string(rt.wallClock().now()) + ".png");
             if (!path || !sh->screenshot(path->string())) return std::nullopt;
             return path->string();
         });

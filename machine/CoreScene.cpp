@@ -39,15 +39,19 @@ CoreScene::~CoreScene() {
     reelStopTimer.cancel();
 }
 
-int CoreScene::paylineCount() const { return model ? model->paylineCount : 0; }
+int CoreScene::paylineCount() const {
+    return model ? model->paylineCount : 0;
+}
 
 void CoreScene::create(const SceneParams& params) {
     // 1. The machine's folder.
     levelPath = params.data.value("levelPath", std::string("tarkel"));
-    files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath, [this](const std::string& t) { rt_.toasts().show(t); });
+    files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath,
+                                            [this](const std::string& t) { rt_.toasts().show(t); });
     // 3. The sound manager, with the machine's sound folder.
     if (!app_.sounds)
-        app_.sounds = std::make_unique<Sounds>(rt_.audio(), rt_.random(), app_.OS, rt_.files().resourceDir().string());
+        app_.sounds =
+            std::make_unique<Sounds>(rt_.audio(), rt_.random(), app_.OS, rt_.files().resourceDir().string());
     app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
     // 4. machinedata.json and winningcombos.json.
     auto md = files_->machineData();
@@ -96,17 +100,19 @@ void CoreScene::setupTextFields() {
     for (const Json& r : read.records) {
         if (!flagOf(r, "enabled")) continue;
         const auto x = r.find("x"), y = r.find("y"), size = r.find("size");
-        if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number() || size == r.end() || !size->is_number()) {
+        if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number() || size == r.end() ||
+            !size->is_number()) {
             failed = true;
             break;
         }
         std::string text = str_replace("*APP_NAME", rt_.device().appDisplayName(), textOf(r, "defaultText"));
-        Text& t = newText(*groups.textFieldsGroup, text, x->get<double>(), y->get<double>(), textOf(r, "font", app_.fonts[1]),
-                          size->get<double>());
+        Text& t = newText(*groups.textFieldsGroup, text, x->get<double>(), y->get<double>(),
+                          textOf(r, "font", app_.fonts[1]), size->get<double>());
         t.id = textOf(r, "id");
-        if (auto c = r.find("color"); c != r.end() && c->is_array() && c->size() >= 3 && (*c)[0].is_number() &&
-                                      (*c)[1].is_number() && (*c)[2].is_number())
-            t.setFillColor((*c)[0].get<float>() / 255, (*c)[1].get<float>() / 255, (*c)[2].get<float>() / 255);
+        if (auto c = r.find("color"); c != r.end() && c->is_array() && c->size() >= 3 &&
+                                      (*c)[0].is_number() && (*c)[1].is_number() && (*c)[2].is_number())
+            t.setFillColor((*c)[0].get<float>() / 255, (*c)[1].get<float>() / 255,
+                           (*c)[2].get<float>() / 255);
         const std::string align = textOf(r, "align");
         t.anchorX = align == "left" ? 0 : align == "right" ? 1 : 0.5;
         t.align = align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
@@ -131,13 +137,15 @@ void CoreScene::updateTextFields() {
         if (t->id == "creditsText") {
             t->setText(number_format(s.credits(), 0));
         } else if (t->id == "amountWonText") {
-            t->setText(numberText(std::floor(number.freeSpinWinnings > 0 ? number.freeSpinWinnings : number.amountWon)));
+            t->setText(numberText(
+                std::floor(number.freeSpinWinnings > 0 ? number.freeSpinWinnings : number.amountWon)));
         } else if (t->id == "betAmountText") {
             t->setText(numberText(s.betAmount()));
         } else if (t->id == "totalBetText") {
             t->setText(numberText(paylineCount() * s.betAmount()));
         } else if (t->id == "machineDataText") {
-            if (s.number("stats.spins").value_or(0) <= app_.sessionStartSpins) continue;  // keeps its default text
+            if (s.number("stats.spins").value_or(0) <= app_.sessionStartSpins)
+                continue;  // keeps its default text
             if (number.freeSpinWinnings > 0 && freeSpins <= 0) {
                 t->setText("Free Spin Winnings : " + number_format(number.freeSpinWinnings, 0));
                 t->fill = yellow;
@@ -170,8 +178,9 @@ void CoreScene::setupButtons() {
             break;
         }
         const std::string id = textOf(r, "id");
-        Group& b = newButton(*groups.buttonGroup, base + textOf(r, "defaultImage"), base + textOf(r, "overImage"),
-                             x->get<double>(), y->get<double>(), [this, id] { buttonTap(id); });
+        Group& b =
+            newButton(*groups.buttonGroup, base + textOf(r, "defaultImage"), base + textOf(r, "overImage"),
+                      x->get<double>(), y->get<double>(), [this, id] { buttonTap(id); });
         b.id = id;
     }
     if (!app_.storeTable.soundEffects())
@@ -184,8 +193,10 @@ void CoreScene::buttonTap(const std::string& id) {
     if (id == "soundButton" || id == "soundButtonMute") {
         const bool on = !app_.storeTable.soundEffects();
         app_.storeTable.set("soundeffects", on);
-        if (on) app_.sounds->unMute();
-        else app_.sounds->mute();
+        if (on)
+            app_.sounds->unMute();
+        else
+            app_.sounds->mute();
         app_.log.line(on ? "design event Buttons:Un-Mute" : "design event Buttons:Mute");
         app_.saveStore();
         if (auto* b = groups.buttonGroup->findById(id)) b->toBack();
@@ -253,8 +264,10 @@ void CoreScene::updateBetAmount(const std::string& direction) {
         if (values[k].is_number() && values[k].get<double>() == app_.storeTable.betAmount()) i = k + 1;
     i += direction == "higher" ? 1 : -1;
     int pick = 1;
-    if (i >= 1 && i <= limit) pick = i;
-    else if (i == 0) pick = limit;
+    if (i >= 1 && i <= limit)
+        pick = i;
+    else if (i == 0)
+        pick = limit;
     if (values[pick - 1].is_number()) app_.storeTable.set("betAmount", values[pick - 1].get<double>());
     updateTextFields();
     app_.saveStore();
@@ -272,7 +285,8 @@ void CoreScene::startMinigame() {
     const Json games = machineData.value("minigames", Json::array());
     if (!games.is_array() || games.empty()) return;
     boolean.isInMinigame = true;
-    const Json& pick = games[static_cast<size_t>(rt_.random().uniformInt(1, static_cast<int64_t>(games.size())) - 1)];
+    const Json& pick =
+        games[static_cast<size_t>(rt_.random().uniformInt(1, static_cast<int64_t>(games.size())) - 1)];
     const std::string name = pick.is_string() ? pick.get<std::string>() : "";
     if (!rt_.scenes().showOverlay("minigames." + name + "." + name, {.isModal = true, .fade = true})) {
         // A minigame this build does not have: the machine goes on as if it had paid nothing.

@@ -61,15 +61,15 @@ struct ReelIcon {
 
 // `tables`.
 struct MachineTables {
-    std::vector<bool> reelsToSpin;              // [c - 1]
-    ReelCombos reelCombos;                      // the spin's result
+    std::vector<bool> reelsToSpin;                  // [c - 1]
+    ReelCombos reelCombos;                          // the spin's result
     std::vector<std::vector<ReelIcon>> reelImages;  // [c - 1][index - 1], R + 1 per column
-    std::vector<int> stopReelRequest;           // [c - 1]: 0 spinning freely, else the next result row
+    std::vector<int> stopReelRequest;               // [c - 1]: 0 spinning freely, else the next result row
     Json winningCombos;
     std::vector<int> minComboForPayout;
     LineScore winningPaylines;
-    Grid tmpReelIcons;                          // the landed grid with its specials
-    bool isSpecialIconMinigame = false;         // `tables.isSpecialIcon.minigame`
+    Grid tmpReelIcons;                   // the landed grid with its specials
+    bool isSpecialIconMinigame = false;  // `tables.isSpecialIcon.minigame`
     engine::Point winTextFieldLocation;
 };
 
@@ -82,7 +82,7 @@ struct MachineGroups {
 // names; its operations are the `functions` of the machine, spread over one file per subject:
 // CoreScene.cpp (create, text fields, buttons, bet), Reels.cpp, WinEffects.cpp, Payout.cpp.
 class CoreScene final : public engine::Scene, public Machine {
-public:
+  public:
     explicit CoreScene(App& app);
     ~CoreScene() override;
     void create(const engine::SceneParams& params) override;
@@ -139,7 +139,7 @@ public:
     App& app() { return app_; }
     bool isBuilt() const { return built_; }
 
-private:
+  private:
     // Reels.
     double reelX(int column) const;
     ReelIcon makeIcon(int column, int id, bool hidden, bool blurred);

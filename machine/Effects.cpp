@@ -21,10 +21,12 @@ ParticleEmitter* CoreScene::burst(Group& parent, const std::string& description,
     return &newEmitter(parent, *it->second, effectsRandom_, rt_.frames(), x, y);
 }
 
-void CoreScene::restartBurst(std::shared_ptr<Ref<ParticleEmitter>> slot, Group& parent, const std::string& description,
-                             double x, double y) {
-    if (ParticleEmitter* e = slot->get()) e->restart();
-    else *slot = burst(parent, description, x, y);
+void CoreScene::restartBurst(std::shared_ptr<Ref<ParticleEmitter>> slot, Group& parent,
+                             const std::string& description, double x, double y) {
+    if (ParticleEmitter* e = slot->get())
+        e->restart();
+    else
+        *slot = burst(parent, description, x, y);
 }
 
 void CoreScene::runDiamondPayout(double startX, double startY, double amount) {
@@ -32,13 +34,14 @@ void CoreScene::runDiamondPayout(double startX, double startY, double amount) {
     const int pictures = std::min(15, static_cast<int>(std::ceil(amount / 25)));
     auto left = std::make_shared<int>(pictures);
     for (int i = 0; i < pictures; ++i) {
-        Image& d = newImage(*groups.topBarGroup, "machines/" + levelPath + "/images/diamond.png", startX, startY);
+        Image& d =
+            newImage(*groups.topBarGroup, "machines/" + levelPath + "/images/diamond.png", startX, startY);
         Ref<Image> ref = &d;
         const double time = static_cast<double>(rt_.random().uniformInt(500, 1000));
         rt_.tween(d, {.x = kCanvasWidth / 2, .y = -50.0}, {.time = time, .onComplete = [ref, left] {
-                                                                if (ref) ref->removeSelf();
-                                                                --*left;
-                                                            }});
+                                                               if (ref) ref->removeSelf();
+                                                               --*left;
+                                                           }});
     }
 }
 

@@ -6,7 +6,7 @@ namespace slots {
 // What the overlays may ask of the machine scene beneath them. An overlay finds it through its
 // parent scene (engine::Scene::parentScene(), cast to Machine) and never through globals.
 class Machine {
-public:
+  public:
     virtual ~Machine() = default;
     // The payout chain: the one way a prize reaches the credits, and the sequencer of the popups
     // at the end of a spin. Popups call it with 0 when they close; minigames with their prize.

@@ -33,12 +33,14 @@ std::optional<Json> MachineFiles::oddsData() {
 }
 
 std::optional<SpinModel> MachineFiles::checkAndBuild(const Json& reelData, const Json& oddsData,
-                                                     const Json& winningCombos, std::vector<std::string>* problems) {
+                                                     const Json& winningCombos,
+                                                     std::vector<std::string>* problems) {
     auto size = [](const Json& j, const char* key) -> size_t {
         auto it = j.find(key);
         return it != j.end() && it->is_array() ? it->size() : 0;
     };
-    if (size(winningCombos, "winAmounts") < size(reelData, "reelIcons")) toast_("not enough values in winningcombos.json");
+    if (size(winningCombos, "winAmounts") < size(reelData, "reelIcons"))
+        toast_("not enough values in winningcombos.json");
     if (size(winningCombos, "paylines") > size(winningCombos, "paylineColors"))
         toast_("Not enuogh paylineColors in winningcombos.json");
     BuiltSpinModel built = buildSpinModel(reelData, oddsData, winningCombos);

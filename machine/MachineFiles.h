@@ -14,7 +14,7 @@ namespace slots {
 // reader, with the game's own toast for a missing or broken file. The scene's create calls these in
 // its order and stops where one says so.
 class MachineFiles {
-public:
+  public:
     using Toast = std::function<void(const std::string&)>;
     MachineFiles(const engine::Files& files, std::string machineName, Toast toast)
         : files_(files), name_(std::move(machineName)), toast_(std::move(toast)) {}
@@ -28,7 +28,8 @@ public:
     // The checks that report and let loading go on ("not enough values in winningcombos.json",
     // "Not enuogh paylineColors in winningcombos.json"), then the model the reels and scoring use,
     // with `number.maxWin` and `tables.minComboForPayout` derived. Absent when the data cannot spin.
-    std::optional<SpinModel> checkAndBuild(const Json& reelData, const Json& oddsData, const Json& winningCombos,
+    std::optional<SpinModel> checkAndBuild(const Json& reelData, const Json& oddsData,
+                                           const Json& winningCombos,
                                            std::vector<std::string>* problems = nullptr);
 
     // textfields.json and buttons.json may hold a list of records or an object whose members are the
@@ -41,8 +42,9 @@ public:
     Records textFields() const { return records("textfields.json"); }
     Records buttons() const { return records("buttons.json"); }
 
-private:
-    std::optional<Json> load(const std::string& file, const std::string& missingToast, const std::string& syntaxToast);
+  private:
+    std::optional<Json> load(const std::string& file, const std::string& missingToast,
+                             const std::string& syntaxToast);
     Records records(const std::string& file) const;
 
     const engine::Files& files_;

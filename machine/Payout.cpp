@@ -54,7 +54,8 @@ void CoreScene::spinButtonPressed() {
         if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
             const Bounds b = button->contentBounds();
             const double doubleTime = s.number("diamonds.doubleTime").value_or(0);
-            const bool doubled = doubleTime == s.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
+            const bool doubled =
+                doubleTime == s.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
             runDiamondPayout((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, s.betAmount() * (doubled ? 2 : 1));
         }
     }
@@ -68,8 +69,10 @@ void CoreScene::runPayout(double amount) {
     // 1. An amount joins what the spin owes.
     if (amount > 0) {
         boolean.isInMinigame = false;
-        if (s.freeSpins() > 0) number.freeSpinWinnings += amount;
-        else number.totalSpinWinnings += amount;
+        if (s.freeSpins() > 0)
+            number.freeSpinWinnings += amount;
+        else
+            number.totalSpinWinnings += amount;
         return runPayout(0);
     }
     // 2.-6. One popup per run of the chain, in this order.
@@ -199,7 +202,8 @@ void CoreScene::creditWin() {
 void CoreScene::flyWinNumber(double win) {
     const Json& data = sub(reelData, "data");
     const double midY = num(data, "reelLocationY") + num(data, "reelHeight") / 2;
-    Text& t = newText(view(), numberText(win), kCanvasWidth / 2, midY, app_.fonts[2], 500, 0, TextAlign::Center);
+    Text& t =
+        newText(view(), numberText(win), kCanvasWidth / 2, midY, app_.fonts[2], 500, 0, TextAlign::Center);
     t.fill = Paint::vertical({0.93f, 0.37f, 0, 1}, {1, 1, 0, 1});
     t.emboss = true;
     t.embossHighlight = {0, 0, 0, 1};
@@ -211,7 +215,8 @@ void CoreScene::flyWinNumber(double win) {
               {.time = 400, .delay = 1000, .onComplete = [this, ref] {
                    if (ref) ref->removeSelf();
                    if (Text* field = winTextField_.get())
-                       rt_.tween(*field, {.xScale = 2.2, .yScale = 2.2}, {.time = 300, .easing = Easing::ContinuousLoop});
+                       rt_.tween(*field, {.xScale = 2.2, .yScale = 2.2},
+                                 {.time = 300, .easing = Easing::ContinuousLoop});
                    creditWin();
                    roundOver();
                }});
@@ -249,8 +254,10 @@ void CoreScene::roundOver() {
     const bool offer = !rt_.scenes().overlay() && !isDoubleCredits() &&
                        static_cast<double>(rt_.wallClock().now()) > s.number("videoPopupTimer").value_or(0) &&
                        rt_.scenes().showOverlay("scenes.adPopup", {.isModal = true});
-    if (offer) rt_.after(500, [unlock](const TimerEvent&) { unlock(); });
-    else unlock();
+    if (offer)
+        rt_.after(500, [unlock](const TimerEvent&) { unlock(); });
+    else
+        unlock();
     // 4.-6.
     if (freespinBg_) removeFreespinBG();
     app_.saveStore();
@@ -277,7 +284,8 @@ void CoreScene::runRespins() {
         const Json& reels = sub(machineData, "reels");
         const double between = num(reels, "lengthBetweenReelsStop", 250);
         reelStopTimer = rt_.after(num(reels, "spinLength", 1000), [this, between](const TimerEvent&) {
-            reelStopTimer = rt_.every(between, number.reelColumns, [this](const TimerEvent& e) { requestStop(e.count); });
+            reelStopTimer =
+                rt_.every(between, number.reelColumns, [this](const TimerEvent& e) { requestStop(e.count); });
         });
     });
 }
@@ -292,7 +300,8 @@ void CoreScene::changeToFreespinBG() {
     dark.setFillColor(0, 0, 0, 0.7f);
     burst(bg, "images/particles/rain.json", kCanvasWidth / 2, 90);
     const Json& data = sub(reelData, "data");
-    const double top = num(data, "reelLocationY"), w = num(data, "reelWidth", 132), h = num(data, "reelHeight", 420);
+    const double top = num(data, "reelLocationY"), w = num(data, "reelWidth", 132),
+                 h = num(data, "reelHeight", 420);
     for (int c = 1; c <= number.reelColumns; ++c) {
         Rect& r = newRect(bg, reelX(c), top + h / 2, w, h);
         r.setFillColor(0.71f, 0.76f, 0.84f);
@@ -308,8 +317,8 @@ void CoreScene::removeFreespinBG() {
     Ref<Group> ref = bg;
     freespinBg_.reset();
     rt_.tween(*bg, {.alpha = 0.0}, {.time = 500, .onComplete = [ref] {
-                                          if (ref) ref->removeSelf();
-                                      }});
+                                        if (ref) ref->removeSelf();
+                                    }});
 }
 
 }  // namespace slots

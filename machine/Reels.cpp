@@ -31,8 +31,9 @@ double CoreScene::reelX(int column) const {
 
 ReelIcon CoreScene::makeIcon(int column, int id, bool hidden, bool blurred) {
     ReelIcon icon;
-    Image& img = newImage(*reelGroup_, "machines/" + levelPath + "/images/reels/" + std::to_string(id) + ".png",
-                          reelX(column), 0);
+    Image& img =
+        newImage(*reelGroup_, "machines/" + levelPath + "/images/reels/" + std::to_string(id) + ".png",
+                 reelX(column), 0);
     img.anchorY = 0;
     if (hidden) img.alpha = 0;
     if (blurred) img.filter = kReelBlur;
@@ -127,8 +128,10 @@ void CoreScene::gameLoop(const FrameEvent& e) {
             if (icon.image) icon.image->y += step;
         // Only the bottom icon can leave, so a column is fed at most once a frame.
         if (col[R].image && col[R].image->y > reelHeight) {
-            if (tables.stopReelRequest[c - 1]) newPreSelectedReelIcon(c);
-            else newReelIcon(c);
+            if (tables.stopReelRequest[c - 1])
+                newPreSelectedReelIcon(c);
+            else
+                newReelIcon(c);
         }
     }
 }
@@ -186,8 +189,10 @@ void CoreScene::newPreSelectedReelIcon(int column) {
     for (int i = R; i >= 1; --i) col[i] = std::move(col[i - 1]);
     col[0] = k <= R ? getPreDefinedIcon(column) : getRandomReelIcon(column, false);
     col[0].image->y = (col[1].image ? col[1].image->y : 0) - rowHeight_ * col[0].rowsTall;
-    if (k == R + 1) landColumn(column);
-    else tables.stopReelRequest[column - 1] = k + 1;
+    if (k == R + 1)
+        landColumn(column);
+    else
+        tables.stopReelRequest[column - 1] = k + 1;
 }
 
 void CoreScene::landColumn(int column) {
@@ -218,11 +223,15 @@ void CoreScene::landColumn(int column) {
         Ref<Image> ref = img;
         const bool last = i == R;  // the bounce of the icon at index R ends the column's landing
         rt_.tween(*img, {.y = rest + bounceDistance},
-                  {.time = bounceTime, .easing = Easing::OutSine, .onComplete = [this, ref, rest, bounceTime, last, column] {
+                  {.time = bounceTime,
+                   .easing = Easing::OutSine,
+                   .onComplete = [this, ref, rest, bounceTime, last, column] {
                        if (!ref) return;
-                       rt_.tween(*ref, {.y = rest}, {.time = bounceTime, .easing = Easing::InSine, .onComplete = [this, last, column] {
-                                                         if (last) columnLanded(column);
-                                                     }});
+                       rt_.tween(
+                           *ref, {.y = rest},
+                           {.time = bounceTime, .easing = Easing::InSine, .onComplete = [this, last, column] {
+                                if (last) columnLanded(column);
+                            }});
                    }});
     }
 }
@@ -266,7 +275,8 @@ void CoreScene::startStopSchedule() {
     reelStopTimer = rt_.after(num(reels, "spinLength", 1000), [this, between](const TimerEvent&) {
         for (int c = 1; c <= number.reelColumns; ++c) {
             const double j = static_cast<double>(rt_.random().uniformInt(-15, 15));
-            reelStopTimer = rt_.after(between * c + between * j / 100, [this, c](const TimerEvent&) { requestStop(c); });
+            reelStopTimer =
+                rt_.after(between * c + between * j / 100, [this, c](const TimerEvent&) { requestStop(c); });
         }
     });
 }

@@ -32,7 +32,7 @@ bool flag(const Json& j, const char* key) {
 ReelIcon* CoreScene::gridIcon(int position) {
     const int C = number.reelColumns;
     const int row = (position - 1) / C + 1, column = (position - 1) % C + 1;  // row 1 = top
-    ReelIcon& icon = tables.reelImages[column - 1][row];  // index row + 1
+    ReelIcon& icon = tables.reelImages[column - 1][row];                      // index row + 1
     return icon.image ? &icon : nullptr;
 }
 
@@ -65,7 +65,8 @@ void CoreScene::checkWinningPaylines() {
     if (app_.isDebug)
         for (auto& w : tables.winningPaylines.winningPaylines)
             app_.log.print({Json("payline:"), Json(w.payline), Json("reelsInARow:"), Json(w.reelsInARow),
-                            Json("payoutAmount:"), Json(w.payout), Json("paylineMultiplier"), Json(w.paylineMultiplier)});
+                            Json("payoutAmount:"), Json(w.payout), Json("paylineMultiplier"),
+                            Json(w.paylineMultiplier)});
     number.totalSpinWinnings = getPaylineWinnings();
     rt_.after(250, [this](const TimerEvent&) { runPayout(0); });
 }
@@ -89,7 +90,9 @@ void CoreScene::drawLandingEffects() {
         const Point at = iconCentre(e.position);
         ReelIcon* icon = gridIcon(e.position);
         switch (e.role) {
-            case LandingRole::Orb: sendOrb(e.position); break;
+            case LandingRole::Orb:
+                sendOrb(e.position);
+                break;
             case LandingRole::WildBadge: {
                 Image& badge = newImage(layer, "images/wild.png", at.x, at.y);
                 const double k = badge.height() > 0 ? 0.35 * h / badge.height() * 0.9 : 0.9;
@@ -101,9 +104,11 @@ void CoreScene::drawLandingEffects() {
                 *cycle = [this, ref, k, weak = std::weak_ptr(cycle), emitter] {
                     rt_.after(250, [this, ref, k, cycle = weak.lock(), emitter](const TimerEvent&) {
                         if (!ref) return;
-                        rt_.tween(*ref, {.xScale = 0.01 * k}, {.time = 1000, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
+                        rt_.tween(*ref, {.xScale = 0.01 * k},
+                                  {.time = 1000, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
                         if (ref->x > 0 && ref->y > 0)
-                            restartBurst(emitter, *ref->parent(), "images/particles/wild-particle.json", ref->x, ref->y);
+                            restartBurst(emitter, *ref->parent(), "images/particles/wild-particle.json",
+                                         ref->x, ref->y);
                         ref->toFront();
                         rt_.after(1000 + 2000, [ref, cycle](const TimerEvent&) {
                             if (ref) (*cycle)();
@@ -123,7 +128,8 @@ void CoreScene::drawLandingEffects() {
                 auto repeat = std::make_shared<Timer>();
                 *repeat = rt_.every(4000, 0, [this, ref, emitter, repeat](const TimerEvent&) {
                     if (!ref) return repeat->cancel();  // the drawing that made it is gone
-                    restartBurst(emitter, *ref->parent(), "images/particles/bonus-particle.json", ref->x, ref->y);
+                    restartBurst(emitter, *ref->parent(), "images/particles/bonus-particle.json", ref->x,
+                                 ref->y);
                     ref->toFront();
                 });
                 break;
@@ -150,7 +156,8 @@ void CoreScene::drawLandingEffects() {
                 double amount = 5 * std::ceil(s.betAmount() * (1 + 0.25 * std::floor(s.level() / 3)) / 5);
                 if (e.diamondChest) amount *= 2;
                 const double doubleTime = s.number("diamonds.doubleTime").value_or(0);
-                if (doubleTime == s.level() || doubleTime > static_cast<double>(rt_.wallClock().now())) amount *= 2;
+                if (doubleTime == s.level() || doubleTime > static_cast<double>(rt_.wallClock().now()))
+                    amount *= 2;
                 double size = 100;
                 Text& t = newText(layer, number_format(amount, 0), at.x, at.y, app_.fonts[0], size);
                 const double reelWidth = num(sub(reelData, "data"), "reelWidth", 132);
@@ -180,7 +187,8 @@ void CoreScene::drawLandingEffects() {
                             rt_.tween(*iconRef, {.y = iconRef->y - 10, .xScale = 1.3, .yScale = 1.3},
                                       {.time = 1500, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
                         if (ref->x > 0 && ref->y > 0)
-                            restartBurst(emitter, *ref->parent(), "images/particles/scatter-icon.json", ref->x, ref->y);
+                            restartBurst(emitter, *ref->parent(), "images/particles/scatter-icon.json",
+                                         ref->x, ref->y);
                         ref->toFront();
                         rt_.after(1500 + 2000, [ref, cycle](const TimerEvent&) {
                             if (ref) (*cycle)();
@@ -190,7 +198,8 @@ void CoreScene::drawLandingEffects() {
                 (*cycle)();
                 break;
             }
-            case LandingRole::None: break;
+            case LandingRole::None:
+                break;
         }
     }
 }
@@ -215,26 +224,29 @@ void CoreScene::sendOrb(int position) {
         });
     }
     Ref<Image> orbRef = &orb;
-    rt_.tween(orb, {.xScale = 1.2, .yScale = 1.2}, {.time = 500, .tag = kEffectsTag, .onComplete = [this, orbRef, position] {
-        const int target = chooseOrbTarget(tables.tmpReelIcons, position, rt_.random());
-        turnIntoPlainWild(tables.tmpReelIcons, target);
-        const Point to = iconCentre(target);
-        rt_.after(150, [this, orbRef, position, to](const TimerEvent&) {
-            auto arrived = [this, orbRef, position] {
-                if (orbRef) orbRef->removeSelf();
-                if (orbEndsSpreading(rt_.random())) turnIntoPlainWild(tables.tmpReelIcons, position);
-                app_.sounds->playSound("wildspread", 1);
-                drawLandingEffects();
-                number.orbIcons -= 1;
-                if (number.orbIcons == 0) {
-                    boolean.isWildOrbMoving = false;
-                    checkWinningPaylines();
-                }
-            };
-            if (!orbRef) return arrived();
-            rt_.tween(*orbRef, {.x = to.x, .y = to.y}, {.time = 500, .tag = kEffectsTag, .onComplete = arrived});
-        });
-    }});
+    rt_.tween(orb, {.xScale = 1.2, .yScale = 1.2},
+              {.time = 500, .tag = kEffectsTag, .onComplete = [this, orbRef, position] {
+                   const int target = chooseOrbTarget(tables.tmpReelIcons, position, rt_.random());
+                   turnIntoPlainWild(tables.tmpReelIcons, target);
+                   const Point to = iconCentre(target);
+                   rt_.after(150, [this, orbRef, position, to](const TimerEvent&) {
+                       auto arrived = [this, orbRef, position] {
+                           if (orbRef) orbRef->removeSelf();
+                           if (orbEndsSpreading(rt_.random()))
+                               turnIntoPlainWild(tables.tmpReelIcons, position);
+                           app_.sounds->playSound("wildspread", 1);
+                           drawLandingEffects();
+                           number.orbIcons -= 1;
+                           if (number.orbIcons == 0) {
+                               boolean.isWildOrbMoving = false;
+                               checkWinningPaylines();
+                           }
+                       };
+                       if (!orbRef) return arrived();
+                       rt_.tween(*orbRef, {.x = to.x, .y = to.y},
+                                 {.time = 500, .tag = kEffectsTag, .onComplete = arrived});
+                   });
+               }});
 }
 
 void CoreScene::drawBoxes() {
@@ -255,13 +267,15 @@ void CoreScene::showWinningLine(size_t k) {
     const WinningLine& line = lines[k];
     const Json& colors = tables.winningCombos.value("paylineColors", Json::array());
     std::optional<ColorFractions> rgb;
-    if (colors.is_array() && k < colors.size() && colors[k].is_string()) rgb = newColor(colors[k].get<std::string>());
+    if (colors.is_array() && k < colors.size() && colors[k].is_string())
+        rgb = newColor(colors[k].get<std::string>());
     if (!rgb) {
         // A line with no colour ends the cycling; the last line shown stays on screen.
         boxesTimer_.cancel();
         return;
     }
-    const Color colour{static_cast<float>((*rgb)[0]), static_cast<float>((*rgb)[1]), static_cast<float>((*rgb)[2]), 1};
+    const Color colour{static_cast<float>((*rgb)[0]), static_cast<float>((*rgb)[1]),
+                       static_cast<float>((*rgb)[2]), 1};
     if (auto* old = bonus->findById("winningLine")) old->removeSelf();
     Group& boxes = newGroup(*bonus);
     boxes.id = "winningLine";
@@ -292,9 +306,13 @@ void CoreScene::showWinningLine(size_t k) {
                     Ref<Image> ref = icon->image;
                     const double y0 = icon->image->y;
                     rt_.tween(*ref, {.y = y0 - 10, .xScale = 1.2, .yScale = 1.2},
-                              {.time = 500, .easing = Easing::OutSine, .tag = kEffectsTag, .onComplete = [this, ref, y0] {
-                                   if (ref) rt_.tween(*ref, {.y = y0, .xScale = 1.0, .yScale = 1.0},
-                                                      {.time = 500, .easing = Easing::InSine, .tag = kEffectsTag});
+                              {.time = 500,
+                               .easing = Easing::OutSine,
+                               .tag = kEffectsTag,
+                               .onComplete = [this, ref, y0] {
+                                   if (ref)
+                                       rt_.tween(*ref, {.y = y0, .xScale = 1.0, .yScale = 1.0},
+                                                 {.time = 500, .easing = Easing::InSine, .tag = kEffectsTag});
                                }});
                 }
             }

@@ -4,8 +4,8 @@ namespace slots {
 
 using namespace engine;
 
-Group& newButton(Group& parent, const std::string& defaultImage, const std::string& overImage, double x, double y,
-                 std::function<void()> onRelease) {
+Group& newButton(Group& parent, const std::string& defaultImage, const std::string& overImage, double x,
+                 double y, std::function<void()> onRelease) {
     Group& g = newGroup(parent);
     g.x = x, g.y = y;
     Image& rest = newImage(g, defaultImage);

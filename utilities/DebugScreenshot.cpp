@@ -20,32 +20,36 @@ void animateCapture(Runtime& rt, const std::string& picture) {
     flash.setFillColor(1, 1, 1);
     Ref<Group> ref = &g;
     (void)shot;
-    rt.tween(flash, {.alpha = 0.0}, {.time = 300, .onComplete = [&rt, ref] {
-                                          if (!ref) return;
-                                          rt.tween(*ref, {.xScale = 0.6, .yScale = 0.6},
-                                                   {.time = 300, .onComplete = [&rt, ref] {
-                                                        if (!ref) return;
-                                                        rt.tween(*ref, {.x = 50.0, .y = 100.0, .xScale = 0.2, .yScale = 0.2, .alpha = 0.0},
-                                                                 {.time = 500, .delay = 250, .onComplete = [ref] {
-                                                                      if (ref) ref->removeSelf();
-                                                                  }});
-                                                    }});
-                                      }});
+    rt.tween(flash, {.alpha = 0.0},
+             {.time = 300, .onComplete = [&rt, ref] {
+                  if (!ref) return;
+                  rt.tween(*ref, {.xScale = 0.6, .yScale = 0.6},
+                           {.time = 300, .onComplete = [&rt, ref] {
+                                if (!ref) return;
+                                rt.tween(*ref,
+                                         {.x = 50.0, .y = 100.0, .xScale = 0.2, .yScale = 0.2, .alpha = 0.0},
+                                         {.time = 500, .delay = 250, .onComplete = [ref] {
+                                              if (ref) ref->removeSelf();
+                                          }});
+                            }});
+              }});
 }
 }  // namespace
 
-void installScreenshotKey(Runtime& rt, std::function<bool()> isDebug, std::function<std::optional<std::string>()> capture) {
+void installScreenshotKey(Runtime& rt, std::function<bool()> isDebug,
+                          std::function<std::optional<std::string>()> capture) {
     auto id = std::make_shared<uint64_t>(0);
-    *id = rt.addKeyListener([&rt, id, isDebug = std::move(isDebug), capture = std::move(capture)](const std::string& key) {
-        if (!isDebug()) {
-            rt.removeKeyListener(*id);
+    *id = rt.addKeyListener(
+        [&rt, id, isDebug = std::move(isDebug), capture = std::move(capture)](const std::string& key) {
+            if (!isDebug()) {
+                rt.removeKeyListener(*id);
+                return false;
+            }
+            if (key == "s") {
+                if (auto picture = capture()) animateCapture(rt, *picture);
+            }
             return false;
-        }
-        if (key == "s") {
-            if (auto picture = capture()) animateCapture(rt, *picture);
-        }
-        return false;
-    });
+        });
 }
 
 }  // namespace slots

@@ -11,8 +11,10 @@ JsonFileResult jsonFile(const engine::Files& files, const std::string& path) {
 
 Json decodeJson(const JsonFileResult& file) {
     switch (file.kind) {
-        case JsonFileResult::Kind::Missing: return Json(-1);
-        case JsonFileResult::Kind::Unreadable: return Json();
+        case JsonFileResult::Kind::Missing:
+            return Json(-1);
+        case JsonFileResult::Kind::Unreadable:
+            return Json();
         case JsonFileResult::Kind::Text: {
             Json j = Json::parse(file.text, nullptr, /*allow_exceptions=*/false);
             return j.is_discarded() ? Json() : j;

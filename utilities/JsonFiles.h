@@ -24,7 +24,9 @@ Json decodeJson(const JsonFileResult& file);
 inline void empty(Json& j) {
     if (j.is_structured()) j.clear();
 }
-inline bool isMissing(const Json& decoded) { return decoded.is_number() && decoded.get<double>() == -1; }
+inline bool isMissing(const Json& decoded) {
+    return decoded.is_number() && decoded.get<double>() == -1;
+}
 
 enum class Folder { Resources, Documents };
 bool fileExists(const engine::Files& files, const std::string& path, Folder folder = Folder::Resources);

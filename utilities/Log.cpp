@@ -21,7 +21,8 @@ std::string plain(const Json& v) {
 
 // JSON values form a tree, so the "met again" mark only guards a value shared by reference; it is
 // kept so that the dump's contract holds whatever a caller hands in.
-void dumpMembers(const Json& rec, const std::string& indent, std::set<const Json*>& seen, std::ostringstream& out) {
+void dumpMembers(const Json& rec, const std::string& indent, std::set<const Json*>& seen,
+                 std::ostringstream& out) {
     auto member = [&](const std::string& key, const Json& v) {
         const std::string k = "[" + key + "]";
         if (v.is_structured()) {

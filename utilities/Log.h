@@ -21,7 +21,7 @@ std::string print_r(const Json& value);
 // and lists through print_r. Lines are kept (the driver's `dump log`, the on-screen log) and echoed
 // to a stream when one is given.
 class GameLog {
-public:
+  public:
     explicit GameLog(std::ostream* echo = nullptr) : echo_(echo) {}
     void print(std::initializer_list<std::optional<Json>> args);
     void line(const std::string& text);
@@ -29,7 +29,7 @@ public:
     void setEcho(std::ostream* echo) { echo_ = echo; }
     void onLine(std::function<void(const std::string&)> fn) { listener_ = std::move(fn); }
 
-private:
+  private:
     std::ostream* echo_;
     std::vector<std::string> lines_;
     std::function<void(const std::string&)> listener_;

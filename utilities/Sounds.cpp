@@ -14,16 +14,24 @@ struct BuiltIn {
     int channel;
 };
 constexpr BuiltIn kBuiltIns[] = {
-    {"reelSpinning", "sounds/reelspinning.", true, 1}, {"freespins", "sounds/freespins.", true, 2},
-    {"drumroll", "sounds/drumroll.", true, 3},         {"payout", "sounds/payout.", false, 4},
-    {"payoutBig", "sounds/payoutbig.", false, 5},      {"tap", "sounds/tap.", false, 6},
-    {"wild", "sounds/wild.", false, 7},                {"wildspread", "sounds/wildspread.", false, 8},
-    {"diamonds", "sounds/diamonds.", false, 9},        {"reelStop", "sounds/reelstop.", false, -1},
+    {"reelSpinning", "sounds/reelspinning.", true, 1},
+    {"freespins", "sounds/freespins.", true, 2},
+    {"drumroll", "sounds/drumroll.", true, 3},
+    {"payout", "sounds/payout.", false, 4},
+    {"payoutBig", "sounds/payoutbig.", false, 5},
+    {"tap", "sounds/tap.", false, 6},
+    {"wild", "sounds/wild.", false, 7},
+    {"wildspread", "sounds/wildspread.", false, 8},
+    {"diamonds", "sounds/diamonds.", false, 9},
+    {"reelStop", "sounds/reelstop.", false, -1},
 };
 }  // namespace
 
 Sounds::Sounds(engine::AudioDevice& audio, engine::Random& random, std::string os, std::string resourceFolder)
-    : audio_(audio), random_(random), fileType_(os == "ios" ? "mp3" : "ogg"), resources_(std::move(resourceFolder)) {
+    : audio_(audio),
+      random_(random),
+      fileType_(os == "ios" ? "mp3" : "ogg"),
+      resources_(std::move(resourceFolder)) {
     for (const auto& b : kBuiltIns) add(b.id, std::string(b.file) + fileType_, b.channel, b.stream);
 }
 
@@ -38,8 +46,12 @@ void Sounds::add(const std::string& id, const std::string& path, int channel, bo
     entries_[id] = Entry{stream ? audio_.loadStream(file) : audio_.loadSound(file), channel};
 }
 
-void Sounds::addSound(const std::string& id, const std::string& path, int channel) { add(id, path, channel, false); }
-void Sounds::addStream(const std::string& id, const std::string& path, int channel) { add(id, path, channel, true); }
+void Sounds::addSound(const std::string& id, const std::string& path, int channel) {
+    add(id, path, channel, false);
+}
+void Sounds::addStream(const std::string& id, const std::string& path, int channel) {
+    add(id, path, channel, true);
+}
 
 void Sounds::removeSound(const std::string& id) {
     auto it = entries_.find(id);
@@ -62,7 +74,8 @@ void Sounds::stopSound(int all) {
 void Sounds::playSound(const std::string& id, int plays, int offsetMs) {
     auto it = entries_.find(id);
     if (it == entries_.end()) return;
-    const int channel = it->second.channel == -1 ? static_cast<int>(random_.uniformInt(20, 32)) : it->second.channel;
+    const int channel =
+        it->second.channel == -1 ? static_cast<int>(random_.uniformInt(20, 32)) : it->second.channel;
     // The device counts passes the way the game does: 1 plays once, 0 loops until stopped.
     if (!audio_.play(it->second.audio, channel, plays)) return;
     if (offsetMs > 0) audio_.seek(channel, offsetMs);

@@ -11,17 +11,20 @@ namespace slots {
 // channel (1..32, or -1: any of 20..32, drawn anew at each play). The game plays, stops and removes
 // sounds by id only; unknown ids and audio failures do nothing.
 class Sounds {
-public:
+  public:
     // `os` is the app-wide platform text: "ios" picks mp3 files, anything else ogg. Relative sound
     // paths are found under `resourceFolder`. The built-in sounds are registered at once.
     Sounds(engine::AudioDevice& audio, engine::Random& random, std::string os, std::string resourceFolder);
 
-    const std::string& fileType() const { return fileType_; }        // "mp3" or "ogg"
-    void setMachinePath(const std::string& soundFolder) { machinePath_ = soundFolder; }  // nothing loads from it
+    const std::string& fileType() const { return fileType_; }  // "mp3" or "ogg"
+    void setMachinePath(const std::string& soundFolder) {
+        machinePath_ = soundFolder;
+    }  // nothing loads from it
     const std::string& machinePath() const { return machinePath_; }
 
-    void addSound(const std::string& id, const std::string& path, int channel);   // loaded whole
-    void addStream(const std::string& id, const std::string& path, int channel);  // for long or looping sounds
+    void addSound(const std::string& id, const std::string& path, int channel);  // loaded whole
+    void addStream(const std::string& id, const std::string& path,
+                   int channel);  // for long or looping sounds
     void removeSound(const std::string& id);
     void stopSound(const std::string& id);
     void stopSound(int all);  // -1 stops every channel 1..64
@@ -33,7 +36,7 @@ public:
     bool has(const std::string& id) const { return entries_.count(id) > 0; }
     int channelOf(const std::string& id) const;  // 0 when unknown
 
-private:
+  private:
     struct Entry {
         engine::AudioHandle audio;
         int channel;

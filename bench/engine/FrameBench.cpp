@@ -26,10 +26,18 @@ static void BM_FrameWith2000TweensAnd500Objects(benchmark::State& state) {
         DisplayObject& o = *objects[i % objects.size()];
         TweenProps p;
         switch (i % 4) {
-            case 0: p.x = o.x + 100; break;
-            case 1: p.alpha = 0.2; break;
-            case 2: p.rotation = 360; break;
-            default: p.xScale = 1.5, p.yScale = 1.5; break;
+            case 0:
+                p.x = o.x + 100;
+                break;
+            case 1:
+                p.alpha = 0.2;
+                break;
+            case 2:
+                p.rotation = 360;
+                break;
+            default:
+                p.xScale = 1.5, p.yScale = 1.5;
+                break;
         }
         rt.tween(o, p, {.time = 1e12, .easing = Easing::ContinuousLoop});
     }

@@ -7,8 +7,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 extern char** environ;
@@ -47,14 +47,16 @@ static void BM_HundredSpinsPeakMemory(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) out << "tap-id spinButton\nwait 9000\n";
         out << "screenshot " << (docs / "end.png").string() << "\n";
     }
-    std::string bin = SLOTS_BINARY, headless = "--headless", s = "--script", sp = script.string(), flag = "--documents";
+    std::string bin = SLOTS_BINARY, headless = "--headless", s = "--script", sp = script.string(),
+                flag = "--documents";
     for (auto _ : state) {
         fs::remove_all(docs);
         fs::create_directories(docs);
         std::string dir = docs.string();
         char* argv[] = {bin.data(), headless.data(), s.data(), sp.data(), flag.data(), dir.data(), nullptr};
         pid_t pid;
-        if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ) != 0) return state.SkipWithError("cannot start");
+        if (posix_spawn(&pid, bin.c_str(), nullptr, nullptr, argv, environ) != 0)
+            return state.SkipWithError("cannot start");
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);

@@ -11,7 +11,7 @@ namespace engine {
 // App-wide named events with typed payloads ("adListener", "countlyListener"). A listener registered
 // for one payload type is only called with that type; a mismatched emit is ignored, never a crash.
 class AppEvents {
-public:
+  public:
     using Id = uint64_t;
 
     template <class T>
@@ -29,7 +29,7 @@ public:
     }
     size_t listenerCount(const std::string& name) const;
 
-private:
+  private:
     void dispatch(const std::string& name, const std::any& payload);
     struct Listener {
         Id id;

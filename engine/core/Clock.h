@@ -6,40 +6,40 @@ namespace engine {
 
 // Milliseconds since the program started. Game code reads time only through this.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual double nowMs() const = 0;  // milliseconds since start
 };
 
 // Test and headless clock: time moves only when the runtime advances it.
 class VirtualClock final : public Clock {
-public:
+  public:
     double nowMs() const override { return now_; }
     void set(double ms) { now_ = ms; }  // jump to an absolute time
 
-private:
+  private:
     double now_ = 0;
 };
 
 // Desktop clock: a monotonic clock started at construction.
 class SteadyClock final : public Clock {
-public:
+  public:
     SteadyClock() : start_(std::chrono::steady_clock::now()) {}
     double nowMs() const override;
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
 };
 
 // Whole seconds since the epoch. It follows `Clock`, so in a driven run the wall clock starts where it
 // was set and moves with virtual time.
 class WallClock {
-public:
+  public:
     explicit WallClock(const Clock& clock);
-    int64_t now() const;           // whole seconds since the epoch
+    int64_t now() const;             // whole seconds since the epoch
     void set(int64_t epochSeconds);  // from this moment the wall clock reads this value
 
-private:
+  private:
     const Clock& clock_;
     int64_t baseSeconds_;
     double baseMs_;

@@ -20,7 +20,8 @@ void FrameTicks::remove(Id id) {
 }
 
 bool FrameTicks::has(Id id) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->id == id && !e->removed; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& e) { return e->id == id && !e->removed; });
 }
 
 size_t FrameTicks::size() const {

@@ -15,18 +15,18 @@ struct FrameEvent {
 // Per-frame listeners ("enterFrame"). Listeners added during a tick first run on the next frame;
 // removal during a tick takes effect at once (a removed listener is not called again).
 class FrameTicks {
-public:
+  public:
     using Listener = std::function<void(const FrameEvent&)>;
     using Id = uint64_t;
 
-    Id add(Listener fn);      // returns an id for remove()
-    void remove(Id id);       // harmless for an unknown id
+    Id add(Listener fn);  // returns an id for remove()
+    void remove(Id id);   // harmless for an unknown id
     bool has(Id id) const;
     void tick(double nowMs);  // computes the multiplier from the previous tick and calls listeners
     const FrameEvent& last() const { return last_; }  // the most recent frame's timing
     size_t size() const;
 
-private:
+  private:
     struct Entry {
         Id id;
         Listener fn;

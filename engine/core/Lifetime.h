@@ -6,7 +6,7 @@ namespace engine {
 // An alive-token: whoever holds a `Watch` of an owner can tell, safely, whether the owner still exists.
 // Owners end their life with end() (or destruction); watchers then see expired().
 class Lifetime {
-public:
+  public:
     Lifetime() : token_(std::make_shared<char>(0)) {}
     Lifetime(const Lifetime&) : Lifetime() {}  // a copy is a new life, never the same token
     Lifetime& operator=(const Lifetime&) { return *this; }
@@ -14,16 +14,18 @@ public:
     void end() { token_.reset(); }
     bool alive() const { return static_cast<bool>(token_); }
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 
 // A weak reference to an object that owns a Lifetime: get() is null once the object is gone.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
-    Ref(T* p) : ptr_(p), watch_(p ? p->lifetime().watch() : std::weak_ptr<char>()) {}  // NOLINT: implicit on purpose
+    Ref(T* p)
+        : ptr_(p),
+          watch_(p ? p->lifetime().watch() : std::weak_ptr<char>()) {}  // NOLINT: implicit on purpose
     template <class U>
     Ref(const Ref<U>& other) : ptr_(other.get()), watch_(other.watch_) {}
     T* get() const { return watch_.expired() ? nullptr : ptr_; }
@@ -33,7 +35,7 @@ public:
     void reset() { ptr_ = nullptr, watch_.reset(); }
     bool operator==(const Ref& o) const { return get() == o.get(); }
 
-private:
+  private:
     template <class U>
     friend class Ref;
     T* ptr_ = nullptr;

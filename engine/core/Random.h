@@ -7,7 +7,7 @@ namespace engine {
 // The game's one random generator. Seeded once; a seed reproduces a game. Tests may script the next
 // draws exactly (each scripted value is returned as is by the next call of either kind).
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { seed_(seed); }
     void seed(uint64_t seed) { seed_(seed); }
     // Whole number in [a, b]; a when b < a. The common case is inline: the reels draw millions.
@@ -21,9 +21,9 @@ public:
         }
         return uniformIntSlow(a, b);
     }
-    double uniformReal();                      // real number in [0, 1)
+    double uniformReal();                                      // real number in [0, 1)
     void script(double value) { scripted_.push_back(value); }  // next draw returns this value
-    uint64_t next() {  // raw 64 random bits (xoshiro256**)
+    uint64_t next() {                                          // raw 64 random bits (xoshiro256**)
         const uint64_t result = rotl(s_[1] * 5, 7) * 9;
         const uint64_t t = s_[1] << 17;
         s_[2] ^= s_[0];
@@ -35,7 +35,7 @@ public:
         return result;
     }
 
-private:
+  private:
     static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
     int64_t uniformIntSlow(int64_t a, int64_t b);
     int64_t tail(uint64_t range, __uint128_t m);

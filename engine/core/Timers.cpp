@@ -8,8 +8,12 @@
 
 namespace engine {
 
-TimerState Timer::state() const { return control_ ? control_->state : TimerState::Cancelled; }
-int Timer::fireCount() const { return control_ ? control_->fireCount : 0; }
+TimerState Timer::state() const {
+    return control_ ? control_->state : TimerState::Cancelled;
+}
+int Timer::fireCount() const {
+    return control_ ? control_->fireCount : 0;
+}
 void Timer::cancel() {
     if (control_ && control_->state == TimerState::Pending) control_->state = TimerState::Cancelled;
 }

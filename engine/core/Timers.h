@@ -21,15 +21,15 @@ struct TimerControl {
 
 // A handle to one timer. Copies refer to the same timer; a default handle refers to none.
 class Timer {
-public:
+  public:
     Timer() = default;
-    TimerState state() const;    // Cancelled for an empty handle
-    int fireCount() const;       // times fired so far
+    TimerState state() const;  // Cancelled for an empty handle
+    int fireCount() const;     // times fired so far
     bool isPending() const { return state() == TimerState::Pending; }
-    void cancel();               // cancels only this timer; harmless when it already ended
+    void cancel();  // cancels only this timer; harmless when it already ended
     bool valid() const { return static_cast<bool>(control_); }
 
-private:
+  private:
     friend class TimerManager;
     explicit Timer(std::shared_ptr<detail::TimerControl> c) : control_(std::move(c)) {}
     std::shared_ptr<detail::TimerControl> control_;
@@ -37,7 +37,7 @@ private:
 
 // All timers of the game, swept once per frame on the event thread.
 class TimerManager {
-public:
+  public:
     using Callback = std::function<void(const TimerEvent&)>;
 
     // One-shot timer due `delayMs` from `nowMs`.
@@ -48,7 +48,7 @@ public:
     void cancelAll();
     size_t pendingCount() const;
 
-private:
+  private:
     struct Entry {
         double due;
         double period;

@@ -23,10 +23,9 @@ TweenHandle TweenManager::to(TweenTarget& target, const TweenProps& props, Tween
     t.from = params.from;
     t.onComplete = std::move(params.onComplete);
     t.control = std::make_shared<TweenHandle::Control>();
-    const std::optional<double>* values[kTweenPropCount] = {&props.x,      &props.y,      &props.xScale,
-                                                           &props.yScale, &props.rotation, &props.alpha,
-                                                           &props.width,  &props.height,  &props.strokeWidth,
-                                                           &props.filterIntensity};
+    const std::optional<double>* values[kTweenPropCount] = {
+        &props.x,     &props.y,     &props.xScale, &props.yScale,      &props.rotation,
+        &props.alpha, &props.width, &props.height, &props.strokeWidth, &props.filterIntensity};
     for (int i = 0; i < kTweenPropCount; ++i)
         if (values[i]->has_value()) t.mask |= 1u << i, t.goal[i] = **values[i];
     TweenHandle h;
@@ -58,7 +57,8 @@ void TweenManager::update(double nowMs) {
             }
         }
         const double progress = t.duration <= 0 ? 1.0 : std::min(1.0, (nowMs - t.start) / t.duration);
-        const double k = progress >= 1.0 && t.easing != Easing::ContinuousLoop ? 1.0 : ease(t.easing, progress);
+        const double k =
+            progress >= 1.0 && t.easing != Easing::ContinuousLoop ? 1.0 : ease(t.easing, progress);
         for (int i = 0; i < kTweenPropCount; ++i)
             if (t.mask & (1u << i))
                 t.target->tweenSet(static_cast<TweenProp>(i), t.begin[i] + (t.goal[i] - t.begin[i]) * k);

@@ -16,19 +16,19 @@ constexpr int kTweenPropCount = 10;
 
 // Anything a tween can move. Display objects implement it; so can a plain value holder.
 class TweenTarget {
-public:
+  public:
     virtual ~TweenTarget() = default;
     virtual double tweenGet(TweenProp p) const = 0;
     virtual void tweenSet(TweenProp p, double v) = 0;
     const Lifetime& lifetime() const { return life_; }
 
-protected:
+  protected:
     Lifetime life_;
 };
 
 // A number that tweens can count, e.g. a win counted up on screen.
 class TweenValue final : public TweenTarget {
-public:
+  public:
     double value = 0;
     double tweenGet(TweenProp) const override { return value; }
     void tweenSet(TweenProp, double v) override { value = v; }
@@ -45,16 +45,16 @@ struct TweenParams {
     Easing easing = Easing::Linear;
     std::string tag = {};
     std::function<void()> onComplete = {};  // not called when the tween is cancelled or its target removed
-    bool from = false;                 // start at the given values and move to the current ones
+    bool from = false;                      // start at the given values and move to the current ones
 };
 
 class TweenHandle {
-public:
+  public:
     TweenHandle() = default;
     bool running() const { return !w_.expired(); }  // false once finished or cancelled
     void cancel();
 
-private:
+  private:
     friend class TweenManager;
     struct Control {
         bool cancelled = false;
@@ -64,21 +64,21 @@ private:
 
 // Every running tween, stepped once per frame.
 class TweenManager {
-public:
+  public:
     TweenHandle to(TweenTarget& target, const TweenProps& props, TweenParams params, double nowMs);
     void update(double nowMs);
     void cancel(TweenHandle& h) { h.cancel(); }
-    void cancelTag(const std::string& tag);            // every tween carrying this tag
-    void cancelTarget(const TweenTarget& target);      // every tween of this object
+    void cancelTag(const std::string& tag);        // every tween carrying this tag
+    void cancelTarget(const TweenTarget& target);  // every tween of this object
     size_t size() const { return tweens_.size(); }
     void clear() { tweens_.clear(); }
 
-private:
+  private:
     struct Tween {
         std::weak_ptr<char> alive;
         TweenTarget* target;
         std::string tag;
-        double start;     // when the delay ends
+        double start;  // when the delay ends
         double duration;
         Easing easing;
         bool begun = false;

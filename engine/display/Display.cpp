@@ -2,7 +2,9 @@
 
 namespace engine {
 
-Group& newGroup(Group& parent) { return parent.insert(std::make_unique<Group>()); }
+Group& newGroup(Group& parent) {
+    return parent.insert(std::make_unique<Group>());
+}
 
 Container& newContainer(Group& parent, double w, double h) {
     return parent.insert(std::make_unique<Container>(w, h));
@@ -45,8 +47,8 @@ SheetImage& newSheetImage(Group& parent, std::shared_ptr<const ImageSheet> sheet
     return parent.insert(std::make_unique<SheetImage>(std::move(sheet), frame));
 }
 
-Text& newText(Group& parent, const std::string& text, double x, double y, const std::string& font, double size,
-              double wrapWidth, TextAlign align) {
+Text& newText(Group& parent, const std::string& text, double x, double y, const std::string& font,
+              double size, double wrapWidth, TextAlign align) {
     auto& t = parent.insert(std::make_unique<Text>(text, font, size, wrapWidth));
     t.x = x, t.y = y;
     t.align = align;

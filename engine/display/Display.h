@@ -22,7 +22,7 @@ Image& newImage(Group& parent, const std::string& path, double x = 0, double y =
 // A picture drawn at the given size.
 Image& newImageRect(Group& parent, const std::string& path, double w, double h);
 SheetImage& newSheetImage(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frame);
-Text& newText(Group& parent, const std::string& text, double x, double y, const std::string& font, double size,
-              double wrapWidth = 0, TextAlign align = TextAlign::Left);
+Text& newText(Group& parent, const std::string& text, double x, double y, const std::string& font,
+              double size, double wrapWidth = 0, TextAlign align = TextAlign::Left);
 
 }  // namespace engine

@@ -10,16 +10,26 @@ namespace engine {
 
 const char* kindName(DisplayKind k) {
     switch (k) {
-        case DisplayKind::Group: return "group";
-        case DisplayKind::Container: return "container";
-        case DisplayKind::Image: return "image";
-        case DisplayKind::Sheet: return "sheet";
-        case DisplayKind::Text: return "text";
-        case DisplayKind::Rect: return "rect";
-        case DisplayKind::RoundedRect: return "roundedrect";
-        case DisplayKind::Circle: return "circle";
-        case DisplayKind::Line: return "line";
-        case DisplayKind::Emitter: return "emitter";
+        case DisplayKind::Group:
+            return "group";
+        case DisplayKind::Container:
+            return "container";
+        case DisplayKind::Image:
+            return "image";
+        case DisplayKind::Sheet:
+            return "sheet";
+        case DisplayKind::Text:
+            return "text";
+        case DisplayKind::Rect:
+            return "rect";
+        case DisplayKind::RoundedRect:
+            return "roundedrect";
+        case DisplayKind::Circle:
+            return "circle";
+        case DisplayKind::Line:
+            return "line";
+        case DisplayKind::Emitter:
+            return "emitter";
     }
     return "object";
 }
@@ -43,7 +53,9 @@ void flushRemovedObjects() {
 
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::endLife() { life_.end(); }
+void DisplayObject::endLife() {
+    life_.end();
+}
 
 void Group::endLife() {
     DisplayObject::endLife();
@@ -59,7 +71,9 @@ void DisplayObject::removeSelf() {
     }
 }
 
-std::unique_ptr<DisplayObject> DisplayObject::detach() { return parent_ ? parent_->take(this) : nullptr; }
+std::unique_ptr<DisplayObject> DisplayObject::detach() {
+    return parent_ ? parent_->take(this) : nullptr;
+}
 
 void DisplayObject::toFront() {
     if (!parent_) return;
@@ -101,7 +115,9 @@ bool DisplayObject::visibleOnCanvas() const {
     return true;
 }
 
-bool DisplayObject::hitLocal(double lx, double ly) const { return localBounds().contains(lx, ly); }
+bool DisplayObject::hitLocal(double lx, double ly) const {
+    return localBounds().contains(lx, ly);
+}
 
 bool DisplayObject::dispatchTouch(const TouchEvent& e) {
     const auto listeners = touchListeners_;  // a listener may add listeners or remove the object
@@ -119,32 +135,62 @@ bool DisplayObject::dispatchTap(const TapEvent& e) {
 
 double DisplayObject::tweenGet(TweenProp p) const {
     switch (p) {
-        case TweenProp::X: return x;
-        case TweenProp::Y: return y;
-        case TweenProp::XScale: return xScale;
-        case TweenProp::YScale: return yScale;
-        case TweenProp::Rotation: return rotation;
-        case TweenProp::Alpha: return alpha;
-        case TweenProp::Width: return width();
-        case TweenProp::Height: return height();
-        case TweenProp::StrokeWidth: return strokeWidth;
-        case TweenProp::FilterIntensity: return filter.intensity;
+        case TweenProp::X:
+            return x;
+        case TweenProp::Y:
+            return y;
+        case TweenProp::XScale:
+            return xScale;
+        case TweenProp::YScale:
+            return yScale;
+        case TweenProp::Rotation:
+            return rotation;
+        case TweenProp::Alpha:
+            return alpha;
+        case TweenProp::Width:
+            return width();
+        case TweenProp::Height:
+            return height();
+        case TweenProp::StrokeWidth:
+            return strokeWidth;
+        case TweenProp::FilterIntensity:
+            return filter.intensity;
     }
     return 0;
 }
 
 void DisplayObject::tweenSet(TweenProp p, double v) {
     switch (p) {
-        case TweenProp::X: x = v; break;
-        case TweenProp::Y: y = v; break;
-        case TweenProp::XScale: xScale = v; break;
-        case TweenProp::YScale: yScale = v; break;
-        case TweenProp::Rotation: rotation = v; break;
-        case TweenProp::Alpha: alpha = std::clamp(v, 0.0, 1.0); break;
-        case TweenProp::Width: setWidth(v); break;
-        case TweenProp::Height: setHeight(v); break;
-        case TweenProp::StrokeWidth: strokeWidth = v; break;
-        case TweenProp::FilterIntensity: filter.intensity = v; break;
+        case TweenProp::X:
+            x = v;
+            break;
+        case TweenProp::Y:
+            y = v;
+            break;
+        case TweenProp::XScale:
+            xScale = v;
+            break;
+        case TweenProp::YScale:
+            yScale = v;
+            break;
+        case TweenProp::Rotation:
+            rotation = v;
+            break;
+        case TweenProp::Alpha:
+            alpha = std::clamp(v, 0.0, 1.0);
+            break;
+        case TweenProp::Width:
+            setWidth(v);
+            break;
+        case TweenProp::Height:
+            setHeight(v);
+            break;
+        case TweenProp::StrokeWidth:
+            strokeWidth = v;
+            break;
+        case TweenProp::FilterIntensity:
+            filter.intensity = v;
+            break;
     }
 }
 

@@ -36,7 +36,7 @@ struct TapEvent {
 // Ref, which turns null when the object is removed. Position (x, y) is the object's anchor point in
 // its parent's coordinates; rotation is in degrees, clockwise.
 class DisplayObject : public TweenTarget {
-public:
+  public:
     using TouchListener = std::function<bool(const TouchEvent&)>;  // return true to consume
     using TapListener = std::function<bool(const TapEvent&)>;
 
@@ -69,7 +69,8 @@ public:
 
     Group* parent() const { return parent_; }
     void removeSelf();  // detaches and destroys (at the end of the frame); every Ref turns null now
-    std::unique_ptr<DisplayObject> detach();  // takes the object out of its parent, alive, to insert elsewhere
+    std::unique_ptr<DisplayObject>
+    detach();  // takes the object out of its parent, alive, to insert elsewhere
     void toFront();
     void toBack();
 
@@ -78,11 +79,11 @@ public:
     void scale(double sx, double sy) { xScale *= sx, yScale *= sy; }
     void translate(double dx, double dy) { x += dx, y += dy; }
 
-    Transform localTransform() const;    // own coordinates -> parent's
-    Transform contentTransform() const;  // own coordinates -> canvas
-    virtual Bounds localBounds() const;  // the object's own box in its coordinates
-    Bounds contentBounds() const;        // canvas-aligned box around the object
-    bool visibleOnCanvas() const;        // this object and every ancestor visible
+    Transform localTransform() const;                   // own coordinates -> parent's
+    Transform contentTransform() const;                 // own coordinates -> canvas
+    virtual Bounds localBounds() const;                 // the object's own box in its coordinates
+    Bounds contentBounds() const;                       // canvas-aligned box around the object
+    bool visibleOnCanvas() const;                       // this object and every ancestor visible
     virtual bool hitLocal(double lx, double ly) const;  // is this point of its own coordinates inside
 
     void onTouch(TouchListener fn) { touchListeners_.push_back(std::move(fn)); }
@@ -96,10 +97,10 @@ public:
     double tweenGet(TweenProp p) const override;
     void tweenSet(TweenProp p, double v) override;
 
-protected:
+  protected:
     virtual void endLife();  // ends this object's Lifetime (and its children's)
 
-private:
+  private:
     friend class Group;
     Group* parent_ = nullptr;
     std::vector<TouchListener> touchListeners_;
@@ -109,7 +110,7 @@ private:
 // A layer of children drawn in order (last on top). Groups have no box of their own; they are hit
 // through their children.
 class Group : public DisplayObject {
-public:
+  public:
     DisplayKind kind() const override { return DisplayKind::Group; }
     template <class T>
     T& insert(std::unique_ptr<T> child) {
@@ -126,14 +127,14 @@ public:
     size_t numChildren() const { return children_.size(); }
     DisplayObject& child(size_t i) const { return *children_[i]; }
     const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
-    void removeAll();                                    // every child removed, as removeSelf does
+    void removeAll();                                      // every child removed, as removeSelf does
     DisplayObject* findById(const std::string& id) const;  // depth-first, top-most first
-    Bounds localBounds() const override;                 // union of the visible children's boxes
+    Bounds localBounds() const override;                   // union of the visible children's boxes
 
-protected:
+  protected:
     void endLife() override;
 
-private:
+  private:
     friend class DisplayObject;
     void insertObject(std::unique_ptr<DisplayObject> child, size_t index);
     std::unique_ptr<DisplayObject> take(DisplayObject* child);
@@ -142,7 +143,7 @@ private:
 
 // A group with a box that clips its children. The children's origin is the container's anchor point.
 class Container : public Group {
-public:
+  public:
     Container(double w, double h) : w_(w), h_(h) {}
     DisplayKind kind() const override { return DisplayKind::Container; }
     double width() const override { return w_; }
@@ -152,7 +153,7 @@ public:
     Bounds clipBox() const { return {-anchorX * w_, -anchorY * h_, (1 - anchorX) * w_, (1 - anchorY) * h_}; }
     Bounds localBounds() const override { return clipBox(); }
 
-private:
+  private:
     double w_, h_;
 };
 

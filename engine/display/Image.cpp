@@ -6,7 +6,8 @@
 
 namespace engine {
 
-std::shared_ptr<ImageSheet> ImageSheet::grid(std::string path, int frameW, int frameH, int count, int sheetW) {
+std::shared_ptr<ImageSheet> ImageSheet::grid(std::string path, int frameW, int frameH, int count,
+                                             int sheetW) {
     auto sheet = std::make_shared<ImageSheet>();
     sheet->path = std::move(path);
     const int perRow = std::max(1, sheetW / std::max(1, frameW));
@@ -34,7 +35,9 @@ std::optional<std::pair<int, int>> readImageSize(const std::string& filePath) {
     std::array<unsigned char, 24> head{};
     in.read(reinterpret_cast<char*>(head.data()), head.size());
     if (in.gcount() < 24) return std::nullopt;
-    auto be32 = [&](int o) { return (head[o] << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3]; };
+    auto be32 = [&](int o) {
+        return (head[o] << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3];
+    };
     static const unsigned char png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (std::equal(png, png + 8, head.begin())) return std::make_pair(be32(16), be32(20));
     if (head[0] == 0xFF && head[1] == 0xD8) {
@@ -49,7 +52,8 @@ std::optional<std::pair<int, int>> readImageSize(const std::string& filePath) {
             if (marker < 0) return std::nullopt;
             const int len = (in.get() << 8) | in.get();
             if (len < 2) return std::nullopt;
-            const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            const bool sof =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
             if (sof) {
                 unsigned char s[5];
                 in.read(reinterpret_cast<char*>(s), 5);
@@ -83,7 +87,9 @@ void setImageRoot(std::string folder) {
     rootFolder() = std::move(folder);
     sizeCache().clear();
 }
-const std::string& imageRoot() { return rootFolder(); }
+const std::string& imageRoot() {
+    return rootFolder();
+}
 
 std::string resolveImagePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;

@@ -10,7 +10,7 @@ namespace engine {
 
 // A picture from the resources, drawn at its own size unless told otherwise.
 class Image : public BoxObject {
-public:
+  public:
     Image(std::string path, double w, double h) : BoxObject(w, h), path(std::move(path)) {}
     DisplayKind kind() const override { return DisplayKind::Image; }
     std::string path;  // relative to the resource folder (or absolute for documents)
@@ -29,14 +29,14 @@ struct ImageSheet {
 
 // One frame of an image sheet at a time (frame numbers from 1).
 class SheetImage : public BoxObject {
-public:
+  public:
     SheetImage(std::shared_ptr<const ImageSheet> sheet, int frame);
     DisplayKind kind() const override { return DisplayKind::Sheet; }
     void setFrame(int frame);  // out-of-range frames are ignored
     int frame() const { return frame_; }
     const ImageSheet& sheet() const { return *sheet_; }
 
-private:
+  private:
     std::shared_ptr<const ImageSheet> sheet_;
     int frame_ = 1;
 };

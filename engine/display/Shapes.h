@@ -7,7 +7,7 @@ namespace engine {
 
 // A box-shaped object with a settable size: the base of rectangles and pictures.
 class BoxObject : public DisplayObject {
-public:
+  public:
     BoxObject(double w, double h) : w_(w), h_(h) {}
     double width() const override { return w_; }
     double height() const override { return h_; }
@@ -17,25 +17,25 @@ public:
         return {-anchorX * w_, -anchorY * h_, (1 - anchorX) * w_, (1 - anchorY) * h_};
     }
 
-private:
+  private:
     double w_, h_;
 };
 
 class Rect : public BoxObject {
-public:
+  public:
     using BoxObject::BoxObject;
     DisplayKind kind() const override { return DisplayKind::Rect; }
 };
 
 class RoundedRect : public BoxObject {
-public:
+  public:
     RoundedRect(double w, double h, double radius) : BoxObject(w, h), cornerRadius(radius) {}
     DisplayKind kind() const override { return DisplayKind::RoundedRect; }
     double cornerRadius;
 };
 
 class Circle : public DisplayObject {
-public:
+  public:
     explicit Circle(double r) : radius(r) {}
     DisplayKind kind() const override { return DisplayKind::Circle; }
     double width() const override { return 2 * radius; }
@@ -43,7 +43,8 @@ public:
     void setWidth(double w) override { radius = w / 2; }
     void setHeight(double h) override { radius = h / 2; }
     Bounds localBounds() const override {
-        return {-anchorX * 2 * radius, -anchorY * 2 * radius, (2 - 2 * anchorX) * radius, (2 - 2 * anchorY) * radius};
+        return {-anchorX * 2 * radius, -anchorY * 2 * radius, (2 - 2 * anchorX) * radius,
+                (2 - 2 * anchorY) * radius};
     }
     bool hitLocal(double lx, double ly) const override;
     double radius;
@@ -52,8 +53,10 @@ public:
 // A polyline through points given relative to the object's position; drawn with strokeColor and
 // strokeWidth. Lines take no touches.
 class Line : public DisplayObject {
-public:
-    Line(double x1, double y1, double x2, double y2) { points = {{0, 0}, {x2 - x1, y2 - y1}}, x = x1, y = y1; }
+  public:
+    Line(double x1, double y1, double x2, double y2) {
+        points = {{0, 0}, {x2 - x1, y2 - y1}}, x = x1, y = y1;
+    }
     DisplayKind kind() const override { return DisplayKind::Line; }
     void append(double px, double py) { points.push_back({px - x, py - y}); }
     Bounds localBounds() const override;

@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-bool hittable(const DisplayObject& o) { return o.isVisible && (o.alpha > 0 || o.isHitTestable); }
+bool hittable(const DisplayObject& o) {
+    return o.isVisible && (o.alpha > 0 || o.isHitTestable);
+}
 }  // namespace
 
 // Returns true when a blocker was met: traversal stops there.
@@ -18,7 +20,8 @@ bool Stage::collect(DisplayObject& obj, const Transform& parentToCanvas, double 
     if (!toCanvas.invertible()) return false;
     const Point local = toCanvas.inverse().apply({x, y});
     if (auto* group = dynamic_cast<Group*>(&obj)) {
-        if (auto* c = dynamic_cast<Container*>(group); c && !c->clipBox().contains(local.x, local.y)) return false;
+        if (auto* c = dynamic_cast<Container*>(group); c && !c->clipBox().contains(local.x, local.y))
+            return false;
         const size_t before = out.size();
         // Children may be removed by nobody during collection; index from the top down.
         const auto& kids = group->children();
@@ -41,7 +44,9 @@ std::vector<DisplayObject*> Stage::hitList(double x, double y) {
     return out;
 }
 
-void Stage::setFocus(DisplayObject* obj, int touchId) { touches_[touchId].focus = obj; }
+void Stage::setFocus(DisplayObject* obj, int touchId) {
+    touches_[touchId].focus = obj;
+}
 
 DisplayObject* Stage::focus(int touchId) const {
     auto it = touches_.find(touchId);

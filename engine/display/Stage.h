@@ -12,7 +12,7 @@ namespace engine {
 // listener that returns true consumes the touch. The object that consumed "began" keeps the touch
 // (focus) for its moves and its end, so a drag stays on what it started on.
 class Stage {
-public:
+  public:
     static constexpr double kTapSlop = 20;  // canvas units a finger may wander and still tap
 
     Group& root() { return root_; }
@@ -22,7 +22,7 @@ public:
     // Objects under the point, top-most first; stops at a visible touch blocker (which is included).
     std::vector<DisplayObject*> hitList(double x, double y);
 
-private:
+  private:
     struct TouchState {
         double xStart = 0, yStart = 0;
         double maxTravel = 0;

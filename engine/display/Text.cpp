@@ -18,12 +18,17 @@ size_t utf8Length(const std::string& s) {
 }
 }  // namespace
 
-TextMeasurer& textMeasurer() { return *current; }
-void setTextMeasurer(TextMeasurer* m) { current = m ? m : &defaultMeasurer; }
+TextMeasurer& textMeasurer() {
+    return *current;
+}
+void setTextMeasurer(TextMeasurer* m) {
+    current = m ? m : &defaultMeasurer;
+}
 
 // An average glyph is a little over half an em wide; a line is 1.2 em tall. Wrapping goes word by
 // word as a real layout would, so wrapped heights behave plausibly in headless runs.
-TextSize EstimateTextMeasurer::measure(const std::string& text, const std::string&, double size, double wrapWidth) {
+TextSize EstimateTextMeasurer::measure(const std::string& text, const std::string&, double size,
+                                       double wrapWidth) {
     const double glyph = 0.55 * size, lineH = std::ceil(1.2 * size);
     std::vector<std::string> paragraphs;
     std::stringstream ss(text);

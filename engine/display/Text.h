@@ -12,24 +12,26 @@ struct TextSize {
 // Measures text for layout. The desktop shell plugs in real font metrics; without one, a
 // deterministic estimate stands in so headless layout is stable.
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     // wrapWidth > 0 wraps at word boundaries to that width; the result is the block's size.
-    virtual TextSize measure(const std::string& text, const std::string& font, double size, double wrapWidth) = 0;
+    virtual TextSize measure(const std::string& text, const std::string& font, double size,
+                             double wrapWidth) = 0;
 };
 
 class EstimateTextMeasurer final : public TextMeasurer {
-public:
-    TextSize measure(const std::string& text, const std::string& font, double size, double wrapWidth) override;
+  public:
+    TextSize measure(const std::string& text, const std::string& font, double size,
+                     double wrapWidth) override;
 };
 
-TextMeasurer& textMeasurer();                   // the one in use
-void setTextMeasurer(TextMeasurer* measurer);   // null restores the estimate
+TextMeasurer& textMeasurer();                  // the one in use
+void setTextMeasurer(TextMeasurer* measurer);  // null restores the estimate
 
 enum class TextAlign { Left, Center, Right };
 
 class Text : public DisplayObject {
-public:
+  public:
     Text(std::string text, std::string font, double size, double wrapWidth = 0);
     DisplayKind kind() const override { return DisplayKind::Text; }
 
@@ -50,7 +52,7 @@ public:
     double height() const override;  // measured
     Bounds localBounds() const override;
 
-private:
+  private:
     void measure() const;
     std::string text_, font_;
     double size_, wrap_;

@@ -41,9 +41,12 @@ std::string fmt(double v) {
 std::string quoted(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
-        if (c == '\n') out += "\\n";
-        else if (c == '"') out += "\\\"";
-        else out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"')
+            out += "\\\"";
+        else
+            out += c;
     }
     return out + "\"";
 }
@@ -61,7 +64,8 @@ void dumpObject(const DisplayObject& o, double parentAlpha, int depth, std::ostr
     }
     if (o.kind() != DisplayKind::Group) {
         const Bounds b = o.contentBounds();
-        out << " rect=" << fmt(b.xMin) << "," << fmt(b.yMin) << "," << fmt(b.width()) << "x" << fmt(b.height());
+        out << " rect=" << fmt(b.xMin) << "," << fmt(b.yMin) << "," << fmt(b.width()) << "x"
+            << fmt(b.height());
     }
     out << " alpha=" << fmt(alpha * 100) << "%\n";
     if (auto* g = dynamic_cast<const Group*>(&o))
@@ -78,7 +82,9 @@ Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
     });
 }
 
-void Driver::addDump(const std::string& what, Dump fn) { dumps_[what] = std::move(fn); }
+void Driver::addDump(const std::string& what, Dump fn) {
+    dumps_[what] = std::move(fn);
+}
 
 void Driver::dumpTree(Group& root, std::ostream& out) {
     for (auto& c : root.children()) dumpObject(*c, 1.0, 0, out);
@@ -144,7 +150,8 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         if (cmd == "exit") rt_.exit(), exited_ = true;
     } else if (cmd == "alert") {
         if (!numbers(1)) return false;
-        if (!alert_ || !alert_(static_cast<int>(n[0]))) return error = "no open alert has a button " + w[1], false;
+        if (!alert_ || !alert_(static_cast<int>(n[0])))
+            return error = "no open alert has a button " + w[1], false;
         rt_.settle();
     } else if (cmd == "dump") {
         if (!word("thing to dump")) return false;
@@ -158,7 +165,8 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         out_.flush();
     } else if (cmd == "screenshot") {
         if (!word("file name")) return false;
-        if (!screenshot_ || !screenshot_(w[1])) return error = "could not write the screenshot " + w[1], false;
+        if (!screenshot_ || !screenshot_(w[1]))
+            return error = "could not write the screenshot " + w[1], false;
     } else {
         error = "unknown command '" + cmd + "'";
         return false;
@@ -169,8 +177,10 @@ bool Driver::runLine(const std::string& line, std::string& error) {
 void Driver::ensureStarted() {
     if (started_) return;
     started_ = true;
-    if (start_) start_(seed_);
-    else if (seed_) rt_.random().seed(*seed_);
+    if (start_)
+        start_(seed_);
+    else if (seed_)
+        rt_.random().seed(*seed_);
     rt_.settle();
 }
 

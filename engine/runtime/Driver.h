@@ -14,7 +14,7 @@ namespace engine {
 //   suspend | resume | exit | alert N | dump WHAT | screenshot FILE
 // '#' starts a comment. A bad command or argument stops the run with a message naming the line.
 class Driver {
-public:
+  public:
     using Dump = std::function<void(std::ostream&)>;
 
     Driver(Runtime& rt, std::ostream& out);
@@ -29,13 +29,13 @@ public:
     // Runs before every `wait` with its length (the headless shell lets network replies arrive).
     void setBeforeWait(std::function<void(double ms)> fn) { beforeWait_ = std::move(fn); }
 
-    int run(std::istream& script, std::ostream& err);            // 0 when every line ran, 2 otherwise
-    bool runLine(const std::string& line, std::string& error);    // one command; false with a reason
+    int run(std::istream& script, std::ostream& err);           // 0 when every line ran, 2 otherwise
+    bool runLine(const std::string& line, std::string& error);  // one command; false with a reason
     bool exited() const { return exited_; }
 
     static void dumpTree(Group& root, std::ostream& out);  // one line per visible object
 
-private:
+  private:
     Runtime& rt_;
     std::ostream& out_;
     std::map<std::string, Dump> dumps_;

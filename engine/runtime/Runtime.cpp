@@ -20,7 +20,8 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
       clock_(makeClock(mode)),
       wall_(*clock_),
       files_(b.files ? std::move(b.files) : std::make_unique<ScratchFiles>()),
-      device_(b.device ? std::move(b.device) : std::make_unique<DeviceInfo>(DeviceValues{}, [this] { return now(); })),
+      device_(b.device ? std::move(b.device)
+                       : std::make_unique<DeviceInfo>(DeviceValues{}, [this] { return now(); })),
       audio_(b.audio ? std::move(b.audio) : std::make_unique<NullAudio>()),
       http_(b.http ? std::move(b.http) : std::make_unique<ScriptedHttpClient>()),
       webView_(b.webView ? std::move(b.webView) : std::make_unique<ScriptedWebView>()),
@@ -43,7 +44,9 @@ Runtime::~Runtime() {
     flushRemovedObjects();
 }
 
-void Runtime::settle() { scenes_->applyPending(); }
+void Runtime::settle() {
+    scenes_->applyPending();
+}
 
 void Runtime::runFrame(double nowMs) {
     ++frameCount_;
@@ -77,7 +80,9 @@ void Runtime::advance(double ms) {
     while ((static_cast<double>(frameCount_) + 1) * kFrameMs <= target + 1e-6) stepFrame();
 }
 
-void Runtime::frameAt(double nowMs) { runFrame(nowMs); }
+void Runtime::frameAt(double nowMs) {
+    runFrame(nowMs);
+}
 
 void Runtime::touch(TouchPhase phase, double x, double y, int id) {
     stage_.touch(phase, x, y, id);

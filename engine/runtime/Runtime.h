@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/AppEvents.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameTicks.h"
@@ -12,9 +13,6 @@
 #include "engine/core/Timers.h"
 #include "engine/core/Tweens.h"
 #include "engine/display/Stage.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/runtime/SystemUi.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Alerts.h"
 #include "engine/platform/DeviceInfo.h"
@@ -27,6 +25,8 @@
 #include "engine/platform/Toasts.h"
 #include "engine/platform/UnhandledErrors.h"
 #include "engine/platform/WebView.h"
+#include "engine/runtime/SystemUi.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine {
 
@@ -41,16 +41,16 @@ struct Backends {
     LogSink log;  // where desktop services write their notes
 };
 
-// Owns the core services and the platform services and runs the single event loop. Each frame, in this order: queued replies
-// and other pollers, due timers, tween steps, frame ticks; queued scene changes are carried out after
-// each of those steps, and removed objects are freed at the frame's end. Input is delivered between
+// Owns the core services and the platform services and runs the single event loop. Each frame, in this order:
+// queued replies and other pollers, due timers, tween steps, frame ticks; queued scene changes are carried
+// out after each of those steps, and removed objects are freed at the frame's end. Input is delivered between
 // frames. In virtual mode time moves only through advance()/stepFrame(); in real-time mode the
 // desktop loop calls frameAt() with the steady clock.
 class Runtime {
-public:
+  public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
     enum class Mode { Virtual, RealTime };
-    using KeyListener = std::function<bool(const std::string& key)>;               // true: handled
+    using KeyListener = std::function<bool(const std::string& key)>;  // true: handled
     using Poller = std::function<void()>;
 
     explicit Runtime(Mode mode = Mode::Virtual, uint64_t seed = 1, Backends backends = {});
@@ -86,7 +86,9 @@ public:
     InstallReporter& installReporter() { return install_; }
 
     // Shorthands that read the clock for the caller.
-    Timer after(double delayMs, TimerManager::Callback cb) { return timers_.after(now(), delayMs, std::move(cb)); }
+    Timer after(double delayMs, TimerManager::Callback cb) {
+        return timers_.after(now(), delayMs, std::move(cb));
+    }
     Timer every(double periodMs, int iterations, TimerManager::Callback cb) {
         return timers_.every(now(), periodMs, iterations, std::move(cb));
     }
@@ -95,9 +97,9 @@ public:
     }
 
     // The loop.
-    void stepFrame();               // virtual mode: one frame of 1000/60 ms
-    void advance(double ms);        // virtual mode: every frame due within ms
-    void frameAt(double nowMs);     // real-time mode: run the frame for this moment
+    void stepFrame();            // virtual mode: one frame of 1000/60 ms
+    void advance(double ms);     // virtual mode: every frame due within ms
+    void frameAt(double nowMs);  // real-time mode: run the frame for this moment
     uint64_t frameCount() const { return frameCount_; }
 
     // Input, as a player gives it.
@@ -121,7 +123,7 @@ public:
     void addPoller(Poller fn) { pollers_.push_back(std::move(fn)); }
     void settle();  // carries out queued scene requests; call after delivering an event from outside
 
-private:
+  private:
     void runFrame(double nowMs);
 
     void emitLifecycle(LifecycleEvent e);

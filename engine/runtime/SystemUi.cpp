@@ -91,7 +91,8 @@ void SystemUi::buildAlert(const Alert& a) {
         RoundedRect& b = newRoundedRect(card, cardW / 2, y + buttonH / 2, cardW - 2 * pad, buttonH - 10, 14);
         b.setFillColor(0.93f, 0.93f, 0.96f, 1);
         b.id = "alertButton" + std::to_string(i + 1);
-        Text& label = newText(card, a.buttons[i], cardW / 2, y + buttonH / 2, "system-bold", 28, 0, TextAlign::Center);
+        Text& label =
+            newText(card, a.buttons[i], cardW / 2, y + buttonH / 2, "system-bold", 28, 0, TextAlign::Center);
         label.fill = Paint::solid({0.16f, 0.4f, 0.85f, 1});
         const int index = static_cast<int>(i) + 1;
         Alerts* alerts = &alerts_;

@@ -13,11 +13,12 @@ namespace engine {
 // alert with its buttons (a tap on a button answers it). Kept in the runtime's system layer and
 // brought up to date once per frame.
 class SystemUi {
-public:
-    SystemUi(Group& layer, Toasts& toasts, Alerts& alerts) : layer_(layer), toasts_(toasts), alerts_(alerts) {}
+  public:
+    SystemUi(Group& layer, Toasts& toasts, Alerts& alerts)
+        : layer_(layer), toasts_(toasts), alerts_(alerts) {}
     void sync(double nowMs);
 
-private:
+  private:
     void buildAlert(const Alert& a);
     Group& layer_;
     Toasts& toasts_;

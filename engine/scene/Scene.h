@@ -21,7 +21,7 @@ struct SceneParams {
 // One screen: the full scene or an overlay. The manager owns its view group; the screen builds its
 // objects into view() in create() and keeps Refs to them.
 class Scene {
-public:
+  public:
     virtual ~Scene() = default;
     virtual void create(const SceneParams&) {}
     virtual void show(ScenePhase, const SceneParams&) {}
@@ -35,7 +35,7 @@ public:
     SceneManager& manager() const { return *manager_; }
     const SceneParams& params() const { return params_; }
 
-private:
+  private:
     friend class SceneManager;
     Group* view_ = nullptr;
     Scene* parent_ = nullptr;

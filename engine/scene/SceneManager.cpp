@@ -22,9 +22,13 @@ SceneManager::~SceneManager() {
     if (scene_) scene_->destroy();
 }
 
-void SceneManager::registerScene(const std::string& name, Factory factory) { registry_[name] = std::move(factory); }
+void SceneManager::registerScene(const std::string& name, Factory factory) {
+    registry_[name] = std::move(factory);
+}
 
-bool SceneManager::has(const std::string& name) const { return registry_.count(name) > 0; }
+bool SceneManager::has(const std::string& name) const {
+    return registry_.count(name) > 0;
+}
 
 bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
     if (!has(name)) return false;
@@ -82,10 +86,13 @@ void SceneManager::applyPending() {
                 scene_->show(ScenePhase::Did, scene_->params_);
                 break;
             }
-            case Request::Kind::Show: doShow(r); break;
+            case Request::Kind::Show:
+                doShow(r);
+                break;
             case Request::Kind::Hide:
                 if (overlay_ && !overlay_->hiding)
-                    doHide(*overlay_, r.fade.value_or(overlay_->options.fade), r.time.value_or(overlay_->options.time));
+                    doHide(*overlay_, r.fade.value_or(overlay_->options.fade),
+                           r.time.value_or(overlay_->options.time));
                 break;
         }
     }

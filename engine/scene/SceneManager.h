@@ -15,8 +15,8 @@ namespace engine {
 
 struct OverlayOptions {
     bool isModal = false;
-    bool fade = false;     // fade in on show, out on hide
-    double time = 500;     // fade time in ms
+    bool fade = false;  // fade in on show, out on hide
+    double time = 500;  // fade time in ms
     SceneParams params = {};
 };
 
@@ -24,7 +24,7 @@ struct OverlayOptions {
 // queued and carried out between event steps (applyPending), so a callback that opens or closes a
 // screen never destroys the code that is running it.
 class SceneManager {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Scene>()>;
 
     SceneManager(Group& sceneLayer, Group& overlayLayer, TweenManager& tweens, TimerManager& timers,
@@ -34,7 +34,7 @@ public:
     void registerScene(const std::string& name, Factory factory);
     bool has(const std::string& name) const;
 
-    bool gotoScene(const std::string& name, SceneParams params = {});   // false: no such scene
+    bool gotoScene(const std::string& name, SceneParams params = {});        // false: no such scene
     bool showOverlay(const std::string& name, OverlayOptions options = {});  // false: no such overlay
     // Hides the overlay that is up (fading when it was opened with a fade, unless told otherwise).
     void hideOverlay(std::optional<bool> fade = std::nullopt, std::optional<double> time = std::nullopt);
@@ -46,13 +46,17 @@ public:
     bool busy() const { return !queue_.empty(); }
 
     void applyPending();  // carries out queued requests; the runtime calls it after every event step
-    void releaseHidden() { pendingDelete_.clear(); }  // frees hidden screens; the runtime calls it between frames
+    void releaseHidden() {
+        pendingDelete_.clear();
+    }  // frees hidden screens; the runtime calls it between frames
 
     // Scene variables: named app-wide values any screen may read or set.
-    void setVariable(const std::string& name, nlohmann::ordered_json value) { vars_[name] = std::move(value); }
+    void setVariable(const std::string& name, nlohmann::ordered_json value) {
+        vars_[name] = std::move(value);
+    }
     nlohmann::ordered_json getVariable(const std::string& name) const;
 
-private:
+  private:
     struct Live {
         std::unique_ptr<Scene> scene;
         Ref<Group> view;

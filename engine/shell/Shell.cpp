@@ -46,11 +46,12 @@ std::string keyName(SDL_Keycode k) {
 }
 
 class WindowShell final : public Shell {
-public:
+  public:
     WindowShell(const ShellOptions& o, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
         : window_(window),
           renderer_(std::move(renderer)),
-          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, makeBackends(o, std::make_unique<SdlMixerAudio>())) {
+          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1,
+              makeBackends(o, std::make_unique<SdlMixerAudio>())) {
         setTextMeasurer(&renderer_->textMeasurer());
     }
     ~WindowShell() override {
@@ -68,7 +69,9 @@ public:
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 switch (e.type) {
-                    case SDL_QUIT: rt_.exit(); break;
+                    case SDL_QUIT:
+                        rt_.exit();
+                        break;
                     case SDL_MOUSEBUTTONDOWN:
                     case SDL_MOUSEBUTTONUP:
                     case SDL_MOUSEMOTION: {
@@ -87,12 +90,15 @@ public:
                         rt_.touch(phase, p.x, p.y);
                         break;
                     }
-                    case SDL_KEYUP: rt_.key(keyName(e.key.keysym.sym)); break;
+                    case SDL_KEYUP:
+                        rt_.key(keyName(e.key.keysym.sym));
+                        break;
                     case SDL_WINDOWEVENT:
                         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.suspend();
                         if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt_.resume();
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             }
             rt_.frameAt(rt_.now());
@@ -105,7 +111,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
     Runtime rt_;
@@ -113,12 +119,13 @@ private:
 };
 
 class HeadlessShell final : public Shell {
-public:
+  public:
     HeadlessShell(const ShellOptions& o, std::unique_ptr<SdlRenderer> renderer)
         : HeadlessShell(o, std::move(renderer), std::make_unique<RecordingAudio>(true)) {}
 
-private:
-    HeadlessShell(const ShellOptions& o, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<RecordingAudio> audio)
+  private:
+    HeadlessShell(const ShellOptions& o, std::unique_ptr<SdlRenderer> renderer,
+                  std::unique_ptr<RecordingAudio> audio)
         : script_(o.script),
           renderer_(std::move(renderer)),
           recording_(audio.get()),
@@ -143,7 +150,7 @@ private:
         });
     }
 
-public:
+  public:
     ~HeadlessShell() override { setTextMeasurer(nullptr); }
     Runtime& runtime() override { return rt_; }
     Driver* driver() override { return &driver_; }
@@ -167,7 +174,7 @@ public:
         return driver_.run(in, std::cerr);
     }
 
-private:
+  private:
     std::string script_;
     std::unique_ptr<SdlRenderer> renderer_;
     RecordingAudio* recording_;  // owned by the runtime

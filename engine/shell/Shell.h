@@ -17,14 +17,14 @@ struct ShellOptions {
     bool simulator = false;  // report running in the desktop simulator
     std::string appName = "Slots";
     std::string appVersion = "1.0";
-    uint64_t seed = 0;       // 0: seeded from the wall clock by the game
+    uint64_t seed = 0;  // 0: seeded from the wall clock by the game
 };
 
 // The desktop program's frame around the game: it picks the backends once (window, sound and network
 // for a windowed run; offscreen drawing, recorded sound and the same network for a headless one),
 // owns the runtime, and runs either the window's event loop or the driver's script.
 class Shell {
-public:
+  public:
     // Null, with `error` set, when the options cannot work (no window can open, folders unusable).
     static std::unique_ptr<Shell> create(const ShellOptions& options, std::string& error);
     virtual ~Shell() = default;

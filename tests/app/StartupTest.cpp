@@ -20,7 +20,8 @@ struct RecordingFactory final : ServiceFactory {
         Log& log;
         explicit Net(Log& l) : log(l) {}
         void submitUsersData(bool a, bool b) override {
-            log.push_back(std::string("submitUsersData(") + (a ? "true" : "false") + "," + (b ? "true" : "false") + ")");
+            log.push_back(std::string("submitUsersData(") + (a ? "true" : "false") + "," +
+                          (b ? "true" : "false") + ")");
         }
         void restoreUsersData() override { log.push_back("restoreUsersData"); }
         void getMachineConfigs() override { log.push_back("getMachineConfigs"); }
@@ -31,23 +32,33 @@ struct RecordingFactory final : ServiceFactory {
         explicit Ads(Log& l) : log(l) {}
         void init() override { log.push_back("adClass:init"); }
     };
-    std::unique_ptr<AbBucket> abBucket(App& app) override { return log.push_back("load abBucket"), ServiceFactory::abBucket(app); }
+    std::unique_ptr<AbBucket> abBucket(App& app) override {
+        return log.push_back("load abBucket"), ServiceFactory::abBucket(app);
+    }
     void utility(App&) override { log.push_back("load utility"); }
-    std::unique_ptr<AdClass> adClass(App&) override { return log.push_back("load adClass"), std::make_unique<Ads>(log); }
+    std::unique_ptr<AdClass> adClass(App&) override {
+        return log.push_back("load adClass"), std::make_unique<Ads>(log);
+    }
     void loadsave(App&) override { log.push_back("load loadsave"); }
     void toasts(App&) override { log.push_back("load toasts"); }
-    std::unique_ptr<Promote> promote(App& app) override { return log.push_back("load promote"), ServiceFactory::promote(app); }
+    std::unique_ptr<Promote> promote(App& app) override {
+        return log.push_back("load promote"), ServiceFactory::promote(app);
+    }
     std::unique_ptr<NetworkCalls> networkcalls(App&) override {
         return log.push_back("load networkcalls"), std::make_unique<Net>(log);
     }
-    std::unique_ptr<Countly> countly(App& app) override { return log.push_back("load countly"), ServiceFactory::countly(app); }
+    std::unique_ptr<Countly> countly(App& app) override {
+        return log.push_back("load countly"), ServiceFactory::countly(app);
+    }
 };
 
 struct Probe final : engine::Scene {
     Log& log;
     std::string name;
     Probe(Log& l, std::string n) : log(l), name(std::move(n)) {}
-    void create(const engine::SceneParams& p) override { log.push_back("show " + name + " " + p.data.dump()); }
+    void create(const engine::SceneParams& p) override {
+        log.push_back("show " + name + " " + p.data.dump());
+    }
 };
 
 // One launch of the app over a documents folder that persists across launches.
@@ -103,7 +114,8 @@ struct Launch {
 };
 
 struct TempDocs {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("slots-startup-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("slots-startup-" + std::to_string(::getpid()));
     TempDocs() {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -120,7 +132,8 @@ TEST(Startup, FirstLaunchRunsEveryStepInOrderAndWritesEveryDefault) {
     EXPECT_EQ(l.log, (Log{"load abBucket", "load utility", "load adClass", "load loadsave", "load toasts",
                           "load promote", "load networkcalls", "load countly", "restoreUsersData",
                           "getMachineConfigs", "show core {\"levelPath\":\"tarkel\"}",
-                          "show scenes.splashScene {\"splashTimer\":3000.0}", "adClass:init", "countlyListener init"}));
+                          "show scenes.splashScene {\"splashTimer\":3000.0}", "adClass:init",
+                          "countlyListener init"}));
     EXPECT_TRUE(l.rt.installReporter().reported());
     const Json s = l.saved();
     EXPECT_EQ(s["credits"], 1000);
@@ -193,7 +206,8 @@ TEST(Startup, ARecordFromAnotherDeviceMovesToThisOneAndIsSubmitted) {
     EXPECT_EQ(l.saved()["deviceID"], "device-B");
     auto submit = std::find(l.log.begin(), l.log.end(), "submitUsersData(false,false)");
     ASSERT_NE(submit, l.log.end());
-    EXPECT_LT(submit - l.log.begin(), std::find(l.log.begin(), l.log.end(), "getMachineConfigs") - l.log.begin());
+    EXPECT_LT(submit - l.log.begin(),
+              std::find(l.log.begin(), l.log.end(), "getMachineConfigs") - l.log.begin());
 }
 
 struct RateCase {

@@ -48,7 +48,8 @@ TEST(StoreKill, EverySaveLeavesAWholeRecord) {
         ASSERT_TRUE(j["credits"].is_number());
     }
     for (auto& e : fs::directory_iterator(docs))  // and no temporary files pile up in the folder
-        EXPECT_TRUE(e.path().filename() == "gamestore.json" || e.path().filename().string().rfind(".", 0) == 0)
+        EXPECT_TRUE(e.path().filename() == "gamestore.json" ||
+                    e.path().filename().string().rfind(".", 0) == 0)
             << e.path();
     fs::remove_all(docs);
 }

@@ -84,7 +84,8 @@ struct AdEvent {
 TEST(AppEvents, TypedListenersAndRemoval) {
     AppEvents ev;
     std::vector<std::string> got;
-    auto id = ev.on<AdEvent>("adListener", [&](const AdEvent& e) { got.push_back(e.adType + ":" + e.intent); });
+    auto id =
+        ev.on<AdEvent>("adListener", [&](const AdEvent& e) { got.push_back(e.adType + ":" + e.intent); });
     ev.on<int>("adListener", [&](const int&) { got.push_back("int"); });
     ev.emit("adListener", AdEvent{"banner", "show"});
     ev.emit("countlyListener", AdEvent{"x", "y"});  // nobody listens

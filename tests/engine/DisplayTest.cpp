@@ -81,13 +81,14 @@ TEST(Image, ReadsPngAndJpegSizesFromHeaders) {
     fs::create_directories(dir);
     {  // a PNG signature and IHDR for 132 x 280
         std::ofstream png(dir / "a.png", std::ios::binary);
-        const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                       0, 0, 0, 132, 0, 0, 1, 24, 8, 6, 0, 0, 0};
+        const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0,
+                                       0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 132,
+                                       0,    0,   1,   24,  8,    6,    0,    0,    0};
         png.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
         // a JPEG with an APP0 segment then a baseline frame of 640 x 480
         std::ofstream jpg(dir / "b.jpg", std::ios::binary);
-        const unsigned char j[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80,
-                                   3, 0, 0, 0, 0, 0, 0, 0, 0};
+        const unsigned char j[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8,
+                                   0x01, 0xE0, 0x02, 0x80, 3, 0, 0, 0, 0,    0,    0, 0,  0};
         jpg.write(reinterpret_cast<const char*>(j), sizeof j);
         std::ofstream bad(dir / "c.png", std::ios::binary);
         bad << "not a picture at all, just text";

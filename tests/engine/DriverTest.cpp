@@ -18,7 +18,9 @@ struct Game {
         spin.id = "spinButton";
         spin.onTap([this](const TapEvent&) {
             ++spins;
-            rt.after(1000, [this](auto&) { newText(rt.sceneLayer(), "no win spin again", 360, 900, "Bebas Neue", 30); });
+            rt.after(1000, [this](auto&) {
+                newText(rt.sceneLayer(), "no win spin again", 360, 900, "Bebas Neue", 30);
+            });
             return true;
         });
         driver.addDump("spins", [this](std::ostream& o) { o << spins << "\n"; });

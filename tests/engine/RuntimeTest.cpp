@@ -48,7 +48,8 @@ TEST(Runtime, DragKeysAndLifeCycle) {
     Rect& knob = newRect(rt.sceneLayer(), 100, 100, 60, 60);
     knob.onTouch([&](const TouchEvent& e) {
         if (e.phase == TouchPhase::Moved) knob.x = e.x;
-        if (e.phase == TouchPhase::Ended) log.push_back("dropped@" + std::to_string(static_cast<int>(knob.x)));
+        if (e.phase == TouchPhase::Ended)
+            log.push_back("dropped@" + std::to_string(static_cast<int>(knob.x)));
         return true;
     });
     rt.drag(100, 100, 400, 100, 300);
@@ -65,8 +66,8 @@ TEST(Runtime, DragKeysAndLifeCycle) {
     rt.resume();
     rt.exit();
     EXPECT_TRUE(rt.exitRequested());
-    EXPECT_EQ(log, (std::vector<std::string>{"dropped@400", "top:back", "top:f12", "first:f12", "applicationSuspend",
-                                             "applicationResume", "applicationExit"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"dropped@400", "top:back", "top:f12", "first:f12",
+                                             "applicationSuspend", "applicationResume", "applicationExit"}));
 }
 
 TEST(Runtime, ToastsAndAlertsAreDrawnAndAlertButtonsAnswer) {

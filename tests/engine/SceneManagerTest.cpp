@@ -11,18 +11,22 @@ using namespace engine;
 namespace {
 // A screen that writes each of its steps into a shared log.
 class Probe : public Scene {
-public:
+  public:
     Probe(std::vector<std::string>& log, std::string tag) : log_(log), tag_(std::move(tag)) {}
     void create(const SceneParams& p) override {
         log_.push_back(tag_ + ".create" + (p.data.contains("level") ? ":" + p.data["level"].dump() : ""));
         Rect& panel = newRect(view(), 360, 640, 400, 300);
         panel.onTap([this](const TapEvent&) { return log_.push_back(tag_ + ".tap"), true; });
     }
-    void show(ScenePhase ph, const SceneParams&) override { log_.push_back(tag_ + (ph == ScenePhase::Will ? ".willShow" : ".didShow")); }
-    void hide(ScenePhase ph) override { log_.push_back(tag_ + (ph == ScenePhase::Will ? ".willHide" : ".didHide")); }
+    void show(ScenePhase ph, const SceneParams&) override {
+        log_.push_back(tag_ + (ph == ScenePhase::Will ? ".willShow" : ".didShow"));
+    }
+    void hide(ScenePhase ph) override {
+        log_.push_back(tag_ + (ph == ScenePhase::Will ? ".willHide" : ".didHide"));
+    }
     void destroy() override { log_.push_back(tag_ + ".destroy"); }
 
-private:
+  private:
     std::vector<std::string>& log_;
     std::string tag_;
 };
@@ -83,11 +87,11 @@ TEST(SceneManager, ShowingAnOverlayReplacesTheOneUp) {
     f.rt.advance(17);
     f.rt.scenes().showOverlay("minigames.wheel.wheel", {.isModal = true});
     f.rt.advance(17);
-    EXPECT_EQ(f.log, (std::vector<std::string>{"scenes.levelup.create", "scenes.levelup.willShow",
-                                               "scenes.levelup.didShow", "scenes.levelup.willHide",
-                                               "scenes.levelup.didHide", "scenes.levelup.destroy",
-                                               "minigames.wheel.wheel.create", "minigames.wheel.wheel.willShow",
-                                               "minigames.wheel.wheel.didShow"}));
+    EXPECT_EQ(f.log, (std::vector<std::string>{
+                         "scenes.levelup.create", "scenes.levelup.willShow", "scenes.levelup.didShow",
+                         "scenes.levelup.willHide", "scenes.levelup.didHide", "scenes.levelup.destroy",
+                         "minigames.wheel.wheel.create", "minigames.wheel.wheel.willShow",
+                         "minigames.wheel.wheel.didShow"}));
     EXPECT_EQ(f.rt.scenes().overlayName(), "minigames.wheel.wheel");
     EXPECT_EQ(f.rt.overlayLayer().numChildren(), 1u);
 }

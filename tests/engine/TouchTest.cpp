@@ -42,7 +42,8 @@ TEST_P(RotatedAnchoredHit, PointsOnAndOffTheTurnedBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, RotatedAnchoredHit,
-                         ::testing::Values(HitCase{200, 250, true}, HitCase{205, 295, true}, HitCase{195, 205, true},
+                         ::testing::Values(HitCase{200, 250, true}, HitCase{205, 295, true},
+                                           HitCase{195, 205, true},
                                            HitCase{250, 205, false},  // where the bar lay before turning
                                            HitCase{200, 310, false}, HitCase{215, 250, false}));
 

@@ -22,14 +22,12 @@ TEST_P(EasingTable, StartMiddleEnd) {
     EXPECT_NEAR(ease(c.curve, 1), loop ? 0 : 1, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, EasingTable,
-                         ::testing::Values(EaseCase{Easing::Linear, 0.5},
-                                           EaseCase{Easing::InSine, 1 - std::cos(M_PI / 4)},
-                                           EaseCase{Easing::OutSine, std::sin(M_PI / 4)},
-                                           EaseCase{Easing::InOutBack, 0.5},
-                                           EaseCase{Easing::OutExpo, 1 - std::pow(2, -5)},
-                                           EaseCase{Easing::OutBounce, 0.765625},
-                                           EaseCase{Easing::ContinuousLoop, 1.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Curves, EasingTable,
+    ::testing::Values(EaseCase{Easing::Linear, 0.5}, EaseCase{Easing::InSine, 1 - std::cos(M_PI / 4)},
+                      EaseCase{Easing::OutSine, std::sin(M_PI / 4)}, EaseCase{Easing::InOutBack, 0.5},
+                      EaseCase{Easing::OutExpo, 1 - std::pow(2, -5)}, EaseCase{Easing::OutBounce, 0.765625},
+                      EaseCase{Easing::ContinuousLoop, 1.0}));
 
 TEST(Easing, BackOvershootsAndBounceStaysInside) {
     EXPECT_LT(ease(Easing::InOutBack, 0.1), 0);  // pulls back before going
@@ -41,7 +39,7 @@ TEST(Easing, BackOvershootsAndBounceStaysInside) {
 }
 
 class Box final : public TweenTarget {
-public:
+  public:
     double v[kTweenPropCount]{};
     double tweenGet(TweenProp p) const override { return v[static_cast<int>(p)]; }
     void tweenSet(TweenProp p, double x) override { v[static_cast<int>(p)] = x; }

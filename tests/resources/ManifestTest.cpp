@@ -97,7 +97,8 @@ TEST(Manifest, EveryAssetExistsDecodesAndHasItsSize) {
             ASSERT_FALSE(j.is_discarded()) << where;
             if (e.kind == "particle") {
                 ASSERT_TRUE(j.contains("textureFileName") && j["textureFileName"].is_string()) << where;
-                EXPECT_TRUE(fs::is_regular_file(p.parent_path() / j["textureFileName"].get<std::string>())) << where;
+                EXPECT_TRUE(fs::is_regular_file(p.parent_path() / j["textureFileName"].get<std::string>()))
+                    << where;
                 for (auto key : {"maxParticles", "particleLifespan", "speed", "angle", "emitterType"})
                     EXPECT_TRUE(j.contains(key) && j[key].is_number()) << where << " " << key;
             }
@@ -111,8 +112,8 @@ TEST(Manifest, TheGamesOwnFontNamesAllMapToShippedFiles) {
     std::ifstream in(kRes / "fonts/fonts.json");
     const auto j = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(j.is_object());
-    for (auto name : {"ChunkFive Ex", "Bebas Neue", "Star Jedi", "Unispace-Regular", "Defused Extended Bold", "system",
-                      "system-bold"}) {
+    for (auto name : {"ChunkFive Ex", "Bebas Neue", "Star Jedi", "Unispace-Regular", "Defused Extended Bold",
+                      "system", "system-bold"}) {
         ASSERT_TRUE(j.contains(name) && j[name].is_string()) << name;
         EXPECT_TRUE(fs::is_regular_file(kRes / "fonts" / j[name].get<std::string>())) << name;
     }
@@ -141,7 +142,8 @@ TEST(Manifest, WheelWedgeBordersLieAtTheGamesAngles) {
         EXPECT_GE(onBorder, samples - 1) << "border " << i << " at " << deg << " degrees";
         // Half-way into the wedge there is no border.
         const double mid = (deg + 360.0 / 28.0) * M_PI / 180.0;
-        EXPECT_FALSE(gold(pixel(static_cast<int>(cx + 180 * std::cos(mid)), static_cast<int>(cy + 180 * std::sin(mid)))))
+        EXPECT_FALSE(gold(
+            pixel(static_cast<int>(cx + 180 * std::cos(mid)), static_cast<int>(cy + 180 * std::sin(mid)))))
             << "wedge " << i;
     }
     SDL_FreeSurface(s);

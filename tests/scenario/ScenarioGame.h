@@ -26,7 +26,8 @@ struct Resources {
             if (fs::exists(real / name)) fs::create_directory_symlink(real / name, dir / name);
         fs::create_directory_symlink(real / "machines/tarkel/images", dir / "machines/scenario/images");
         for (auto& f : fs::directory_iterator(fixture))
-            if (f.path().extension() == ".json") fs::copy_file(f.path(), dir / "machines/scenario" / f.path().filename());
+            if (f.path().extension() == ".json")
+                fs::copy_file(f.path(), dir / "machines/scenario" / f.path().filename());
     }
     ~Resources() { fs::remove_all(dir); }
 };
@@ -39,7 +40,8 @@ struct Game {
     slots::ServiceFactory services;
     slots::CoreScene* core = nullptr;
 
-    explicit Game(std::function<void(Game&)> beforeStart = {}) : rt(engine::Runtime::Mode::Virtual, 1, backends(res.dir, audio)) {
+    explicit Game(std::function<void(Game&)> beforeStart = {})
+        : rt(engine::Runtime::Mode::Virtual, 1, backends(res.dir, audio)) {
         rt.wallClock().set(1767225600);
         app.settings.machineName = "scenario";
         rt.scenes().registerScene("core", [this] { return std::make_unique<slots::CoreScene>(app); });

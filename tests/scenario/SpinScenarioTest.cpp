@@ -152,7 +152,8 @@ TEST_P(FreeSpinRun, GatheredWinningsArePaidOnceAtTheEnd) {
     EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FreeSpinRun, ::testing::Values(FreeSpinCase{false, 390}, FreeSpinCase{true, 780}));
+INSTANTIATE_TEST_SUITE_P(Runs, FreeSpinRun,
+                         ::testing::Values(FreeSpinCase{false, 390}, FreeSpinCase{true, 780}));
 
 TEST(Spin, ABigWinRaisesTheCelebrationAndIsCreditedOnceWhenItCloses) {
     // A stand-in celebration that closes itself after a second and hands back to the chain.
@@ -188,7 +189,7 @@ TEST(Spin, ABigWinRaisesTheCelebrationAndIsCreditedOnceWhenItCloses) {
     }
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(shownWith, 5000);
-    EXPECT_EQ(before, 995);             // nothing credited while it celebrates
+    EXPECT_EQ(before, 995);              // nothing credited while it celebrates
     EXPECT_EQ(g.credits(), 995 + 5000);  // and the win once, when it closes
     EXPECT_EQ(g.core->number.amountWon, 5000);
 }
@@ -203,7 +204,7 @@ TEST(Spin, TheSpreadingWildSendsOrbsUntilItSettles) {
     for (int i = 0; i < 400 && g.core->boolean.areReelsSpinning; ++i) {
         g.rt.advance(50);
         mostOrbs = std::max(mostOrbs, g.core->number.orbIcons);
-            if (g.core->boolean.isWildOrbMoving && g.core->number.stoppedReels == 5) waited = true;
+        if (g.core->boolean.isWildOrbMoving && g.core->number.stoppedReels == 5) waited = true;
     }
     EXPECT_TRUE(waited);  // the scoring waited for the orbs
     EXPECT_EQ(mostOrbs, 1);
@@ -217,14 +218,16 @@ TEST(Spin, TheSpreadingWildSendsOrbsUntilItSettles) {
 
 TEST(Bet, TheLadderFollowsTheLevelAndWrapsBothWays) {
     Game g;
-    g.core->machineData["betAmounts"] = {{"values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {"levelsNeededToNextBet", 4}};
+    g.core->machineData["betAmounts"] = {{"values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                                         {"levelsNeededToNextBet", 4}};
     g.app.storeTable.set("betAmount", 1);
     std::vector<double> seen;
     for (int i = 0; i < 6; ++i) {
         g.tapId("higherBetButton");
         seen.push_back(g.app.storeTable.betAmount());
     }
-    EXPECT_EQ(seen, (std::vector<double>{2, 3, 4, 5, 6, 1}));  // six bets at level 1; past the sixth, the first
+    EXPECT_EQ(seen,
+              (std::vector<double>{2, 3, 4, 5, 6, 1}));  // six bets at level 1; past the sixth, the first
     g.tapId("lowerBetButton");
     EXPECT_EQ(g.app.storeTable.betAmount(), 6);  // below the first, the highest unlocked
     EXPECT_EQ(g.text("betAmountText"), "6");

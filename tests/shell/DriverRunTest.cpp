@@ -1,9 +1,9 @@
 // The desktop program driven from a script, end to end, as a bug report or a screenshot run uses it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,8 +22,8 @@ ProcessRun slots(const std::string& args, const std::string& script) {
     const fs::path dir = fs::temp_directory_path() / ("slots-drive-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << script;
-    const std::string cmd = std::string(SLOTS_BINARY) + " --headless --script " + (dir / "script.txt").string() + " " +
-                            args + " 2>&1";
+    const std::string cmd = std::string(SLOTS_BINARY) + " --headless --script " +
+                            (dir / "script.txt").string() + " " + args + " 2>&1";
     ProcessRun r{0, {}};
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
@@ -43,13 +43,16 @@ TEST(DriverRun, AScriptPlaysTheGameDumpsItAndTakesAScreenshot) {
     Docs docs;
     const fs::path shot = docs.dir / "shot.png";
     const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id test-device",
-                        "seed 7\nnow 1767225600\nwait 500\ntap-id spinButton\nwait 100\ndump tree\n"
-                        "screenshot " + shot.string() + "\ndump store\nexit\n");
+                               "seed 7\nnow 1767225600\nwait 500\ntap-id spinButton\nwait 100\ndump tree\n"
+                               "screenshot " +
+                                   shot.string() + "\ndump store\nexit\n");
     ASSERT_EQ(r.status, 0) << r.out;
     const auto button = r.out.find("group id=spinButton");
     ASSERT_NE(button, std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("image path=machines/tarkel/images/buttons/spin.png", button), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("text id=creditsText text=\"995\""), std::string::npos) << r.out;  // the bet is taken
+    EXPECT_NE(r.out.find("image path=machines/tarkel/images/buttons/spin.png", button), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("text id=creditsText text=\"995\""), std::string::npos)
+        << r.out;  // the bet is taken
     EXPECT_NE(r.out.find("\"deviceID\": \"test-device\""), std::string::npos);
     EXPECT_NE(r.out.find("\"bonusTimer\": 1767236400"), std::string::npos);
     ASSERT_TRUE(fs::is_regular_file(shot));

@@ -135,10 +135,12 @@ TEST(ScreenshotKey, CapturesWithItsAnimationOnlyWhileDebugging) {
     int captures = 0;
     int otherKeys = 0;
     rt.addKeyListener([&](const std::string&) { return ++otherKeys, false; });
-    installScreenshotKey(rt, [&] { return debug; }, [&]() -> std::optional<std::string> {
-        ++captures;
-        return std::string("/tmp/capture.png");
-    });
+    installScreenshotKey(
+        rt, [&] { return debug; },
+        [&]() -> std::optional<std::string> {
+            ++captures;
+            return std::string("/tmp/capture.png");
+        });
     rt.key("s");
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(otherKeys, 1);  // the key still reaches other listeners

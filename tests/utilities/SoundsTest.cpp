@@ -18,7 +18,9 @@ std::vector<engine::AudioEvent> eventsOf(const engine::RecordingAudio& a, engine
         if (e.type == t) out.push_back(e);
     return out;
 }
-std::vector<engine::AudioEvent> plays(const engine::RecordingAudio& a) { return eventsOf(a, engine::AudioEvent::Type::Play); }
+std::vector<engine::AudioEvent> plays(const engine::RecordingAudio& a) {
+    return eventsOf(a, engine::AudioEvent::Type::Play);
+}
 }  // namespace
 
 TEST(Sounds, BuiltInsPickTheFileTypeByPlatform) {
@@ -28,8 +30,8 @@ TEST(Sounds, BuiltInsPickTheFileTypeByPlatform) {
     Sounds ios(audio, random, "ios", SLOTS_RESOURCES_DIR);
     EXPECT_EQ(android.fileType(), "ogg");
     EXPECT_EQ(ios.fileType(), "mp3");
-    for (auto id : {"reelSpinning", "freespins", "drumroll", "payout", "payoutBig", "tap", "wild", "wildspread",
-                    "diamonds", "reelStop"})
+    for (auto id : {"reelSpinning", "freespins", "drumroll", "payout", "payoutBig", "tap", "wild",
+                    "wildspread", "diamonds", "reelStop"})
         EXPECT_TRUE(android.has(id)) << id;
     EXPECT_EQ(android.channelOf("drumroll"), 3);
     EXPECT_EQ(android.channelOf("reelStop"), -1);
@@ -42,9 +44,9 @@ TEST(Sounds, PlaysLoopsSeeksAndIgnoresUnknownIds) {
     Sounds s(audio, random, "android", "");
     s.addStream("wheelspinning", kTone, 1);
     s.addSound("swipe", kTone, -1);
-    s.playSound("wheelspinning", 0);     // loops until stopped
+    s.playSound("wheelspinning", 0);  // loops until stopped
     s.playSound("wheelspinning", 1, 250);
-    s.playSound("nothing", 1);           // silent, raises nothing
+    s.playSound("nothing", 1);  // silent, raises nothing
     s.stopSound("nothing");
     s.removeSound("nothing");
     ASSERT_EQ(plays(audio).size(), 2u);
