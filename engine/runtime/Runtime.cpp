@@ -36,7 +36,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, timers_, *clock_);
-    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, toasts_, alerts_);
+    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, toasts_, alerts_, *webView_);
 }
 
 Runtime::~Runtime() {

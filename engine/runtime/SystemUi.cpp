@@ -62,6 +62,50 @@ void SystemUi::sync(double nowMs) {
         if (a) buildAlert(*a);
     }
     if (Group* g = alertGroup_.get()) g->toFront();
+
+    const std::string url = webView_.isOpen() ? webView_.url() + "\n" : std::string();
+    if (url != webUrl_) {
+        if (webGroup_) webGroup_->removeSelf();
+        webGroup_.reset();
+        webUrl_ = url;
+        if (webView_.isOpen()) buildWebPanel();
+    }
+    if (Group* g = webGroup_.get()) {
+        g->toFront();
+        if (Group* a = alertGroup_.get()) a->toFront();  // an alert stays above the page
+    }
+}
+
+void SystemUi::buildWebPanel() {
+    const WebRect r = webView_.rect();
+    const double w = r.width > 0 ? r.width : kCanvasW, h = r.height > 0 ? r.height : kCanvasH;
+    const double x = r.width > 0 ? r.x : 0, y = r.height > 0 ? r.y : 0;
+    Group& g = newGroup(layer_);
+    g.id = "webView";
+    g.blocksTouchesBelow = true;
+    webGroup_ = &g;
+    Rect& page = newRect(g, x + w / 2, y + h / 2, w, h);
+    page.setFillColor(0.97f, 0.97f, 0.98f, 1);
+    page.onTouch([](const TouchEvent&) { return true; });
+    Rect& bar = newRect(g, x + w / 2, y + 40, w, 80);
+    bar.setFillColor(0.16f, 0.1f, 0.3f, 1);
+    Text& title = newText(g, webView_.url().empty() ? "Loading..." : webView_.url(), x + 24, y + 40, "system",
+                          22, std::max(100.0, w - 170));
+    title.anchorX = 0;
+    RoundedRect& close = newRoundedRect(g, x + w - 70, y + 40, 110, 52, 26);
+    close.setFillColor(0.95f, 0.75f, 0.25f, 1);
+    close.id = "webViewClose";
+    Text& label = newText(g, "Close", x + w - 70, y + 40, "system-bold", 24, 0, TextAlign::Center);
+    label.fill = Paint::solid({0.16f, 0.1f, 0.3f, 1});
+    WebView* view = &webView_;
+    close.onTap([view](const TapEvent&) {
+        view->close();
+        return true;
+    });
+    Text& note =
+        newText(g, "This page opens in the phone's web view. On the desktop the game shows its address here.",
+                x + w / 2, y + h / 2, "system", 26, w - 120, TextAlign::Center);
+    note.fill = Paint::solid({0.3f, 0.3f, 0.35f, 1});
 }
 
 void SystemUi::buildAlert(const Alert& a) {

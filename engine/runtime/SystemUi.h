@@ -1,28 +1,35 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Lifetime.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/platform/Alerts.h"
 #include "engine/platform/Toasts.h"
+#include "engine/platform/WebView.h"
 
 namespace engine {
 
-// Draws what the phone's system would draw over the game: the visible toasts and the pending native
-// alert with its buttons (a tap on a button answers it). Kept in the runtime's system layer and
+// Draws what the phone's system would draw over the game: the visible toasts, the pending native
+// alert with its buttons (a tap on a button answers it) and, while the web view is open, the desktop's
+// stand-in for it: a panel naming the page, with a close button. Kept in the runtime's system layer and
 // brought up to date once per frame.
 class SystemUi {
   public:
-    SystemUi(Group& layer, Toasts& toasts, Alerts& alerts)
-        : layer_(layer), toasts_(toasts), alerts_(alerts) {}
+    SystemUi(Group& layer, Toasts& toasts, Alerts& alerts, WebView& webView)
+        : layer_(layer), toasts_(toasts), alerts_(alerts), webView_(webView) {}
     void sync(double nowMs);
 
   private:
     void buildAlert(const Alert& a);
+    void buildWebPanel();
     Group& layer_;
     Toasts& toasts_;
     Alerts& alerts_;
+    WebView& webView_;
+    Ref<Group> webGroup_;
+    std::string webUrl_;
     Ref<Group> toastGroup_;
     Ref<Group> alertGroup_;
     std::vector<size_t> shownToasts_;  // indexes into Toasts::shown() on screen now

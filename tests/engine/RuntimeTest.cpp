@@ -97,3 +97,22 @@ TEST(Runtime, ToastsAndAlertsAreDrawnAndAlertButtonsAnswer) {
     rt.tap(360, 100);
     EXPECT_EQ(spins, 1);
 }
+
+TEST(Runtime, AnOpenWebViewIsShownAsAPanelThatCloses) {
+    Runtime rt;
+    int taps = 0;
+    Rect& game = newRect(rt.sceneLayer(), 360, 640, 720, 1280);
+    game.onTap([&](const TapEvent&) { return ++taps, true; });
+    rt.webView().open("https://games.example/support?device=1", {});
+    rt.stepFrame();
+    ASSERT_NE(rt.systemLayer().findById("webView"), nullptr);
+    rt.tap(360, 900);  // the page covers the game
+    EXPECT_EQ(taps, 0);
+    const Bounds b = rt.systemLayer().findById("webViewClose")->contentBounds();
+    rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    EXPECT_FALSE(rt.webView().isOpen());
+    rt.stepFrame();
+    EXPECT_EQ(rt.systemLayer().findById("webView"), nullptr);
+    rt.tap(360, 900);
+    EXPECT_EQ(taps, 1);
+}
