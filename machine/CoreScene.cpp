@@ -13,23 +13,6 @@ namespace slots {
 
 using namespace engine;
 
-namespace {
-constexpr double kCanvasW = 720;
-
-std::string textOf(const Json& j, const char* key, const std::string& fallback = "") {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-double numberOf(const Json& j, const char* key, double fallback = 0) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
-}
-bool flagOf(const Json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_boolean() && it->get<bool>();
-}
-}  // namespace
-
 CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt), effectsRandom_(app.rt.random().next()) {}
 
 CoreScene::~CoreScene() {
@@ -98,22 +81,23 @@ void CoreScene::setupTextFields() {
     const auto read = files_->textFields();
     bool failed = !read.complete;
     for (const Json& r : read.records) {
-        if (!flagOf(r, "enabled")) continue;
+        if (!jsonFlag(r, "enabled")) continue;
         const auto x = r.find("x"), y = r.find("y"), size = r.find("size");
         if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number() || size == r.end() ||
             !size->is_number()) {
             failed = true;
             break;
         }
-        std::string text = str_replace("*APP_NAME", rt_.device().appDisplayName(), textOf(r, "defaultText"));
+        std::string text =
+            str_replace("*APP_NAME", rt_.device().appDisplayName(), jsonText(r, "defaultText"));
         Text& t = newText(*groups.textFieldsGroup, text, x->get<double>(), y->get<double>(),
-                          textOf(r, "font", app_.fonts[1]), size->get<double>());
-        t.id = textOf(r, "id");
+                          jsonText(r, "font", app_.fonts[1]), size->get<double>());
+        t.id = jsonText(r, "id");
         if (auto c = r.find("color"); c != r.end() && c->is_array() && c->size() >= 3 &&
                                       (*c)[0].is_number() && (*c)[1].is_number() && (*c)[2].is_number())
             t.setFillColor((*c)[0].get<float>() / 255, (*c)[1].get<float>() / 255,
                            (*c)[2].get<float>() / 255);
-        const std::string align = textOf(r, "align");
+        const std::string align = jsonText(r, "align");
         t.anchorX = align == "left" ? 0 : align == "right" ? 1 : 0.5;
         t.align = align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
         if (t.id == "amountWonText") {
@@ -171,16 +155,16 @@ void CoreScene::setupButtons() {
     bool failed = !read.complete;
     const std::string base = "machines/" + levelPath + "/images/buttons/";
     for (const Json& r : read.records) {
-        if (!flagOf(r, "enabled")) continue;
+        if (!jsonFlag(r, "enabled")) continue;
         const auto x = r.find("x"), y = r.find("y");
         if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number()) {
             failed = true;
             break;
         }
-        const std::string id = textOf(r, "id");
-        Group& b =
-            newButton(*groups.buttonGroup, base + textOf(r, "defaultImage"), base + textOf(r, "overImage"),
-                      x->get<double>(), y->get<double>(), [this, id] { buttonTap(id); });
+        const std::string id = jsonText(r, "id");
+        Group& b = newButton(*groups.buttonGroup, base + jsonText(r, "defaultImage"),
+                             base + jsonText(r, "overImage"), x->get<double>(), y->get<double>(),
+                             [this, id] { buttonTap(id); });
         b.id = id;
     }
     if (!app_.storeTable.soundEffects())
@@ -206,7 +190,7 @@ void CoreScene::buttonTap(const std::string& id) {
     if (id == "spinButton") {
         if (!boolean.areReelsSpinning) {
             spinButtonPressed();
-        } else if (flagOf(machineData.value("reels", Json::object()), "allowInstantStop")) {
+        } else if (jsonFlag(machineData.value("reels", Json::object()), "allowInstantStop")) {
             if (reelStopTimer.isPending()) {
                 rt_.after(150, [this](const TimerEvent&) {
                     reelStopTimer.cancel();
@@ -246,17 +230,17 @@ void CoreScene::updateBetAmount(const std::string& direction) {
     const Json& ladder = machineData.value("betAmounts", Json::object());
     const Json values = ladder.value("values", Json::array());
     if (!values.is_array() || values.empty()) return;
-    if (flagOf(machineData.value("diamonds", Json::object()), "enabled") && groups.topBarGroup) {
+    if (jsonFlag(machineData.value("diamonds", Json::object()), "enabled") && groups.topBarGroup) {
         // The hint that levels unlock bets, shown for a second.
         if (auto* old = groups.topBarGroup->findById("moreDiamonds")) old->removeSelf();
-        Image& hint = newImage(*groups.topBarGroup, "images/more-diamonds.png", kCanvasW / 2, 640);
+        Image& hint = newImage(*groups.topBarGroup, "images/more-diamonds.png", kCanvasWidth / 2, 640);
         hint.id = "moreDiamonds";
         Ref<Image> ref = &hint;
         rt_.after(1000, [ref](const TimerEvent&) {
             if (ref) ref->removeSelf();
         });
     }
-    const double perStep = std::max(1.0, numberOf(ladder, "levelsNeededToNextBet", 1));
+    const double perStep = std::max(1.0, jsonNumber(ladder, "levelsNeededToNextBet", 1));
     const int count = static_cast<int>(values.size());
     const int limit = std::min(count, static_cast<int>(std::floor(app_.storeTable.level() / perStep)) + 6);
     int i = 0;

@@ -12,18 +12,6 @@ namespace slots {
 
 using namespace engine;
 
-namespace {
-double num(const Json& j, const char* key, double fallback = 0) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
-}
-const Json& sub(const Json& j, const char* key) {
-    static const Json empty = Json::object();
-    auto it = j.find(key);
-    return it != j.end() && it->is_object() ? *it : empty;
-}
-}  // namespace
-
 bool CoreScene::showChainOverlay(const std::string& name, OverlayOptions options) {
     if (rt_.scenes().showOverlay(name, std::move(options))) return true;
     rt_.after(0, [this](const TimerEvent&) { runPayout(0); });
@@ -50,7 +38,7 @@ void CoreScene::spinButtonPressed() {
     }
     // 4. The spin, its diamonds flying up from the spin button, and the stop schedule.
     startReelsSpinning();
-    if (sub(machineData, "diamonds").value("enabled", false) == true && groups.buttonGroup) {
+    if (jsonRecord(machineData, "diamonds").value("enabled", false) == true && groups.buttonGroup) {
         if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
             const Bounds b = button->contentBounds();
             const double doubleTime = s.number("diamonds.doubleTime").value_or(0);
@@ -65,7 +53,7 @@ void CoreScene::spinButtonPressed() {
 void CoreScene::runPayout(double amount) {
     if (!std::isfinite(amount)) amount = 0;
     PlayerStore& s = app_.storeTable;
-    const Json& reels = sub(machineData, "reels");
+    const Json& reels = jsonRecord(machineData, "reels");
     // 1. An amount joins what the spin owes.
     if (amount > 0) {
         boolean.isInMinigame = false;
@@ -87,8 +75,8 @@ void CoreScene::runPayout(double amount) {
         app_.sounds->playSound("payoutBig", 1);
         return;
     }
-    if (number.freeSpinsOwed > 0 || number.scatterIcons >= num(reels, "scatterIconsNeeded", 3)) {
-        int count = static_cast<int>(num(reels, "freeSpinsFromScatters", 10));
+    if (number.freeSpinsOwed > 0 || number.scatterIcons >= jsonNumber(reels, "scatterIconsNeeded", 3)) {
+        int count = static_cast<int>(jsonNumber(reels, "freeSpinsFromScatters", 10));
         if (number.freeSpinsOwed > 0) count = number.freeSpinsOwed, number.freeSpinsOwed = 0;
         showFreeSpinPopup(count);
         number.scatterIcons = 0;
@@ -200,8 +188,8 @@ void CoreScene::creditWin() {
 }
 
 void CoreScene::flyWinNumber(double win) {
-    const Json& data = sub(reelData, "data");
-    const double midY = num(data, "reelLocationY") + num(data, "reelHeight") / 2;
+    const Json& data = jsonRecord(reelData, "data");
+    const double midY = jsonNumber(data, "reelLocationY") + jsonNumber(data, "reelHeight") / 2;
     Text& t =
         newText(view(), numberText(win), kCanvasWidth / 2, midY, app_.fonts[2], 500, 0, TextAlign::Center);
     t.fill = Paint::vertical({0.93f, 0.37f, 0, 1}, {1, 1, 0, 1});
@@ -231,9 +219,9 @@ void CoreScene::coinExplode(int tier, double creditsWon) {
 
 void CoreScene::roundOver() {
     PlayerStore& s = app_.storeTable;
-    const Json& reels = sub(machineData, "reels");
+    const Json& reels = jsonRecord(machineData, "reels");
     // 1. Every so many spins a minigame; the extra count keeps this spin from starting a second one.
-    const double every = num(reels, "miniGameAfterXSpins", 0);
+    const double every = jsonNumber(reels, "miniGameAfterXSpins", 0);
     const double spins = s.number("stats.spins").value_or(0);
     if (every > 0 && std::fmod(spins, every) == 0) {
         s.set("stats.spins", spins + 1);
@@ -281,9 +269,9 @@ void CoreScene::showFreeSpinPopup(int count) {
 void CoreScene::runRespins() {
     rt_.after(750, [this](const TimerEvent&) {
         startReelsSpinning();
-        const Json& reels = sub(machineData, "reels");
-        const double between = num(reels, "lengthBetweenReelsStop", 250);
-        reelStopTimer = rt_.after(num(reels, "spinLength", 1000), [this, between](const TimerEvent&) {
+        const Json& reels = jsonRecord(machineData, "reels");
+        const double between = jsonNumber(reels, "lengthBetweenReelsStop", 250);
+        reelStopTimer = rt_.after(jsonNumber(reels, "spinLength", 1000), [this, between](const TimerEvent&) {
             reelStopTimer =
                 rt_.every(between, number.reelColumns, [this](const TimerEvent& e) { requestStop(e.count); });
         });
@@ -299,9 +287,9 @@ void CoreScene::changeToFreespinBG() {
     Rect& dark = newRect(bg, kCanvasWidth / 2, kCanvasHeight / 2, kCanvasWidth, kCanvasHeight);
     dark.setFillColor(0, 0, 0, 0.7f);
     burst(bg, "images/particles/rain.json", kCanvasWidth / 2, 90);
-    const Json& data = sub(reelData, "data");
-    const double top = num(data, "reelLocationY"), w = num(data, "reelWidth", 132),
-                 h = num(data, "reelHeight", 420);
+    const Json& data = jsonRecord(reelData, "data");
+    const double top = jsonNumber(data, "reelLocationY"), w = jsonNumber(data, "reelWidth", 132),
+                 h = jsonNumber(data, "reelHeight", 420);
     for (int c = 1; c <= number.reelColumns; ++c) {
         Rect& r = newRect(bg, reelX(c), top + h / 2, w, h);
         r.setFillColor(0.71f, 0.76f, 0.84f);

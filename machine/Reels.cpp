@@ -12,21 +12,12 @@ namespace slots {
 using namespace engine;
 
 namespace {
-double num(const Json& j, const char* key, double fallback = 0) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
-}
-const Json& sub(const Json& j, const char* key) {
-    static const Json empty = Json::object();
-    auto it = j.find(key);
-    return it != j.end() && it->is_object() ? *it : empty;
-}
 const Filter kReelBlur = Filter::verticalBlur(30, 100);
 }  // namespace
 
 double CoreScene::reelX(int column) const {
     const Json& cols = reelData["reelData"];
-    return num(cols[static_cast<size_t>(column - 1)], "reelXPosition");
+    return jsonNumber(cols[static_cast<size_t>(column - 1)], "reelXPosition");
 }
 
 ReelIcon CoreScene::makeIcon(int column, int id, bool hidden, bool blurred) {
@@ -49,16 +40,16 @@ ReelIcon CoreScene::getRandomReelIcon(int column, bool hidden) {
 }
 
 void CoreScene::setupReels() {
-    const Json& data = sub(reelData, "data");
+    const Json& data = jsonRecord(reelData, "data");
     number.reelColumns = model->columns;
     number.reelRows = model->rows;
     const int R = number.reelRows, C = number.reelColumns;
-    const double reelHeight = num(data, "reelHeight", 420);
+    const double reelHeight = jsonNumber(data, "reelHeight", 420);
     rowHeight_ = reelHeight / R;
     Container& window = newContainer(view(), kCanvasWidth, reelHeight);
     window.anchorX = window.anchorY = 0;
     window.x = 0;
-    window.y = num(data, "reelLocationY");
+    window.y = jsonNumber(data, "reelLocationY");
     window.fill = Paint::solid({1, 1, 1, 1});
     reelGroup_ = &window;
     tables.reelImages.assign(C, std::vector<ReelIcon>(R + 1));
@@ -67,7 +58,8 @@ void CoreScene::setupReels() {
     const bool debugBackground = data.value("debugShowBackroundColor", false) == true;
     for (int c = 1; c <= C; ++c) {
         if (debugBackground) {
-            Rect& r = newRect(window, reelX(c), reelHeight / 2, num(data, "reelWidth", 132), reelHeight);
+            Rect& r =
+                newRect(window, reelX(c), reelHeight / 2, jsonNumber(data, "reelWidth", 132), reelHeight);
             r.setFillColor(1, 1, 0, 0.6f);
         }
         auto& col = tables.reelImages[c - 1];
@@ -108,7 +100,7 @@ void CoreScene::startReelsSpinning() {
     for (auto& col : tables.reelImages)
         for (auto& icon : col)
             if (icon.image) icon.image->filter = kReelBlur;
-    moveReels(num(sub(reelData, "data"), "speed", 40));
+    moveReels(jsonNumber(jsonRecord(reelData, "data"), "speed", 40));
 }
 
 void CoreScene::moveReels(double speed) {
@@ -156,13 +148,13 @@ ReelIcon CoreScene::getPreDefinedIcon(int column) {
     icon.special.flags = info.flags;
     icon.special.multiplier = info.multiplier;
     // The icon's effect as it is fed in, by its first role.
-    const Json& reels = sub(machineData, "reels");
+    const Json& reels = jsonRecord(machineData, "reels");
     if (info.has(kWildSpread)) {
         boolean.isWildOrbMoving = true;
         playLater(250, "wild");
     } else if (info.has(kWild)) {
         playLater(250, "wild");
-    } else if (info.has(kScatter) && num(reels, "scatterIconsNeeded") > 0) {
+    } else if (info.has(kScatter) && jsonNumber(reels, "scatterIconsNeeded") > 0) {
         number.scatterIcons += 1;
         Ref<Image> ref = icon.image;
         rt_.after(250, [this, ref](const TimerEvent&) {
@@ -213,8 +205,9 @@ void CoreScene::landColumn(int column) {
             below.rowsTall = 1;
         }
     }
-    const Json& data = sub(reelData, "data");
-    const double bounceTime = num(data, "bounceTime", 100), bounceDistance = num(data, "bounceDistance", 20);
+    const Json& data = jsonRecord(reelData, "data");
+    const double bounceTime = jsonNumber(data, "bounceTime", 100),
+                 bounceDistance = jsonNumber(data, "bounceDistance", 20);
     for (int i = 1; i <= R + 1; ++i) {
         Image* img = col[i - 1].image.get();
         if (!img) continue;
@@ -241,9 +234,9 @@ void CoreScene::columnLanded(int column) {
     app_.sounds->playSound("reelStop", 1);
     number.stoppedReels += 1;
     const int C = number.reelColumns;
-    const Json& reels = sub(machineData, "reels");
-    const int needed = static_cast<int>(num(reels, "scatterIconsNeeded"));
-    const double between = num(reels, "lengthBetweenReelsStop", 250);
+    const Json& reels = jsonRecord(machineData, "reels");
+    const int needed = static_cast<int>(jsonNumber(reels, "scatterIconsNeeded"));
+    const double between = jsonNumber(reels, "lengthBetweenReelsStop", 250);
     if (number.stoppedReels == C) {
         rt_.after(150, [this](const TimerEvent&) { reelsStopped(); });
         return;
@@ -270,9 +263,9 @@ void CoreScene::requestStop(int column) {
 }
 
 void CoreScene::startStopSchedule() {
-    const Json& reels = sub(machineData, "reels");
-    const double between = num(reels, "lengthBetweenReelsStop", 250);
-    reelStopTimer = rt_.after(num(reels, "spinLength", 1000), [this, between](const TimerEvent&) {
+    const Json& reels = jsonRecord(machineData, "reels");
+    const double between = jsonNumber(reels, "lengthBetweenReelsStop", 250);
+    reelStopTimer = rt_.after(jsonNumber(reels, "spinLength", 1000), [this, between](const TimerEvent&) {
         for (int c = 1; c <= number.reelColumns; ++c) {
             const double j = static_cast<double>(rt_.random().uniformInt(-15, 15));
             reelStopTimer =

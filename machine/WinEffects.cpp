@@ -13,22 +13,6 @@ namespace slots {
 
 using namespace engine;
 
-namespace {
-double num(const Json& j, const char* key, double fallback = 0) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
-}
-const Json& sub(const Json& j, const char* key) {
-    static const Json empty = Json::object();
-    auto it = j.find(key);
-    return it != j.end() && it->is_object() ? *it : empty;
-}
-bool flag(const Json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_boolean() && it->get<bool>();
-}
-}  // namespace
-
 ReelIcon* CoreScene::gridIcon(int position) {
     const int C = number.reelColumns;
     const int row = (position - 1) / C + 1, column = (position - 1) % C + 1;  // row 1 = top
@@ -160,7 +144,7 @@ void CoreScene::drawLandingEffects() {
                     amount *= 2;
                 double size = 100;
                 Text& t = newText(layer, number_format(amount, 0), at.x, at.y, app_.fonts[0], size);
-                const double reelWidth = num(sub(reelData, "data"), "reelWidth", 132);
+                const double reelWidth = jsonNumber(jsonRecord(reelData, "data"), "reelWidth", 132);
                 while (t.width() > reelWidth && size > 2) t.setSize(size -= 2);
                 t.fill = Paint::solid({1, 0.92f, 0.15f, 1});
                 t.emboss = true;
@@ -281,9 +265,9 @@ void CoreScene::showWinningLine(size_t k) {
     boxes.id = "winningLine";
     const int C = number.reelColumns, m = line.reelsInARow;
     const double h = rowHeight_;
-    const double reelWidth = num(sub(reelData, "data"), "reelWidth", 132);
-    const double stroke = num(sub(machineData, "other"), "paylineStrokeWidth", 5);
-    const Json& reels = sub(machineData, "reels");
+    const double reelWidth = jsonNumber(jsonRecord(reelData, "data"), "reelWidth", 132);
+    const double stroke = jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", 5);
+    const Json& reels = jsonRecord(machineData, "reels");
     auto top = [&](int c) { return (std::ceil(static_cast<double>(line.positions[c - 1]) / C) - 1) * h; };
     auto segment = [&](double x1, double y1, double x2, double y2) {
         Line& l = newLine(boxes, x1, y1, x2, y2);
@@ -302,7 +286,8 @@ void CoreScene::showWinningLine(size_t k) {
             onLine[p] = true;
             if (ReelIcon* icon = gridIcon(p)) {
                 icon->image->alpha = 1;
-                if (flag(reels, "throbWinningPayline") && !tables.tmpReelIcons.cell(p).has(kSpecialRecord)) {
+                if (jsonFlag(reels, "throbWinningPayline") &&
+                    !tables.tmpReelIcons.cell(p).has(kSpecialRecord)) {
                     Ref<Image> ref = icon->image;
                     const double y0 = icon->image->y;
                     rt_.tween(*ref, {.y = y0 - 10, .xScale = 1.2, .yScale = 1.2},
@@ -324,7 +309,7 @@ void CoreScene::showWinningLine(size_t k) {
         if (c > m && c < C) segment(reelX(c), centreY, reelX(c + 1), top(c + 1) + h / 2);
         if (c > m && c == C) segment(kCanvasWidth, centreY, reelX(C), centreY);
     }
-    if (flag(reels, "dimNonWinningReelIcons"))
+    if (jsonFlag(reels, "dimNonWinningReelIcons"))
         for (int p = 1; p <= tables.tmpReelIcons.positions(); ++p) {
             ReelIcon* icon = gridIcon(p);
             if (!icon || onLine[p] || tables.tmpReelIcons.cell(p).has(kSpecialRecord)) continue;

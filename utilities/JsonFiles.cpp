@@ -2,6 +2,13 @@
 
 namespace slots {
 
+const Json& jsonRecord(const Json& j, const char* key) {
+    static const Json empty = Json::object();
+    if (!j.is_object()) return empty;
+    auto it = j.find(key);
+    return it != j.end() && it->is_object() ? *it : empty;
+}
+
 JsonFileResult jsonFile(const engine::Files& files, const std::string& path) {
     if (!files.resourceExists(path)) return {JsonFileResult::Kind::Missing, {}};
     auto text = files.readResource(path);

@@ -28,6 +28,25 @@ inline bool isMissing(const Json& decoded) {
     return decoded.is_number() && decoded.get<double>() == -1;
 }
 
+// Tolerant readers of one member of a record: the member when it has the type, else the fallback.
+// Machine files come from designers; a value of the wrong type must never stop the game.
+inline double jsonNumber(const Json& j, const char* key, double fallback = 0) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+}
+inline bool jsonFlag(const Json& j, const char* key) {
+    if (!j.is_object()) return false;
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+inline std::string jsonText(const Json& j, const char* key, const std::string& fallback = "") {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+const Json& jsonRecord(const Json& j, const char* key);  // the member record, or an empty one
+
 enum class Folder { Resources, Documents };
 bool fileExists(const engine::Files& files, const std::string& path, Folder folder = Folder::Resources);
 
