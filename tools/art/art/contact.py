@@ -9,8 +9,27 @@ from . import machine as Mc
 DOCS = os.path.join(C.ROOT, "docs")
 
 
+# icon id -> the badge the game lays over it once it has landed
+BADGES = {8: "wild", 9: "wild", 10: "scatter", 11: "bonus"}
+
+
+def _badge(ctx, icon, x, y):
+    """A landed icon's badge at the size the game gives it: 0.35 of the row height, times 0.9
+    (the bonus badge 0.3 of it, and 0.8 as wide)."""
+    p = C.cairo.ImageSurface.create_from_png(os.path.join(C.RES, f"images/{BADGES[icon]}.png"))
+    ky = (0.3 if icon == 11 else 0.35) * Mc.ROW_H / p.get_height() * 0.9
+    kx = ky * (0.8 if icon == 11 else 1.0)
+    ctx.save()
+    ctx.translate(x, y)
+    ctx.scale(kx, ky)
+    ctx.set_source_surface(p, -p.get_width() / 2, -p.get_height() / 2)
+    ctx.paint()
+    ctx.restore()
+
+
 def mock():
-    """The machine screen as the game lays it out: background, reels, buttons, top bar."""
+    """The machine screen as the game lays it out: background, reels with the landed badges, buttons,
+    top bar."""
     s, ctx = C.surface(720, 1280)
     ctx.set_source_surface(C.cairo.ImageSurface.create_from_png(os.path.join(C.RES, Mc.M + "bg.png")), 0, 0)
     ctx.paint()
@@ -23,6 +42,10 @@ def mock():
             p = C.cairo.ImageSurface.create_from_png(os.path.join(C.RES, Mc.M + f"reels/{i}.png"))
             ctx.set_source_surface(p, Mc.COLS[c] - 66, Mc.REEL_TOP + row * 140)
             ctx.paint()
+    for row in range(3):
+        for c in range(5):
+            if grid[row][c] in BADGES:
+                _badge(ctx, grid[row][c], Mc.COLS[c], Mc.REEL_TOP + row * 140 + Mc.ROW_H / 2)
     for bid, stem, x, y in Mc.BUTTONS:
         if bid == "soundButtonMute":
             continue

@@ -60,6 +60,76 @@ def _tile_surface(i, tall=False):
     return s, ctx
 
 
+def _shield_path(ctx, cx, top, w, h):
+    """A heraldic shield: flat top with rounded shoulders, straight sides, curved point."""
+    x0, x1, r = cx - w / 2, cx + w / 2, w * 0.14
+    ctx.new_path()
+    ctx.move_to(x0 + r, top)
+    ctx.line_to(x1 - r, top)
+    ctx.curve_to(x1, top, x1, top, x1, top + r)
+    ctx.line_to(x1, top + h * 0.48)
+    ctx.curve_to(x1, top + h * 0.78, cx + w * 0.18, top + h * 0.9, cx, top + h)
+    ctx.curve_to(cx - w * 0.18, top + h * 0.9, x0, top + h * 0.78, x0, top + h * 0.48)
+    ctx.line_to(x0, top + r)
+    ctx.curve_to(x0, top, x0, top, x0 + r, top)
+    ctx.close_path()
+
+
+def _wild_crest(ctx, cx):
+    """The wild's emblem: an emerald on a gold shield over a green sunburst, and its x2 mark.
+    The game lays the "WILD" badge across the shield's middle, so the shield's crown and point
+    are what show above and below it."""
+    ctx.save()
+    C.rrect(ctx, 10, 10, 112, 120, 12)
+    ctx.clip()
+    rs, rc = C.surface(132, 140)
+    C.rays(rc, cx, 62, 120, 12, (0, 0, 0, 0), "#fff27a")
+    ctx.set_source_surface(rs, 0, 0)
+    ctx.paint_with_alpha(0.35)
+    ctx.restore()
+    top, w, h = 14, 84, 112
+    sh, sc = C.surface(132, 140)
+    _shield_path(sc, cx, top + 4, w + 4, h)
+    sc.set_source_rgba(0, 0, 0, 0.7)
+    sc.fill()
+    ctx.set_source_surface(C.blurred(sh, 3), 0, 0)
+    ctx.paint()
+    _shield_path(ctx, cx, top - 2, w + 4, h + 3)
+    ctx.set_source_rgba(*C.col("#2a1000"))
+    ctx.fill()
+    _shield_path(ctx, cx, top, w, h)
+    ctx.set_source(C.lin(cx - w / 2, top, cx + w / 3, top + h, C.GOLD))
+    ctx.fill()
+    _shield_path(ctx, cx, top + 6, w - 12, h - 14)
+    ctx.set_source_rgba(0.35, 0.18, 0, 0.9)
+    ctx.fill()
+    _shield_path(ctx, cx, top + 7, w - 14, h - 16)
+    ctx.set_source(C.rad(cx, top + 34, 4, 76, [(0, "#b070ff"), (0.5, "#4a1496"), (1, "#16043a")]))
+    ctx.fill_preserve()
+    ctx.save()
+    ctx.clip()
+    ctx.set_source(C.lin(0, top + 7, 0, top + 40, [(0, (1, 1, 1, 0.45)), (1, (1, 1, 1, 0))]))
+    ctx.paint()
+    ctx.restore()
+    ctx.set_source(C.rad(cx, top + 30, 0, 32, [(0, (0.6, 1, 0.7, 0.8)), (1, (0.6, 1, 0.7, 0))]))
+    ctx.arc(cx, top + 30, 32, 0, 2 * math.pi)
+    ctx.fill()
+    S.gem(ctx, cx, top + 28, 22, "#e0ffe6", "#30e070", "#06602a")
+    # a gold star in the shield's point, below the badge
+    C.star_path(ctx, cx, top + 86, 11, 5)
+    ctx.set_source_rgba(*C.col("#2a1000"))
+    ctx.set_line_width(3)
+    ctx.stroke_preserve()
+    ctx.set_source(C.lin(0, top + 75, 0, top + 97, C.GOLD_TEXT))
+    ctx.fill()
+    for sx, sy in ((cx - w / 2 + 12, top + 12), (cx + w / 2 - 12, top + 12)):
+        C.glossy_circle(ctx, sx, sy, 4.5, "#fff6c2", "#c98a12", rim=1, sheen=0.7)
+    C.glossy_circle(ctx, 104, 112, 17, "#ff7ad0", "#8a0a5a", rim=3)
+    C.letter(ctx, "x2", 104, 112, 20, face="Titan One", fill="#ffffff", outline="#4a0030", outline_w=3,
+             shadow=False, gloss=False)
+    C.sparkle(ctx, 24, 30, 8)
+
+
 def _icon(i):
     tall = i == 7
     if i == 12:
@@ -103,37 +173,23 @@ def _icon(i):
         for x, y, r in ((28, 100, 7), (104, 150, 6), (30, 232, 6), (100, 240, 8)):
             C.sparkle(ctx, x, y, r)
     elif i == 8:
-        ctx.save()
-        C.rrect(ctx, 10, 10, 112, 120, 12)
-        ctx.clip()
-        rs, rc = C.surface(132, 140)
-        C.rays(rc, cx, 66, 120, 12, (0, 0, 0, 0), "#fff27a")
-        ctx.set_source_surface(rs, 0, 0)
-        ctx.paint_with_alpha(0.35)
-        ctx.restore()
-        C.letter(ctx, "WILD", cx, 62, 50, max_w=108)
-        C.glossy_circle(ctx, 100, 106, 19, "#ff7ad0", "#8a0a5a", rim=3)
-        C.letter(ctx, "x2", 100, 106, 22, face="Titan One", fill="#ffffff", outline="#4a0030", outline_w=3,
-                 shadow=False, gloss=False)
-        C.sparkle(ctx, 26, 32, 8)
+        _wild_crest(ctx, cx)
     elif i == 9:
-        ctx.set_source(C.rad(cx, 60, 0, 58, [(0, (0.6, 1, 1, 0.8)), (1, (0.6, 0.9, 1, 0))]))
-        ctx.arc(cx, 60, 58, 0, 2 * math.pi)
+        ctx.set_source(C.rad(cx, 54, 0, 62, [(0, (0.6, 1, 1, 0.85)), (1, (0.6, 0.9, 1, 0))]))
+        ctx.arc(cx, 54, 62, 0, 2 * math.pi)
         ctx.fill()
-        C.sticker_emoji(ctx, "crystal-ball", cx, 58, 76, color="#bff8ff")
-        C.sticker_emoji(ctx, "high-voltage", 28, 44, 34, rot=-0.3)
-        C.sticker_emoji(ctx, "high-voltage", 104, 52, 30, rot=0.3)
-        C.letter(ctx, "WILD", cx, 112, 30, fill=[(0, "#ffffff"), (0.5, "#7af4ff"), (1, "#1a8cff")],
-                 outline="#12003a", max_w=100)
+        C.sticker_emoji(ctx, "crystal-ball", cx, 62, 90, color="#bff8ff")
+        C.sticker_emoji(ctx, "high-voltage", 28, 34, 34, rot=-0.3)
+        C.sticker_emoji(ctx, "high-voltage", 104, 108, 32, rot=0.3)
     elif i == 10:
-        ctx.set_source(C.rad(cx, 56, 0, 60, [(0, (1, 1, 0.7, 0.9)), (1, (1, 0.8, 0.2, 0))]))
-        ctx.arc(cx, 56, 60, 0, 2 * math.pi)
+        ctx.set_source(C.rad(cx, 62, 0, 64, [(0, (1, 1, 0.7, 0.95)), (1, (1, 0.8, 0.2, 0))]))
+        ctx.arc(cx, 62, 64, 0, 2 * math.pi)
         ctx.fill()
-        C.sticker_emoji(ctx, "glowing-star", cx, 56, 80)
-        C.letter(ctx, "SCATTER", cx, 112, 26, max_w=108, fill=[(0, "#ffffff"), (1, "#ffe070")], outline="#5a0a00")
+        C.sticker_emoji(ctx, "glowing-star", cx, 64, 100)
     elif i == 11:
-        C.sticker_emoji(ctx, "money-bag", cx, 56, 80)
-        C.letter(ctx, "BONUS", cx, 112, 30, max_w=104)
+        for x, y in ((30, 112), (102, 112)):
+            S.coin(ctx, x, y, 13)
+        C.sticker_emoji(ctx, "money-bag", cx, 60, 92)
     elif i == 13:
         S.gem(ctx, cx, 70, 40)
         S.gem(ctx, 30, 108, 14, "#ffd0f0", "#ff3aa0", "#8a0050")

@@ -12,14 +12,62 @@ from . import shapes as S
 I = "images/"
 
 
+# name, word, body light / mid / dark, canvas width, pill width. The game scales a badge to about
+# 44 px tall over its icon's centre (the bonus one a little smaller and narrower), so the pill fills
+# the canvas's height, the word fills the pill, and the pill stays within the 124 px tile.
+BADGES = (("wild", "WILD", "#6dff8e", "#10a040", "#03401c", 240, 228),
+          ("bonus", "BONUS", "#ff7a8a", "#c8102c", "#4a0010", 260, 252),
+          ("scatter", "SCATTER", "#d488ff", "#7a1ed0", "#2a0660", 300, 276))
+
+
+def _badge(ctx, w, pw, word, light, mid, dark):
+    x, y, h = (w - pw) / 2, 8, 84
+    r = h / 2
+    # soft drop shadow, then a dark edge so the gold reads on any tile
+    sh, sc = C.surface(w, 100)
+    sc.set_source_rgba(0, 0, 0, 0.75)
+    C.rrect(sc, x, y + 4, pw, h, r)
+    sc.fill()
+    ctx.set_source_surface(C.blurred(sh, 3), 0, 0)
+    ctx.paint()
+    ctx.set_source_rgba(*C.col("#2a1000"))
+    C.rrect(ctx, x - 2, y - 2, pw + 4, h + 4, r + 2)
+    ctx.fill()
+    # gold rim with a bevel: light top, dark bottom, a dark line inside it
+    rim = 7
+    ctx.set_source(C.lin(0, y, 0, y + h, [(0, "#fffbe0"), (0.3, "#ffd54a"), (0.55, "#b87a0a"), (0.8, "#ffe27a"),
+                                          (1, "#8a5200")]))
+    C.rrect(ctx, x, y, pw, h, r)
+    ctx.fill()
+    ctx.set_source_rgba(0.3, 0.14, 0, 0.95)
+    C.rrect(ctx, x + rim - 1.5, y + rim - 1.5, pw - 2 * rim + 3, h - 2 * rim + 3, r - rim + 1.5)
+    ctx.fill()
+    ix, iy, iw, ih, ir = x + rim, y + rim, pw - 2 * rim, h - 2 * rim, r - rim
+    ctx.save()
+    C.rrect(ctx, ix, iy, iw, ih, ir)
+    ctx.clip()
+    ctx.set_source(C.lin(0, iy, 0, iy + ih, [(0, light), (0.45, mid), (1, dark)]))
+    ctx.paint()
+    ctx.set_source(C.rad(w / 2, iy + ih * 0.55, 4, iw * 0.55, [(0, (1, 1, 1, 0.22)), (1, (1, 1, 1, 0))]))
+    ctx.paint()
+    # glass: a bright band over the top half, a faint reflected light along the bottom
+    ctx.set_source(C.lin(0, iy, 0, iy + ih * 0.5, [(0, (1, 1, 1, 0.7)), (1, (1, 1, 1, 0.08))]))
+    C.rrect(ctx, ix + 6, iy + 2, iw - 12, ih * 0.46, ih * 0.23)
+    ctx.fill()
+    ctx.set_source(C.lin(0, iy + ih * 0.75, 0, iy + ih, [(0, (1, 1, 1, 0)), (1, (1, 1, 1, 0.25))]))
+    C.rrect(ctx, ix + 10, iy + ih * 0.75, iw - 20, ih * 0.25 - 2, ih * 0.12)
+    ctx.fill()
+    ctx.restore()
+    C.letter(ctx, word, w / 2, y + h / 2 + 1, 58, fill=[(0, "#ffffff"), (0.45, "#fff2a0"), (1, "#ffb319")],
+             outline="#2a0a00", outline_w=6, max_w=iw - 26, tracking=0.04)
+    C.sparkle(ctx, x + pw - 30, y + 14, 11)
+    C.sparkle(ctx, x + 26, y + h - 10, 6, 0.8)
+
+
 def badges():
-    for name, text, light, dark, w in (("wild", "WILD", "#5cff86", "#05501c", 240),
-                                       ("bonus", "BONUS", "#ff6a6a", "#6e0808", 260),
-                                       ("scatter", "SCATTER", "#ffc45a", "#9a2206", 300)):
+    for name, word, light, mid, dark, w, pw in BADGES:
         s, ctx = C.surface(w, 100)
-        C.pill(ctx, 6, 10, w - 12, 78, light, dark, rim=6)
-        C.letter(ctx, text, w / 2, 49, 52, max_w=w - 50)
-        C.sparkle(ctx, w - 34, 24, 10)
+        _badge(ctx, w, pw, word, light, mid, dark)
         C.save_png(s, I + f"{name}.png")
 
 
