@@ -180,7 +180,7 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
     if (!entry->texture) return;  // missing or unreadable picture: nothing to draw
     mesh_.clear();
     addTexturedQuad(mesh_, box, uv, tint, alpha, toCanvas);
-    submit(mesh_, entry->texture.get());
+    submit(mesh_, entry->texture.get(), entry->direct.get());
     if (brightens(obj)) {
         TextureCache::Variant v;
         if (frame) v.area = *frame;
@@ -193,7 +193,7 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
                 vx.u = static_cast<float>((vx.u - uv.xMin) / (uv.xMax - uv.xMin));
                 vx.v = static_cast<float>((vx.v - uv.yMin) / (uv.yMax - uv.yMin));
             }
-        submit(lift, white.texture.get());
+        submit(lift, white.texture.get(), white.direct.get());
     }
 }
 
@@ -212,7 +212,7 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
                       top + entry.top + entry.height};
     mesh_.clear();
     addTexturedQuad(mesh_, quad, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}), alpha, toCanvas);
-    submit(mesh_, entry.texture.get());
+    submit(mesh_, entry.texture.get(), entry.direct.get());
     if (!brightens(text)) return;
     // The glyphs alone in white (no emboss) lift the text towards white.
     key.fill = Paint::solid({1, 1, 1, 1}), key.emboss = false, key.highlight = key.shadow = {};
@@ -223,7 +223,7 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
     mesh_.clear();
     addTexturedQuad(mesh_, glyphs, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}),
                     alpha * static_cast<float>(std::min(1.0, text.filter.intensity)), toCanvas);
-    submit(mesh_, white.texture.get());
+    submit(mesh_, white.texture.get(), white.direct.get());
 }
 
 void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha) {
@@ -250,8 +250,10 @@ void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanva
 }
 
 // An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
-// blitters do that far faster than its triangle rasteriser, and the result is the same.
-bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture) {
+// blitters do that far faster than its triangle rasteriser, and the result is the same. Offscreen,
+// an unscaled, untinted copy at full opacity of a picture that kept its pixels skips SDL; it is
+// placed as SDL's software renderer places a copy (each coordinate cut to an integer).
+bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct) {
     if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
     const auto& v = mesh.vertices;
     if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
@@ -266,12 +268,23 @@ bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture) {
     if (src.w <= 0 || src.h <= 0) return false;
     const SDL_FRect dst{v[0].x, v[0].y, v[1].x - v[0].x, v[2].y - v[1].y};
     const Color& c = v[0].color;
-    SDL_SetTextureColorMod(texture, channel(c.r), channel(c.g), channel(c.b));
-    SDL_SetTextureAlphaMod(texture, channel(c.a));
+    const Uint8 r = channel(c.r), g = channel(c.g), b = channel(c.b), a = channel(c.a);
+    // Set even when SDL is skipped, so the texture is left as an SDL copy would leave it.
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    constexpr float kFar = 1 << 24;  // beyond this a float position is no longer exact
+    if (direct && canvasSurface_ && r == 255 && g == 255 && b == 255 && a == 255 && std::abs(dst.x) < kFar &&
+        std::abs(dst.y) < kFar && static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h &&
+        direct->matches(texture)) {
+        SDL_RenderFlush(renderer_);  // whatever SDL still holds goes under this picture
+        const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
+        if (direct->draw(canvasSurface_, src, static_cast<int>(dst.x), static_cast<int>(dst.y), clip))
+            return true;
+    }
     return SDL_RenderCopyF(renderer_, texture, &src, &dst) == 0;
 }
 
-void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture) {
+void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct) {
     if (mesh.empty()) return;
     float x0 = mesh.vertices[0].x, x1 = x0, y0 = mesh.vertices[0].y, y1 = y0;
     for (const auto& v : mesh.vertices) {
@@ -279,7 +292,7 @@ void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture) {
     }
     const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
     if (x1 < clip.x || y1 < clip.y || x0 > clip.x + clip.w || y0 > clip.y + clip.h) return;
-    if (texture && copyAsRect(mesh, texture)) return;
+    if (texture && copyAsRect(mesh, texture, direct)) return;
     vertices_.resize(mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         const auto& v = mesh.vertices[i];

@@ -15,11 +15,13 @@
 namespace engine {
 
 // Walks the display tree once per frame and turns every visible object into SDL geometry on the
-// current render target (the canvas).
+// current render target (the canvas). Given the offscreen canvas surface, plain copies of pictures
+// and texts that keep their pixels go onto it directly.
 class SdlPainter {
   public:
-    SdlPainter(SDL_Renderer* renderer, TextureCache& pictures, TextTextures& texts)
-        : renderer_(renderer), pictures_(pictures), texts_(texts) {}
+    SdlPainter(SDL_Renderer* renderer, TextureCache& pictures, TextTextures& texts,
+               SDL_Surface* canvasSurface = nullptr)
+        : renderer_(renderer), pictures_(pictures), texts_(texts), canvasSurface_(canvasSurface) {}
     void paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame);  // clears, then draws root
 
   private:
@@ -31,13 +33,14 @@ class SdlPainter {
     void paintText(Text& text, const Transform& toCanvas, float alpha);
     void paintLine(Line& line, const Transform& toCanvas, float alpha);
     void paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha);
-    void submit(const RenderMesh& mesh, SDL_Texture* texture);
-    bool copyAsRect(const RenderMesh& mesh, SDL_Texture* texture);
+    void submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct = nullptr);
+    bool copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct);
     void applyClip();
 
     SDL_Renderer* renderer_;
     TextureCache& pictures_;
     TextTextures& texts_;
+    SDL_Surface* canvasSurface_;  // offscreen: the surface the renderer draws on; else null
     uint64_t frame_ = 0;
     SDL_Rect canvas_{0, 0, 0, 0};
     std::vector<SDL_Rect> clips_;  // innermost last; empty: the whole canvas

@@ -2,7 +2,8 @@
 // the SDL_Renderer drawing into it or into the window, the canvas texture (window mode: every frame
 // is drawn at 720 x 1280 into it and then scaled, letterboxed, onto the window, so screenshots and
 // layout are identical in both modes), the fonts and the texture caches, which die before the
-// renderer that made their textures. frame counts draw() calls and ages the text cache.
+// renderer that made their textures. frame counts draw() calls and ages the text cache. Offscreen,
+// the caches keep pictures' pixels too, so the painter can copy plain pictures onto the surface.
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
@@ -33,9 +34,10 @@ struct SdlRenderer::State {
     void makeCaches(const std::string& fontsFolder) {
         fonts = std::make_shared<FontLibrary>(fontsFolder);
         measurer = std::make_unique<FreeTypeTextMeasurer>(fonts);
-        pictures = std::make_unique<TextureCache>(renderer.get());
-        texts = std::make_unique<TextTextures>(renderer.get(), fonts);
-        painter = std::make_unique<SdlPainter>(renderer.get(), *pictures, *texts);
+        const bool direct = surface != nullptr;
+        pictures = std::make_unique<TextureCache>(renderer.get(), direct);
+        texts = std::make_unique<TextTextures>(renderer.get(), fonts, direct);
+        painter = std::make_unique<SdlPainter>(renderer.get(), *pictures, *texts, surface.get());
     }
 };
 

@@ -99,6 +99,7 @@ TextTextures::Entry TextTextures::make(const Key& key) {
     if (!e.texture) return e;
     SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+    if (directCopies_) e.direct = DirectPicture::make(out.get(), e.texture.get());
     e.width = tw, e.height = th, e.left = left - margin, e.top = -margin;
     return e;
 }

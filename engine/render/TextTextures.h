@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/display/Paint.h"
+#include "engine/render/DirectPicture.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/SdlHandles.h"
 
@@ -22,6 +23,7 @@ class TextTextures {
         TextBlock block;           // the layout the texture was drawn from
         double left = 0, top = 0;  // texture's top-left corner relative to the block's
         uint64_t lastUsed = 0;
+        std::unique_ptr<DirectPicture> direct;  // for straight copies onto an offscreen canvas
     };
     struct Key {
         std::string text, font;
@@ -42,8 +44,9 @@ class TextTextures {
     };
     static constexpr size_t kSoftLimit = 512;
 
-    TextTextures(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts)
-        : renderer_(renderer), fonts_(fonts), layout_(std::move(fonts)) {}
+    // directCopies: also keep each text's pixels for DirectPicture (offscreen canvases only).
+    TextTextures(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts, bool directCopies = false)
+        : renderer_(renderer), fonts_(fonts), layout_(std::move(fonts)), directCopies_(directCopies) {}
     const Entry& get(const Key& key, uint64_t frame);
     void trim(uint64_t frame);  // end of frame: drop the longest-unused beyond the soft limit
     size_t size() const { return entries_.size(); }
@@ -54,6 +57,7 @@ class TextTextures {
     SDL_Renderer* renderer_;
     std::shared_ptr<FontLibrary> fonts_;
     FreeTypeTextMeasurer layout_;
+    bool directCopies_;
     std::map<Key, Entry> entries_;
 };
 

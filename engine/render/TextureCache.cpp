@@ -25,6 +25,7 @@ const TextureCache::Entry& TextureCache::picture(const std::string& path) {
         if (e.texture) {
             e.width = s->w, e.height = s->h;
             SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+            if (directCopies_) e.direct = DirectPicture::make(s.get(), e.texture.get());
         }
     }
     return pictures_.emplace(file, std::move(e)).first->second;
@@ -54,6 +55,7 @@ const TextureCache::Entry& TextureCache::variant(const std::string& path, const 
                     e.width = part->w, e.height = part->h;
                     SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
                     SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+                    if (directCopies_) e.direct = DirectPicture::make(part.get(), e.texture.get());
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/render/DirectPicture.h"
 #include "engine/render/SdlHandles.h"
 
 namespace engine {
@@ -10,11 +11,13 @@ namespace engine {
 // Pictures as textures, loaded once per file. Variants made from the pixels (a frame blurred along y,
 // a white silhouette for the brightness filter) are cached per file, frame, blur size and sigma, so
 // they are made once, never per frame. A file that cannot be read gives an empty entry, also cached.
+// For an offscreen canvas the pixels are also kept as a DirectPicture, for copies that skip SDL.
 class TextureCache {
   public:
     struct Entry {
         TexturePtr texture;
         int width = 0, height = 0;
+        std::unique_ptr<DirectPicture> direct;  // for straight copies onto an offscreen canvas
     };
     // What to make from a picture: `area` of it (zero size: all of it), blurred when blurSize > 0,
     // white when `silhouette`.
@@ -24,7 +27,9 @@ class TextureCache {
         bool silhouette = false;
     };
 
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // directCopies: also keep each picture's pixels for DirectPicture (offscreen canvases only).
+    explicit TextureCache(SDL_Renderer* renderer, bool directCopies = false)
+        : renderer_(renderer), directCopies_(directCopies) {}
     const Entry& picture(const std::string& path);                       // path as the game names it
     const Entry& variant(const std::string& path, const Variant& what);  // cut from the file's pixels
     size_t size() const { return pictures_.size() + variants_.size(); }
@@ -33,6 +38,7 @@ class TextureCache {
   private:
     using VariantKey = std::tuple<std::string, int, int, int, int, double, double, bool>;
     SDL_Renderer* renderer_;
+    bool directCopies_;
     std::map<std::string, Entry> pictures_;  // by resolved file path
     std::map<VariantKey, Entry> variants_;
 };

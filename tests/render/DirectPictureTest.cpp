@@ -1,0 +1,231 @@
+// Plain copies drawn straight onto the offscreen canvas must give exactly what SDL's software
+// renderer gives, so SDL itself is the reference: single copies are compared with SDL_RenderCopy
+// onto an identical canvas, and whole frames drawn offscreen with the same frames drawn into a
+// window, where every picture still goes through SDL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "engine/display/Display.h"
+#include "engine/render/DirectPicture.h"
+#include "engine/render/FreeTypeTextMeasurer.h"
+#include "engine/render/SdlRenderer.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace {
+
+using namespace engine;
+using rendertest::TempDir;
+
+// Random colours; alpha in stretches (opaque rows, clear rows, then a mix of 0, 255 and in between).
+SurfacePtr noise(int w, int h, Uint32 format, unsigned seed) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) row[4 * x + c] = static_cast<uint8_t>(rng());
+            const unsigned pick = rng() % 4;
+            row[4 * x + 3] = y % 5 == 0   ? 255
+                             : y % 5 == 1 ? 0
+                             : pick == 0  ? 0
+                             : pick == 1  ? 255
+                                          : static_cast<uint8_t>(rng());
+        }
+    }
+    return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), format, 0));
+}
+
+bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+struct CopyCase {
+    const char* name;
+    SDL_Rect src;  // zero size: the whole picture
+    int x, y;
+    SDL_Rect clip;  // zero size: the whole canvas
+};
+
+class DirectPictureTest : public ::testing::TestWithParam<Uint32> {};
+
+TEST_P(DirectPictureTest, CopiesExactlyAsSdlDoes) {
+    constexpr int kW = 64, kH = 48, kPicW = 29, kPicH = 23;
+    const CopyCase cases[] = {
+        {"whole", {}, 10, 7, {}},
+        {"part of it", {5, 3, 20, 11}, 30, 2, {}},
+        {"off the top left", {}, -7, -4, {}},
+        {"off the bottom right", {}, kW - 5, kH - 3, {}},
+        {"clipped", {}, 8, 6, {12, 9, 17, 13}},
+        {"clip reaching past the canvas", {2, 2, 25, 19}, 50, 40, {40, 30, 100, 100}},
+        {"outside the canvas", {}, kW + 5, 0, {}},
+    };
+    const SurfacePtr picture = noise(kPicW, kPicH, GetParam(), 1);
+    ASSERT_NE(picture, nullptr);
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SurfacePtr bySdl = noise(kW, kH, SDL_PIXELFORMAT_ARGB8888, 2);
+        const SurfacePtr byUs = noise(kW, kH, SDL_PIXELFORMAT_ARGB8888, 2);
+        RendererPtr renderer(SDL_CreateSoftwareRenderer(bySdl.get()));
+        ASSERT_NE(renderer, nullptr);
+        TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), picture.get()));
+        ASSERT_NE(texture, nullptr);
+        const auto direct = DirectPicture::make(picture.get(), texture.get());
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(direct->mode(), GetParam() == SDL_PIXELFORMAT_RGBA32 ? DirectPicture::Mode::Blend
+                                                                       : DirectPicture::Mode::Copy);
+        EXPECT_TRUE(direct->matches(texture.get()));
+
+        const SDL_Rect src = c.src.w > 0 ? c.src : SDL_Rect{0, 0, kPicW, kPicH};
+        const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, kW, kH};
+        const SDL_Rect dst{c.x, c.y, src.w, src.h};
+        if (c.clip.w > 0) SDL_RenderSetClipRect(renderer.get(), &clip);
+        ASSERT_EQ(SDL_RenderCopy(renderer.get(), texture.get(), &src, &dst), 0);
+        SDL_RenderFlush(renderer.get());
+        EXPECT_TRUE(direct->draw(byUs.get(), src, c.x, c.y, clip));
+        EXPECT_TRUE(samePixels(bySdl.get(), byUs.get()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DirectPictureTest,
+                         ::testing::Values(SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24),
+                         [](const auto& info) {
+                             return info.param == SDL_PIXELFORMAT_RGBA32 ? "Rgba" : "Rgb";
+                         });
+
+TEST(DirectPicture, LeavesOtherCopiesToSdl) {
+    const SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(canvas.get()));
+    ASSERT_NE(renderer, nullptr);
+    const SurfacePtr picture = noise(8, 8, SDL_PIXELFORMAT_RGBA32, 3);
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), picture.get()));
+    const auto direct = DirectPicture::make(picture.get(), texture.get());
+    ASSERT_NE(direct, nullptr);
+    // Additive glow (particles) and pixels beyond the picture are not plain copies.
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_ADD);
+    EXPECT_FALSE(direct->matches(texture.get()));
+    EXPECT_FALSE(direct->draw(canvas.get(), {4, 4, 8, 8}, 0, 0, {0, 0, 32, 32}));
+    // A canvas of another format.
+    const SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_ABGR8888));
+    EXPECT_FALSE(direct->draw(other.get(), {0, 0, 8, 8}, 0, 0, {0, 0, 32, 32}));
+    // Textures whose copies SDL blends with other arithmetic, and no texture at all.
+    TexturePtr argb(
+        SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8));
+    SDL_SetTextureBlendMode(argb.get(), SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(DirectPicture::make(picture.get(), argb.get()), nullptr);
+    EXPECT_EQ(DirectPicture::make(picture.get(), nullptr), nullptr);
+}
+
+// Pictures of every kind the game loads, with soft edges, written as files for the renderer.
+void writePictures(const TempDir& dir) {
+    SurfacePtr soft(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 24, SDL_PIXELFORMAT_RGB24));
+    for (int y = 0; y < 30; ++y) {
+        auto* s = static_cast<uint8_t*>(soft->pixels) + y * soft->pitch;
+        auto* p = static_cast<uint8_t*>(plain->pixels) + y * plain->pitch;
+        for (int x = 0; x < 40; ++x) {
+            const int dx = x - 20, dy = y - 15, d2 = dx * dx + dy * dy;
+            s[4 * x] = 6 * x, s[4 * x + 1] = 8 * y, s[4 * x + 2] = 200;
+            s[4 * x + 3] = d2 < 64 ? 255 : d2 > 225 ? 0 : 255 - (d2 - 64) * 255 / 161;
+            p[3 * x] = 250 - 6 * x, p[3 * x + 1] = 40, p[3 * x + 2] = 8 * y;
+        }
+    }
+    IMG_SavePNG(soft.get(), (dir / "soft.png").c_str());
+    IMG_SavePNG(plain.get(), (dir / "plain.png").c_str());
+    IMG_SaveJPG(plain.get(), (dir / "plain.jpg").c_str(), 90);
+}
+
+void buildFrame(Group& root, double offset) {
+    auto& backdrop = newRect(root, 360, 640, 720, 1280);
+    backdrop.fill = Paint::vertical({0.1f, 0.6f, 0.3f, 1}, {0.8f, 0.2f, 0.5f, 1});
+    const char* files[] = {"soft.png", "plain.png", "plain.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        const double y = 100 + 150 * i + offset;
+        newImage(root, files[i], 100 + offset, y);
+        newImage(root, files[i], 5 + offset, y);       // off the left edge
+        newImage(root, files[i], 715 - offset, y);     // off the right edge
+        newImage(root, files[i], 300 + offset, 4);     // off the top
+        newImage(root, files[i], 400 - offset, 1276);  // off the bottom
+    }
+    auto sheet = ImageSheet::grid("soft.png", 20, 15, 4, 40);
+    for (int f = 1; f <= 4; ++f) {
+        auto& frame = newSheetImage(root, sheet, f);
+        frame.x = 200 + 40 * f + offset, frame.y = 600;
+    }
+    auto& window = newContainer(root, 50, 40);
+    window.x = 500 + offset, window.y = 700;
+    newImage(window, "soft.png", 20, 10);
+    auto& text = newText(root, "Coins 12,345", 120 + offset, 900 + offset, "Body", 31, 0, TextAlign::Left);
+    text.anchorX = 0.5;
+    text.fill = Paint::vertical({1, 1, 1, 1}, {1, 0.8f, 0.2f, 1});
+    text.emboss = true;
+    auto& nearlyPlain = newImage(root, "soft.png", 400 + offset, 900);  // less than a pixel wider
+    nearlyPlain.xScale = 1.02;
+    auto& faded = newImage(root, "soft.png", 300 + offset, 900);  // faded: still through SDL
+    faded.alpha = 0.5;
+}
+
+class DirectCopies : public ::testing::TestWithParam<double> {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        writePictures(pictures);
+        rendertest::writeFontsFolder(fonts, R"({"Body": "DejaVuSans.ttf"})",
+                                     {{"DejaVuSans.ttf", "DejaVuSans.ttf"}});
+        setImageRoot(pictures.path.string());
+    }
+    void TearDown() override {
+        flushRemovedObjects();
+        setTextMeasurer(nullptr);
+        setImageRoot(".");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    rendertest::Picture draw(SdlRenderer& renderer) {
+        FreeTypeTextMeasurer measurer(renderer.fonts());
+        setTextMeasurer(&measurer);
+        rendertest::Picture shot;
+        {
+            Group root;
+            buildFrame(root, GetParam());
+            renderer.draw(root);
+            renderer.draw(root);  // from the caches, as most frames are
+            shot = rendertest::capture(renderer);
+        }
+        flushRemovedObjects();
+        setTextMeasurer(nullptr);
+        return shot;
+    }
+    TempDir pictures, fonts;
+};
+
+TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 720, 1280, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    rendertest::Picture inWindow, offscreen;
+    {
+        auto windowed = SdlRenderer::forWindow(window, fonts.path.string());
+        ASSERT_NE(windowed, nullptr);
+        inWindow = draw(*windowed);
+    }
+    SDL_DestroyWindow(window);
+    auto direct = SdlRenderer::offscreen(fonts.path.string());
+    ASSERT_NE(direct, nullptr);
+    offscreen = draw(*direct);
+    ASSERT_EQ(offscreen.width, 720);
+    ASSERT_EQ(inWindow.width, 720);
+    size_t differing = 0;
+    for (size_t i = 0; i < offscreen.bytes.size(); i += 4)
+        differing += std::memcmp(&offscreen.bytes[i], &inWindow.bytes[i], 4) != 0;
+    EXPECT_EQ(differing, 0u);
+}
+
+// Whole and fractional positions, both sides of zero, and nearly the next pixel.
+INSTANTIATE_TEST_SUITE_P(Offsets, DirectCopies, ::testing::Values(0.0, 0.25, 0.5, 0.75, -0.5, -3.25, 0.999));
+
+}  // namespace
