@@ -267,7 +267,11 @@ void CoreScene::maxBet() {
 void CoreScene::startMinigame() {
     if (boolean.isInMinigame) return;
     const Json games = machineData.value("minigames", Json::array());
-    if (!games.is_array() || games.empty()) return;
+    if (!games.is_array() || games.empty()) {
+        // No minigame to play: the chain goes on as if one had paid nothing.
+        rt_.after(0, [this](const TimerEvent&) { runPayout(0); });
+        return;
+    }
     boolean.isInMinigame = true;
     const Json& pick =
         games[static_cast<size_t>(rt_.random().uniformInt(1, static_cast<int64_t>(games.size())) - 1)];

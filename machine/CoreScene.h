@@ -175,6 +175,9 @@ class CoreScene final : public engine::Scene, public Machine {
     engine::Ref<engine::Container> reelGroup_;
     engine::Ref<engine::Image> background_;
     engine::Ref<engine::Group> freespinBg_;
+    engine::Ref<engine::Group> orbLayer_;  // the spreading wild's orbs in flight, above the bonus layer
+    std::vector<int> scattersFed_;         // [c - 1]: scatters this column fed in its current feed
+    int scatterIconsNeeded() const;
     engine::Ref<engine::Text> winTextField_;
     double rowHeight_ = 0;
     double speed_ = 0;

@@ -26,6 +26,7 @@ void CoreScene::spinButtonPressed() {
     if (groups.bigWin) groups.bigWin->removeAll();
     boxesTimer_.cancel();
     tables.tmpReelIcons.resize(0, 0);
+    tables.winningPaylines.winningPaylines.clear();  // the lines belong to the grid just emptied
     // 2.-3. The bet, or a top-up when the credits run low.
     s.setCredits(s.credits() - s.betAmount());
     app_.saveStore();
@@ -75,7 +76,8 @@ void CoreScene::runPayout(double amount) {
         app_.sounds->playSound("payoutBig", 1);
         return;
     }
-    if (number.freeSpinsOwed > 0 || number.scatterIcons >= jsonNumber(reels, "scatterIconsNeeded", 3)) {
+    if (number.freeSpinsOwed > 0 ||
+        (scatterIconsNeeded() > 0 && number.scatterIcons >= scatterIconsNeeded())) {
         int count = static_cast<int>(jsonNumber(reels, "freeSpinsFromScatters", 10));
         if (number.freeSpinsOwed > 0) count = number.freeSpinsOwed, number.freeSpinsOwed = 0;
         showFreeSpinPopup(count);

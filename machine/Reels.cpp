@@ -97,6 +97,8 @@ void CoreScene::startReelsSpinning() {
     }
     number.scatterIcons = number.bonusIcons = number.stoppedReels = 0;
     if (groups.bonusesGroup) groups.bonusesGroup->removeSelf();
+    if (orbLayer_) orbLayer_->removeSelf();
+    scattersFed_.assign(number.reelColumns, 0);
     for (auto& col : tables.reelImages)
         for (auto& icon : col)
             if (icon.image) icon.image->filter = kReelBlur;
@@ -148,14 +150,14 @@ ReelIcon CoreScene::getPreDefinedIcon(int column) {
     icon.special.flags = info.flags;
     icon.special.multiplier = info.multiplier;
     // The icon's effect as it is fed in, by its first role.
-    const Json& reels = jsonRecord(machineData, "reels");
     if (info.has(kWildSpread)) {
         boolean.isWildOrbMoving = true;
         playLater(250, "wild");
     } else if (info.has(kWild)) {
         playLater(250, "wild");
-    } else if (info.has(kScatter) && jsonNumber(reels, "scatterIconsNeeded") > 0) {
+    } else if (info.has(kScatter) && scatterIconsNeeded() > 0) {
         number.scatterIcons += 1;
+        scattersFed_[column - 1] += 1;
         Ref<Image> ref = icon.image;
         rt_.after(250, [this, ref](const TimerEvent&) {
             app_.sounds->playSound("scatter", 1);
@@ -235,7 +237,7 @@ void CoreScene::columnLanded(int column) {
     number.stoppedReels += 1;
     const int C = number.reelColumns;
     const Json& reels = jsonRecord(machineData, "reels");
-    const int needed = static_cast<int>(jsonNumber(reels, "scatterIconsNeeded"));
+    const int needed = scatterIconsNeeded();
     const double between = jsonNumber(reels, "lengthBetweenReelsStop", 250);
     if (number.stoppedReels == C) {
         rt_.after(150, [this](const TimerEvent&) { reelsStopped(); });
@@ -245,6 +247,7 @@ void CoreScene::columnLanded(int column) {
         reelStopTimer.cancel();
         reelStopTimer = rt_.every(spacing, C - 1, [this](const TimerEvent& e) { requestStop(e.count + 1); });
     };
+    if (needed <= 0) return;  // a machine without free spins has no scatter schedule
     if (number.scatterIcons == needed - 1) {
         // One scatter short: slow the rest down and let the drum roll.
         rt_.after(500, [this, C](const TimerEvent&) {
@@ -259,7 +262,17 @@ void CoreScene::columnLanded(int column) {
 
 void CoreScene::requestStop(int column) {
     if (column < 1 || column > number.reelColumns || !tables.reelsToSpin[column - 1]) return;
-    tables.stopReelRequest[column - 1] = 1;  // a column feeding its result starts it over
+    // A column feeding its result starts it over. The scatters it fed so far are fed again, so they
+    // are taken off the count first: two scatters must never award free spins by being counted twice.
+    if (tables.stopReelRequest[column - 1] > 0) {
+        number.scatterIcons -= scattersFed_[column - 1];
+        scattersFed_[column - 1] = 0;
+    }
+    tables.stopReelRequest[column - 1] = 1;
+}
+
+int CoreScene::scatterIconsNeeded() const {
+    return static_cast<int>(jsonNumber(jsonRecord(machineData, "reels"), "scatterIconsNeeded"));
 }
 
 void CoreScene::startStopSchedule() {

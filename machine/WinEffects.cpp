@@ -160,16 +160,22 @@ void CoreScene::drawLandingEffects() {
                 badge.xScale = badge.yScale = k;
                 Ref<Image> ref = &badge;
                 Ref<Image> iconRef = icon ? icon->image : Ref<Image>();
+                const double rowTop = at.y - h / 2;
                 auto emitter = std::make_shared<Ref<ParticleEmitter>>();
                 auto cycle = std::make_shared<std::function<void()>>();
-                *cycle = [this, ref, iconRef, k, weak = std::weak_ptr(cycle), emitter] {
-                    rt_.after(250, [this, ref, iconRef, k, cycle = weak.lock(), emitter](const TimerEvent&) {
+                *cycle = [this, ref, iconRef, k, rowTop, weak = std::weak_ptr(cycle), emitter] {
+                    rt_.after(250, [this, ref, iconRef, k, rowTop, cycle = weak.lock(),
+                                    emitter](const TimerEvent&) {
                         if (!ref) return;
                         rt_.tween(*ref, {.xScale = 0.0, .yScale = 1.1 * k},
                                   {.time = 1500, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
-                        if (iconRef)
-                            rt_.tween(*iconRef, {.y = iconRef->y - 10, .xScale = 1.3, .yScale = 1.3},
+                        if (iconRef) {
+                            // From its row every time: a redraw may start a cycle while one still runs.
+                            rt_.tweens().cancelTarget(*iconRef);
+                            iconRef->y = rowTop, iconRef->xScale = iconRef->yScale = 1;
+                            rt_.tween(*iconRef, {.y = rowTop - 10, .xScale = 1.3, .yScale = 1.3},
                                       {.time = 1500, .easing = Easing::ContinuousLoop, .tag = kEffectsTag});
+                        }
                         if (ref->x > 0 && ref->y > 0)
                             restartBurst(emitter, *ref->parent(), "images/particles/scatter-icon.json",
                                          ref->x, ref->y);
@@ -189,53 +195,58 @@ void CoreScene::drawLandingEffects() {
 }
 
 void CoreScene::sendOrb(int position) {
-    Group* layer = groups.bonusesGroup.get();
     ReelIcon* spreader = gridIcon(position);
-    if (!layer || !spreader) return;
+    if (!reelGroup_ || !spreader) return;
+    // Orbs fly in a layer of their own: a redraw of the landing effects (when another orb lands)
+    // replaces the badges but must not take the orbs still in flight with it.
+    if (!orbLayer_) orbLayer_ = &newGroup(*reelGroup_);
+    orbLayer_->toFront();
     const Point at = iconCentre(position);
-    Image& orb = newImage(*layer, "images/particles/orb.png", at.x, at.y);
+    Image& orb = newImage(*orbLayer_, "images/particles/orb.png", at.x, at.y);
     orb.xScale = orb.yScale = 0.1;
     number.orbIcons += 1;
-    // The spreading wild shakes while its orb swells.
+    // The spreading wild shakes about its resting place while its orb swells.
     Ref<Image> wild = spreader->image;
+    const double x0 = at.x, y0 = at.y - rowHeight_ / 2;
     for (int n = 1; n <= 7; ++n) {
-        rt_.after(100.0 * n, [this, wild](const TimerEvent&) {
+        rt_.after(100.0 * n, [this, wild, x0, y0](const TimerEvent&) {
             if (!wild) return;
-            const double x0 = wild->x, y0 = wild->y;
             rt_.tween(*wild, {.x = x0 + 5, .y = y0 + 5}, {.time = 40, .tag = kEffectsTag});
             rt_.tween(*wild, {.x = x0 - 5, .y = y0 - 5}, {.time = 40, .delay = 40, .tag = kEffectsTag});
             rt_.tween(*wild, {.x = x0, .y = y0}, {.time = 40, .delay = 80, .tag = kEffectsTag});
         });
     }
+    // Timers carry the orb's steps; the tweens only show them, so nothing that removes a picture
+    // can stop the spin from being scored.
     Ref<Image> orbRef = &orb;
-    rt_.tween(orb, {.xScale = 1.2, .yScale = 1.2},
-              {.time = 500, .tag = kEffectsTag, .onComplete = [this, orbRef, position] {
-                   const int target = chooseOrbTarget(tables.tmpReelIcons, position, rt_.random());
-                   turnIntoPlainWild(tables.tmpReelIcons, target);
-                   const Point to = iconCentre(target);
-                   rt_.after(150, [this, orbRef, position, to](const TimerEvent&) {
-                       auto arrived = [this, orbRef, position] {
-                           if (orbRef) orbRef->removeSelf();
-                           if (orbEndsSpreading(rt_.random()))
-                               turnIntoPlainWild(tables.tmpReelIcons, position);
-                           app_.sounds->playSound("wildspread", 1);
-                           drawLandingEffects();
-                           number.orbIcons -= 1;
-                           if (number.orbIcons == 0) {
-                               boolean.isWildOrbMoving = false;
-                               checkWinningPaylines();
-                           }
-                       };
-                       if (!orbRef) return arrived();
-                       rt_.tween(*orbRef, {.x = to.x, .y = to.y},
-                                 {.time = 500, .tag = kEffectsTag, .onComplete = arrived});
-                   });
-               }});
+    rt_.tween(orb, {.xScale = 1.2, .yScale = 1.2}, {.time = 500, .tag = kEffectsTag});
+    rt_.after(500, [this, orbRef, position](const TimerEvent&) {
+        const int target = chooseOrbTarget(tables.tmpReelIcons, position, rt_.random());
+        turnIntoPlainWild(tables.tmpReelIcons, target);
+        const Point to = iconCentre(target);
+        rt_.after(150, [this, orbRef, position, to](const TimerEvent&) {
+            if (orbRef) rt_.tween(*orbRef, {.x = to.x, .y = to.y}, {.time = 500, .tag = kEffectsTag});
+            rt_.after(500, [this, orbRef, position](const TimerEvent&) {
+                if (orbRef) orbRef->removeSelf();
+                if (orbEndsSpreading(rt_.random())) turnIntoPlainWild(tables.tmpReelIcons, position);
+                app_.sounds->playSound("wildspread", 1);
+                drawLandingEffects();
+                number.orbIcons -= 1;
+                if (number.orbIcons == 0) {
+                    boolean.isWildOrbMoving = false;
+                    checkWinningPaylines();
+                }
+            });
+        });
+    });
 }
 
 void CoreScene::drawBoxes() {
     boxesTimer_.cancel();
-    if (tables.winningPaylines.winningPaylines.empty()) return;
+    // Only over the grid the lines were scored on (a spin paid for since has emptied it).
+    if (tables.winningPaylines.winningPaylines.empty() ||
+        tables.tmpReelIcons.positions() != number.reelRows * number.reelColumns)
+        return;
     showWinningLine(0);
     auto k = std::make_shared<size_t>(0);
     boxesTimer_ = rt_.every(1500, 0, [this, k](const TimerEvent&) {
@@ -289,7 +300,7 @@ void CoreScene::showWinningLine(size_t k) {
                 if (jsonFlag(reels, "throbWinningPayline") &&
                     !tables.tmpReelIcons.cell(p).has(kSpecialRecord)) {
                     Ref<Image> ref = icon->image;
-                    const double y0 = icon->image->y;
+                    const double y0 = top(c);  // its row, even if an earlier pulse is still running
                     rt_.tween(*ref, {.y = y0 - 10, .xScale = 1.2, .yScale = 1.2},
                               {.time = 500,
                                .easing = Easing::OutSine,

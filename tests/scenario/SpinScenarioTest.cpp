@@ -298,3 +298,54 @@ TEST(Spin, ASecondTapDuringTheCountFinishesItWithTheExactTotal) {
     EXPECT_EQ(g.credits(), 30000);
     EXPECT_EQ(g.core->number.amountWon, 30000);
 }
+
+TEST(Spin, TwoSpreadingWildsBothSettleAndTheSpinIsScored) {
+    Game g;
+    g.nextResult({1, 11, 1});
+    g.tapId("spinButton");
+    g.playOut(120000);
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);  // scored and ended, however the orbs crossed
+    EXPECT_EQ(g.core->number.orbIcons, 0);
+    EXPECT_FALSE(g.core->boolean.isWildOrbMoving);
+    for (int p = 1; p <= 15; ++p)
+        EXPECT_FALSE(g.core->tables.tmpReelIcons.cell(p).has(slots::kWildSpread)) << p;
+}
+
+TEST(Spin, AnInstantStopNeverCountsAScatterTwice) {
+    for (double secondTap : {900.0, 1000.0, 1100.0, 1200.0, 1450.0}) {
+        Game g;
+        g.nextResult({1, 12, 1});  // two scatters only
+        g.tapId("spinButton");
+        g.rt.advance(secondTap);
+        g.tapId("spinButton");
+        g.playOut();
+        EXPECT_EQ(g.app.storeTable.number("stats.spins"), 1) << secondTap;  // no free spins followed
+        EXPECT_EQ(g.app.storeTable.freeSpins(), 0) << secondTap;
+    }
+}
+
+TEST(Spin, NothingOwedAfterAToppedUpTapOrAnEmptyMinigameList) {
+    Game g;
+    g.spin({1, 3, 1});  // a win: its lines are on screen
+    g.app.storeTable.setCredits(5);
+    g.tapId("spinButton");     // only tops the credits up
+    g.tapId("optionsButton");  // the celebration's close runs the chain over the emptied grid
+    g.rt.advance(20000);
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+
+    Game m;
+    m.core->machineData["minigames"] = slots::Json::array();
+    m.core->machineData["reels"]["miniGameAfterXSpins"] = 2;
+    m.spin({1, 1, 1});
+    m.spin({1, 1, 1});  // its end would start a minigame, but the machine names none
+    EXPECT_FALSE(m.core->boolean.areReelsSpinning);
+    EXPECT_EQ(m.app.storeTable.number("stats.spins"), 3);
+}
+
+TEST(Spin, TheDrumRollPlaysWhenOneScatterIsMissing) {
+    Game g;
+    g.nextResult({1, 12, 1});  // scatters on columns 1 and 3 of the middle row
+    g.tapId("spinButton");
+    g.playOut();
+    EXPECT_GE(g.plays("drumroll"), 1);  // at every landing while one is missing, as the stops slow down
+}
