@@ -113,10 +113,10 @@ def noise(sec, r):
 def periodic_noise(n, r, lo=20, hi=20000, tilt=0.0):
     """Noise whose spectrum lives on the loop's own harmonics, so it repeats seamlessly."""
     freqs = np.fft.rfftfreq(n, 1 / SR)
-    spec = (r.normal(size=len(freqs)) + 1j * r.normal(size=len(freqs)))
-    spec[(freqs < lo) | (freqs > hi)] = 0
-    spec *= np.where(freqs > 0, (np.maximum(freqs, 1) / 1000.0) ** tilt, 0)
-    out = np.fft.irfft(spec, n)
+    spectrum = (r.normal(size=len(freqs)) + 1j * r.normal(size=len(freqs)))
+    spectrum[(freqs < lo) | (freqs > hi)] = 0
+    spectrum *= np.where(freqs > 0, (np.maximum(freqs, 1) / 1000.0) ** tilt, 0)
+    out = np.fft.irfft(spectrum, n)
     return out / (np.max(np.abs(out)) + 1e-9)
 
 
@@ -124,23 +124,23 @@ def band(sig, lo, hi, periodic=False):
     """Brick-wall-ish band filter with soft edges, done in the frequency domain."""
     n = len(sig)
     m = n if periodic else 1 << (n + 4096).bit_length()
-    spec = np.fft.rfft(sig, m)
+    spectrum = np.fft.rfft(sig, m)
     f = np.fft.rfftfreq(m, 1 / SR)
     mask = 1 / (1 + (lo / np.maximum(f, 1)) ** 4) if lo > 0 else np.ones_like(f)
     if hi:
         mask = mask / (1 + (f / hi) ** 4)
-    return np.fft.irfft(spec * mask, m)[:n]
+    return np.fft.irfft(spectrum * mask, m)[:n]
 
 
 def formants(sig, peaks):
     n = len(sig)
     m = 1 << (n + 4096).bit_length()
-    spec = np.fft.rfft(sig, m)
+    spectrum = np.fft.rfft(sig, m)
     f = np.fft.rfftfreq(m, 1 / SR)
     mask = np.zeros_like(f)
     for fc, bw, g in peaks:
         mask += g / (1 + ((f - fc) / bw) ** 2)
-    return np.fft.irfft(spec * mask, m)[:n]
+    return np.fft.irfft(spectrum * mask, m)[:n]
 
 
 def reverb(track, seconds=1.2, mix=0.25, seed="verb"):
