@@ -35,7 +35,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     sceneLayer_ = &newGroup(stage_.root());
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
-    scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, timers_, *clock_);
+    scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, *clock_);
     systemUi_ = std::make_unique<SystemUi>(*systemLayer_, toasts_, alerts_, *webView_);
 }
 
@@ -55,7 +55,6 @@ void Runtime::runFrame(double nowMs) {
     audio_->update();
     webView_->update();
     notifications_.deliverDue(wall_.now());
-    for (size_t i = 0; i < pollers_.size(); ++i) pollers_[i]();
     settle();
     timers_.update(nowMs);
     settle();

@@ -42,7 +42,7 @@ struct Backends {
 };
 
 // Owns the core services and the platform services and runs the single event loop. Each frame, in this order:
-// queued replies and other pollers, due timers, tween steps, frame ticks; queued scene changes are carried
+// queued replies and deliveries, due timers, tween steps, frame ticks; queued scene changes are carried
 // out after each of those steps, and removed objects are freed at the frame's end. Input is delivered between
 // frames. In virtual mode time moves only through advance()/stepFrame(); in real-time mode the
 // desktop loop calls frameAt() with the steady clock.
@@ -51,7 +51,6 @@ class Runtime {
     static constexpr double kFrameMs = 1000.0 / 60.0;
     enum class Mode { Virtual, RealTime };
     using KeyListener = std::function<bool(const std::string& key)>;  // true: handled
-    using Poller = std::function<void()>;
 
     explicit Runtime(Mode mode = Mode::Virtual, uint64_t seed = 1, Backends backends = {});
     ~Runtime();
@@ -120,7 +119,6 @@ class Runtime {
     void removeKeyListener(uint64_t id) {
         std::erase_if(keyListeners_, [id](const auto& k) { return k.first == id; });
     }
-    void addPoller(Poller fn) { pollers_.push_back(std::move(fn)); }
     void settle();  // carries out queued scene requests; call after delivering an event from outside
 
   private:
@@ -158,7 +156,6 @@ class Runtime {
     std::unique_ptr<SystemUi> systemUi_;
     std::vector<std::pair<uint64_t, KeyListener>> keyListeners_;
     uint64_t nextKeyId_ = 1;
-    std::vector<Poller> pollers_;
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;
     bool suspended_ = false;

@@ -10,9 +10,8 @@
 
 namespace engine {
 
-SceneManager::SceneManager(Group& sceneLayer, Group& overlayLayer, TweenManager& tweens, TimerManager& timers,
-                           const Clock& clock)
-    : sceneLayer_(sceneLayer), overlayLayer_(overlayLayer), tweens_(tweens), timers_(timers), clock_(clock) {}
+SceneManager::SceneManager(Group& sceneLayer, Group& overlayLayer, TweenManager& tweens, const Clock& clock)
+    : sceneLayer_(sceneLayer), overlayLayer_(overlayLayer), tweens_(tweens), clock_(clock) {}
 
 SceneManager::~SceneManager() {
     // Screens are told they are going so they can let go of sounds and listeners.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Timers.h"
 #include "engine/core/Tweens.h"
 #include "engine/scene/Scene.h"
 
@@ -27,8 +26,7 @@ class SceneManager {
   public:
     using Factory = std::function<std::unique_ptr<Scene>()>;
 
-    SceneManager(Group& sceneLayer, Group& overlayLayer, TweenManager& tweens, TimerManager& timers,
-                 const Clock& clock);
+    SceneManager(Group& sceneLayer, Group& overlayLayer, TweenManager& tweens, const Clock& clock);
     ~SceneManager();
 
     void registerScene(const std::string& name, Factory factory);
@@ -79,7 +77,6 @@ class SceneManager {
     Group& sceneLayer_;
     Group& overlayLayer_;
     TweenManager& tweens_;
-    TimerManager& timers_;
     const Clock& clock_;
     std::map<std::string, Factory> registry_;
     std::unique_ptr<Scene> scene_;
