@@ -349,3 +349,51 @@ TEST(Spin, TheDrumRollPlaysWhenOneScatterIsMissing) {
     g.playOut();
     EXPECT_GE(g.plays("drumroll"), 1);  // at every landing while one is missing, as the stops slow down
 }
+
+TEST(Reels, FreeSpinsTurnFasterWithTheirOwnLoopingSound) {
+    Game normal, free;
+    free.app.storeTable.set("freeSpins", 2);
+    for (Game* g : {&normal, &free}) {
+        g->nextResult({1, 1, 1});
+        g->tapId("spinButton");
+        g->rt.advance(17);
+    }
+    engine::Ref<engine::Image> n = normal.core->tables.reelImages[2][2].image;
+    engine::Ref<engine::Image> f = free.core->tables.reelImages[2][2].image;
+    const double n0 = n->y, f0 = f->y;
+    normal.rt.stepFrame(), free.rt.stepFrame();
+    ASSERT_TRUE(n && f);
+    EXPECT_NEAR(f->y - f0, 1.5 * (n->y - n0), 1e-6);
+    const auto loops = [](Game& g, const std::string& file) {
+        for (auto& e : g.audio->events())
+            if (e.type == engine::AudioEvent::Type::Play && e.path.find(file) != std::string::npos)
+                return e.plays == 0;
+        return false;
+    };
+    EXPECT_TRUE(loops(normal, "reelspinning"));
+    EXPECT_TRUE(loops(free, "freespins"));
+    EXPECT_EQ(free.plays("reelspinning"), 0);
+}
+
+TEST(Reels, ALongFrameMovesTheIconsFurther) {
+    // On the steady clock, a 33 ms frame moves the reels twice as far as a 16.7 ms one.
+    scenario::Resources res;
+    engine::RecordingAudio* audio = nullptr;
+    engine::Runtime rt(engine::Runtime::Mode::RealTime, 1, Game::backends(res.dir, audio));
+    slots::App app(rt);
+    app.settings.machineName = "scenario";
+    rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::CoreScene>(app); });
+    slots::ServiceFactory services;
+    slots::runStartup(app, services);
+    auto* core = dynamic_cast<slots::CoreScene*>(rt.scenes().currentScene());
+    ASSERT_NE(core, nullptr);
+    core->startReelsSpinning();
+    engine::Ref<engine::Image> icon = core->tables.reelImages[0][1].image;
+    rt.frameAt(1000);
+    const double a = icon->y;
+    rt.frameAt(1000 + 1000.0 / 60);
+    const double b = icon->y;
+    rt.frameAt(1000 + 1000.0 / 60 + 2000.0 / 60);
+    const double c = icon->y;
+    EXPECT_NEAR(c - b, 2 * (b - a), 1e-6);
+}
