@@ -51,7 +51,10 @@ struct App {
     double sessionStartSpins = 0;
     double splashTime = 3000;
     std::optional<uint64_t> fixedSeed;  // a driven run's seed; otherwise start-up seeds from the clock
-    bool developerMode = false;         // the on-screen log is up (onScreenPrint)
+    // Particles, sparkles and other looks draw from this generator (seeded from the game's at
+    // start-up), so how many sparks a frame makes never shifts the draws that decide spins.
+    engine::Random effectsRandom;
+    bool developerMode = false;  // the on-screen log is up (onScreenPrint)
 
     GameLog log;
     LoadSave loadsave;

@@ -96,6 +96,7 @@ void runStartup(App& app, ServiceFactory& factory) {
     engine::Runtime& rt = app.rt;
     // 1.-2.
     rt.random().seed(app.fixedSeed ? *app.fixedSeed : static_cast<uint64_t>(rt.wallClock().now()));
+    app.effectsRandom.seed(rt.random().next() ^ 0x5eedULL);
     app.isExiting = false;
     // 3. The app-wide modules, in the order each may rely on the one before.
     app.abBucket = factory.abBucket(app);

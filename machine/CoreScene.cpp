@@ -4,6 +4,8 @@
 // badges) go above, the free-spin backdrop between background and reels.
 #include "machine/CoreScene.h"
 
+#include <cmath>
+
 #include "app/Events.h"
 #include "utilities/Button.h"
 #include "utilities/Colors.h"
@@ -13,7 +15,7 @@ namespace slots {
 
 using namespace engine;
 
-CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt), effectsRandom_(app.rt.random().next()) {}
+CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt) {}
 
 CoreScene::~CoreScene() {
     if (gameLoopId_) rt_.frames().remove(gameLoopId_);
@@ -286,8 +288,11 @@ void CoreScene::startMinigame() {
 void CoreScene::runPowerupItem(const std::string& name, double amount) {
     // The timed boosts: each runs until its end time in the store.
     const double now = static_cast<double>(rt_.wallClock().now());
+    if (!std::isfinite(amount) || amount < 0) return;
     if (name == "doubleCredits") {
-        app_.storeTable.set("doubleCredits", now + amount);
+        // A boost bought while one runs lengthens it.
+        app_.storeTable.set("doubleCredits",
+                            std::max(now, app_.storeTable.number("doubleCredits").value_or(0)) + amount);
     } else if (name == "doubleDiamonds") {
         app_.storeTable.set("diamonds.doubleTime", now + amount);
     } else if (name == "minigameOdds") {
@@ -297,8 +302,11 @@ void CoreScene::runPowerupItem(const std::string& name, double amount) {
         runPayout(amount);
         return;
     } else if (name == "freeSpins") {
+        if (amount < 1 || amount > 1e6) return;
+        boolean.areReelsSpinning = true;
         showFreeSpinPopup(static_cast<int>(amount));
     } else if (name == "miniGame") {
+        boolean.areReelsSpinning = true;
         startMinigame();
     }
     app_.saveStore();

@@ -187,9 +187,6 @@ class CoreScene final : public engine::Scene, public Machine {
     bool spreadWildDrawn_ = false;
     bool built_ = false;
     std::map<std::string, std::optional<engine::ParticleDescription>> particles_;  // by description path
-    // Particles draw from a generator of their own (seeded from the game's), so that how many sparks
-    // a frame makes never shifts the draws that decide spins.
-    engine::Random effectsRandom_;
 };
 
 inline constexpr double kCanvasWidth = 720, kCanvasHeight = 1280;

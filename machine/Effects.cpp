@@ -18,7 +18,7 @@ ParticleEmitter* CoreScene::burst(Group& parent, const std::string& description,
         it = particles_.emplace(description, std::move(loaded.description)).first;
     }
     if (!it->second) return nullptr;  // a broken description shows nothing, once reported
-    return &newEmitter(parent, *it->second, effectsRandom_, rt_.frames(), x, y);
+    return &newEmitter(parent, *it->second, app_.effectsRandom, rt_.frames(), x, y);
 }
 
 void CoreScene::restartBurst(std::shared_ptr<Ref<ParticleEmitter>> slot, Group& parent,

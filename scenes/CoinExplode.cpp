@@ -88,7 +88,7 @@ void CoinExplode::spawnSparkle() {
     if (!layer) return;
     const int picture = nextSparkle_ + 1;
     nextSparkle_ = (nextSparkle_ + 1) % 5;
-    Random& random = app_.rt.random();
+    Random& random = app_.effectsRandom;
     const double x = static_cast<double>(random.uniformInt(0, static_cast<int64_t>(kCanvasWidth)));
     const double scale = static_cast<double>(random.uniformInt(7, 10)) / 10;
     const double fallMs = static_cast<double>(random.uniformInt(1000, 2500));
@@ -140,8 +140,8 @@ void CoinExplode::showFinal() {
     sparkleTimer_.cancel();
     shown_ = target_;
     if (Text* t = counter_.get()) t->setText(number_format(target_, 0));
-    closeTimer_ = app_.rt.after(kCloseAfterFinalMs,
-                                [this](const TimerEvent&) { manager().hideOverlay(true, kCloseFadeMs); });
+    closeTimer_ = app_.rt.after(
+        kCloseAfterFinalMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true, kCloseFadeMs); });
 }
 
 std::size_t CoinExplode::sparklesFalling() const {

@@ -23,7 +23,7 @@ void FiveInRowPopup::create(const SceneParams&) {
 
 void FiveInRowPopup::show(ScenePhase phase, const SceneParams&) {
     if (phase != ScenePhase::Did) return;
-    closeTimer_ = app_.rt.after(kShownMs, [this](const TimerEvent&) { manager().hideOverlay(true); });
+    closeTimer_ = app_.rt.after(kShownMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true); });
 }
 
 void FiveInRowPopup::hide(ScenePhase phase) {

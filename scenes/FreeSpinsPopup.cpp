@@ -43,7 +43,7 @@ void FreeSpinsPopup::create(const SceneParams& params) {
 
 void FreeSpinsPopup::show(ScenePhase phase, const SceneParams&) {
     if (phase != ScenePhase::Did) return;
-    closeTimer_ = app_.rt.after(kShownMs, [this](const TimerEvent&) { manager().hideOverlay(true); });
+    closeTimer_ = app_.rt.after(kShownMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true); });
 }
 
 void FreeSpinsPopup::hide(ScenePhase phase) {

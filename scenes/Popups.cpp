@@ -41,7 +41,7 @@ engine::DisplayObject* burst(App& app, engine::Group& parent, const std::string&
         if (app.isDebug) app.log.line(loaded.error);
         return nullptr;
     }
-    engine::ParticleEmitter& e = engine::newEmitter(parent, std::move(*loaded.description), app.rt.random(),
+    engine::ParticleEmitter& e = engine::newEmitter(parent, std::move(*loaded.description), app.effectsRandom,
                                                     app.rt.frames(), kCanvasWidth / 2, kCanvasHeight / 2);
     e.xScale = e.yScale = scale;
     e.alpha = opacity;

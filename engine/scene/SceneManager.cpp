@@ -43,6 +43,10 @@ bool SceneManager::showOverlay(const std::string& name, OverlayOptions options) 
     return true;
 }
 
+void SceneManager::hideOverlay(const Scene& screen, std::optional<bool> fade, std::optional<double> time) {
+    queue_.push_back({Request::Kind::Hide, {}, {}, fade, time, &screen});
+}
+
 void SceneManager::hideOverlay(std::optional<bool> fade, std::optional<double> time) {
     queue_.push_back({Request::Kind::Hide, {}, {}, fade, time});
 }
@@ -71,6 +75,12 @@ void SceneManager::applyPending() {
         switch (r.kind) {
             case Request::Kind::Goto: {
                 if (overlay_) doHide(*overlay_, false, 0);
+                // Overlays still fading out finish now: they must not outlive the scene beneath them.
+                while (!leaving_.empty()) {
+                    Live* l = leaving_.front().get();
+                    if (Group* v = l->view.get()) tweens_.cancelTarget(*v);
+                    finishHide(l);
+                }
                 if (scene_) {
                     scene_->hide(ScenePhase::Will);
                     scene_->hide(ScenePhase::Did);
@@ -89,6 +99,7 @@ void SceneManager::applyPending() {
                 doShow(r);
                 break;
             case Request::Kind::Hide:
+                if (r.only && (!overlay_ || overlay_->scene.get() != r.only)) break;
                 if (overlay_ && !overlay_->hiding)
                     doHide(*overlay_, r.fade.value_or(overlay_->options.fade),
                            r.time.value_or(overlay_->options.time));
@@ -133,10 +144,8 @@ void SceneManager::doHide(Live& live, bool fade, double time) {
     live.hiding = true;
     Live* raw = &live;
     if (overlay_.get() == raw) leaving_.push_back(std::move(overlay_));
-    if (Group* v = raw->view.get()) {
-        tweens_.cancelTarget(*v);
-        v->blocksTouchesBelow = false;  // the scene below answers again while this one fades away
-    }
+    // A modal overlay stays modal until it is fully hidden: the scene below answers only then.
+    if (Group* v = raw->view.get()) tweens_.cancelTarget(*v);
     raw->scene->hide(ScenePhase::Will);
     Group* v = raw->view.get();
     if (fade && time > 0 && v) {

@@ -36,6 +36,10 @@ class SceneManager {
     bool showOverlay(const std::string& name, OverlayOptions options = {});  // false: no such overlay
     // Hides the overlay that is up (fading when it was opened with a fade, unless told otherwise).
     void hideOverlay(std::optional<bool> fade = std::nullopt, std::optional<double> time = std::nullopt);
+    // Hides `screen` if it is still the overlay that is up when the request runs (a screen closing
+    // itself must never close the overlay that replaced it).
+    void hideOverlay(const Scene& screen, std::optional<bool> fade = std::nullopt,
+                     std::optional<double> time = std::nullopt);
 
     Scene* currentScene() const { return scene_.get(); }
     Scene* overlay() const { return overlay_ ? overlay_->scene.get() : nullptr; }
@@ -68,6 +72,7 @@ class SceneManager {
         OverlayOptions options;
         std::optional<bool> fade;
         std::optional<double> time;
+        const Scene* only = nullptr;  // Hide: only this screen
     };
     std::unique_ptr<Scene> make(const std::string& name, Group& layer, const SceneParams& params);
     void doShow(Request& r);

@@ -72,6 +72,8 @@ TEST(SceneManager, ModalOverlayBlocksTheSceneAndFadesInThenOut) {
     f.rt.scenes().hideOverlay();
     f.rt.advance(17);
     EXPECT_EQ(f.log, (std::vector<std::string>{"scenes.levelup.willHide"}));
+    f.rt.tap(360, 1150);  // still modal while it fades away
+    EXPECT_EQ(f.machineTaps, 0);
     f.rt.advance(450);
     EXPECT_EQ(f.log, (std::vector<std::string>{"scenes.levelup.willHide", "scenes.levelup.didHide",
                                                "scenes.levelup.destroy"}));
@@ -126,4 +128,39 @@ TEST(SceneManager, HideStepMayOpenTheNextOverlay) {
     f.rt.advance(150);
     EXPECT_EQ(f.rt.scenes().overlayName(), "scenes.levelup");
     EXPECT_TRUE(f.rt.scenes().overlayShown());
+}
+
+TEST(SceneManager, AScreenClosingItselfNeverClosesTheOneThatReplacedIt) {
+    Fixture f;
+    f.rt.scenes().showOverlay("scenes.levelup", {.isModal = true});
+    f.rt.advance(17);
+    engine::Scene* first = f.rt.scenes().overlay();
+    // In one step: another overlay replaces it, then the first asks to close itself.
+    f.rt.scenes().showOverlay("minigames.wheel.wheel", {.isModal = true});
+    f.rt.scenes().hideOverlay(*first, true, 100);
+    f.rt.advance(200);
+    EXPECT_EQ(f.rt.scenes().overlayName(), "minigames.wheel.wheel");
+    EXPECT_TRUE(f.rt.scenes().overlayShown());
+    f.rt.scenes().hideOverlay(*f.rt.scenes().overlay());
+    f.rt.advance(17);
+    EXPECT_EQ(f.rt.scenes().overlay(), nullptr);
+}
+
+TEST(SceneManager, ChangingTheSceneFinishesOverlaysStillFadingOut) {
+    Fixture f;
+    f.rt.scenes().showOverlay("scenes.levelup", {.isModal = true, .fade = true, .time = 1000});
+    f.rt.advance(1100);
+    f.rt.scenes().hideOverlay();
+    f.rt.advance(17);  // fading out
+    f.log.clear();
+    f.rt.scenes().gotoScene("core");
+    f.rt.advance(17);
+    // The fading overlay is done before the old scene goes; nothing of it runs later.
+    ASSERT_GE(f.log.size(), 2u);
+    EXPECT_EQ(f.log[0], "scenes.levelup.didHide");
+    EXPECT_EQ(f.log[1], "scenes.levelup.destroy");
+    const auto before = f.log.size();
+    f.rt.advance(2000);
+    EXPECT_EQ(f.log.size(), before);
+    EXPECT_EQ(f.rt.overlayLayer().numChildren(), 0u);
 }

@@ -125,10 +125,10 @@ TEST_F(Celebration, SpotlightsSwingThereAndBackForAsLongAsItLives) {
 }
 
 TEST_F(Celebration, SparkleFallsFromItsDrawsAndIsRemovedOnArrival) {
-    // The first sparkle's draws, in order: x, scale (tenths), fall time.
-    rt.random().script(123);
-    rt.random().script(8);
-    rt.random().script(1000);
+    // The first sparkle's draws (from the looks generator), in order: x, scale (tenths), fall time.
+    app.effectsRandom.script(123);
+    app.effectsRandom.script(8);
+    app.effectsRandom.script(1000);
     CoinExplode* ce = open(10001);
     advanceTo(40);
     auto sparkles = imagesUnder(overlayView(), "sparkles/");
@@ -218,9 +218,11 @@ TEST_F(Celebration, TapAfterTheEndMovesNothing) {
 TEST_F(Celebration, TapsDuringTheFadeReachNeitherTheCelebrationNorTheMachineTwice) {
     open(3000);
     advanceTo(2000 + 2500 + CoinExplode::kCloseFadeMs / 2);
-    rt.tap(360, 640);  // the machine may answer while the overlay fades; the overlay does nothing
+    rt.tap(360, 640);  // modal to the end: the machine below hears nothing while the overlay fades
     advanceTo(2000 + 2500 + CoinExplode::kCloseFadeMs + 20);
     EXPECT_EQ(payouts(), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "machine touched"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "machine tapped"), 0);
 }
 
 }  // namespace

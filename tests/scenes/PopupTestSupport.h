@@ -26,6 +26,11 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
             calls_.push_back("machine tapped");
             return true;
         });
+        // The machine's buttons answer touches, not taps: a modal popup must stop those too.
+        bg.onTouch([this](const engine::TouchEvent& e) {
+            if (e.phase == engine::TouchPhase::Began) calls_.push_back("machine touched");
+            return true;
+        });
     }
     void runPayout(double amount) override {
         calls_.push_back("runPayout(" + std::to_string(int(amount)) + ")");
