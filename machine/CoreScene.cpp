@@ -30,7 +30,7 @@ int CoreScene::paylineCount() const {
 
 void CoreScene::create(const SceneParams& params) {
     // 1. The machine's folder.
-    levelPath = params.data.value("levelPath", std::string("tarkel"));
+    levelPath = jsonText(params.data, "levelPath", "tarkel");
     files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath,
                                             [this](const std::string& t) { rt_.toasts().show(t); });
     // 3. The sound manager, with the machine's sound folder.
@@ -192,7 +192,7 @@ void CoreScene::buttonTap(const std::string& id) {
     if (id == "spinButton") {
         if (!boolean.areReelsSpinning) {
             spinButtonPressed();
-        } else if (jsonFlag(machineData.value("reels", Json::object()), "allowInstantStop")) {
+        } else if (jsonFlag(jsonRecord(machineData, "reels"), "allowInstantStop")) {
             if (reelStopTimer.isPending()) {
                 rt_.after(150, [this](const TimerEvent&) {
                     reelStopTimer.cancel();
@@ -229,10 +229,10 @@ void CoreScene::buttonTap(const std::string& id) {
 
 void CoreScene::updateBetAmount(const std::string& direction) {
     if (app_.isDebug) app_.log.line(direction + " bet");
-    const Json& ladder = machineData.value("betAmounts", Json::object());
-    const Json values = ladder.value("values", Json::array());
+    const Json& ladder = jsonRecord(machineData, "betAmounts");
+    const Json& values = jsonList(ladder, "values");
     if (!values.is_array() || values.empty()) return;
-    if (jsonFlag(machineData.value("diamonds", Json::object()), "enabled") && groups.topBarGroup) {
+    if (jsonFlag(jsonRecord(machineData, "diamonds"), "enabled") && groups.topBarGroup) {
         // The hint that levels unlock bets, shown for a second.
         if (auto* old = groups.topBarGroup->findById("moreDiamonds")) old->removeSelf();
         Image& hint = newImage(*groups.topBarGroup, "images/more-diamonds.png", kCanvasWidth / 2, 640);
@@ -244,7 +244,9 @@ void CoreScene::updateBetAmount(const std::string& direction) {
     }
     const double perStep = std::max(1.0, jsonNumber(ladder, "levelsNeededToNextBet", 1));
     const int count = static_cast<int>(values.size());
-    const int limit = std::min(count, static_cast<int>(std::floor(app_.storeTable.level() / perStep)) + 6);
+    // A stored level out of all reason (negative, huge) must not push the pick off the ladder.
+    const double level = std::clamp(app_.storeTable.level(), 0.0, 1e6);
+    const int limit = std::clamp(static_cast<int>(std::floor(level / perStep)) + 6, 1, count);
     int i = 0;
     for (int k = 0; k < count; ++k)
         if (values[k].is_number() && values[k].get<double>() == app_.storeTable.betAmount()) i = k + 1;
@@ -260,7 +262,7 @@ void CoreScene::updateBetAmount(const std::string& direction) {
 }
 
 void CoreScene::maxBet() {
-    const Json values = machineData.value("betAmounts", Json::object()).value("values", Json::array());
+    const Json& values = jsonList(jsonRecord(machineData, "betAmounts"), "values");
     if (values.is_array() && !values.empty() && values.back().is_number())
         app_.storeTable.set("betAmount", values.back().get<double>());
     updateTextFields();
@@ -268,7 +270,7 @@ void CoreScene::maxBet() {
 
 void CoreScene::startMinigame() {
     if (boolean.isInMinigame) return;
-    const Json games = machineData.value("minigames", Json::array());
+    const Json& games = jsonList(machineData, "minigames");
     if (!games.is_array() || games.empty()) {
         // No minigame to play: the chain goes on as if one had paid nothing.
         rt_.after(0, [this](const TimerEvent&) { runPayout(0); });

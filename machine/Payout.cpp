@@ -39,7 +39,7 @@ void CoreScene::spinButtonPressed() {
     }
     // 4. The spin, its diamonds flying up from the spin button, and the stop schedule.
     startReelsSpinning();
-    if (jsonRecord(machineData, "diamonds").value("enabled", false) == true && groups.buttonGroup) {
+    if (jsonFlag(jsonRecord(machineData, "diamonds"), "enabled") && groups.buttonGroup) {
         if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
             const Bounds b = button->contentBounds();
             const double doubleTime = s.number("diamonds.doubleTime").value_or(0);
@@ -146,7 +146,7 @@ void CoreScene::runPayout(double amount) {
 
 void CoreScene::payWin() {
     const double win = number.totalSpinWinnings;
-    if (machineData.value("payoutMode", std::string("count")) == "show") {
+    if (jsonText(machineData, "payoutMode", "count") == "show") {
         rt_.after(300, [this](const TimerEvent&) { app_.sounds->playSound("payout", 1); });
         flyWinNumber(win);
         return;

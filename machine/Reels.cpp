@@ -55,7 +55,7 @@ void CoreScene::setupReels() {
     tables.reelImages.assign(C, std::vector<ReelIcon>(R + 1));
     tables.reelsToSpin.assign(C, false);
     tables.stopReelRequest.assign(C, 0);
-    const bool debugBackground = data.value("debugShowBackroundColor", false) == true;
+    const bool debugBackground = jsonFlag(data, "debugShowBackroundColor");
     for (int c = 1; c <= C; ++c) {
         if (debugBackground) {
             Rect& r =

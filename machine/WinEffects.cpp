@@ -260,7 +260,7 @@ void CoreScene::showWinningLine(size_t k) {
     Group* bonus = groups.bonusesGroup.get();
     if (k >= lines.size() || !bonus) return boxesTimer_.cancel();
     const WinningLine& line = lines[k];
-    const Json& colors = tables.winningCombos.value("paylineColors", Json::array());
+    const Json& colors = jsonList(tables.winningCombos, "paylineColors");
     std::optional<ColorFractions> rgb;
     if (colors.is_array() && k < colors.size() && colors[k].is_string())
         rgb = newColor(colors[k].get<std::string>());

@@ -9,6 +9,13 @@ const Json& jsonRecord(const Json& j, const char* key) {
     return it != j.end() && it->is_object() ? *it : empty;
 }
 
+const Json& jsonList(const Json& j, const char* key) {
+    static const Json empty = Json::array();
+    if (!j.is_object()) return empty;
+    auto it = j.find(key);
+    return it != j.end() && it->is_array() ? *it : empty;
+}
+
 JsonFileResult jsonFile(const engine::Files& files, const std::string& path) {
     if (!files.resourceExists(path)) return {JsonFileResult::Kind::Missing, {}};
     auto text = files.readResource(path);
@@ -43,7 +50,11 @@ void saveTable(engine::Files& files, const Json& record, const std::string& file
 
 std::optional<Json> loadTable(engine::Files& files, const std::string& fileName) {
     auto text = files.readDocument(fileName);
-    if (!text) return std::nullopt;
+    if (!text) {
+        // There but unreadable: keep it aside too, so the next save cannot destroy the only copy.
+        if (files.documentExists(fileName)) files.renameDocument(fileName, fileName + ".bad");
+        return std::nullopt;
+    }
     Json j = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
         files.renameDocument(fileName, fileName + ".bad");

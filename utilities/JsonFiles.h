@@ -46,6 +46,7 @@ inline std::string jsonText(const Json& j, const char* key, const std::string& f
     return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 const Json& jsonRecord(const Json& j, const char* key);  // the member record, or an empty one
+const Json& jsonList(const Json& j, const char* key);    // the member list, or an empty one
 
 enum class Folder { Resources, Documents };
 bool fileExists(const engine::Files& files, const std::string& path, Folder folder = Folder::Resources);

@@ -42,9 +42,9 @@ class DeviceInfo {
     const std::string& architecture() const { return v_.architecture; }
     const std::string& graphicsDriver() const { return v_.graphicsDriver; }
     bool isSimulator() const { return v_.isSimulator; }
-    bool isIOS() const { return v_.platformName == "iPhone OS"; }
-    uint64_t textureMemoryUsed() const { return textureBytes_; }  // bytes
-    uint64_t scriptMemoryUsed() const;                            // kilobytes
+    bool isIOS() const { return v_.platformName == "iPhone OS" || v_.platformName == "Mac OS X"; }  // Apple's
+    uint64_t textureMemoryUsed() const { return textureBytes_; }                                    // bytes
+    uint64_t scriptMemoryUsed() const;  // kilobytes
     double msSinceStart() const;
 
     void setIdentifier(std::string id) { v_.identifier = std::move(id); }

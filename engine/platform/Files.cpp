@@ -69,7 +69,17 @@ std::optional<fs::path> checkedRelativePath(std::string_view rel) {
 }
 
 Files::Files(fs::path resourceDir, fs::path documentsDir)
-    : resources_(std::move(resourceDir)), documents_(std::move(documentsDir)) {}
+    : resources_(std::move(resourceDir)), documents_(std::move(documentsDir)) {
+    // A write cut off before its rename leaves its temporary file behind; the old file is whole, so
+    // the leftover is only clutter. Clear it away when the app starts.
+    std::error_code ec;
+    for (fs::directory_iterator it(documents_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 1 && name[0] == '.' && name.find(".tmp.") != std::string::npos &&
+            it->is_regular_file(ec))
+            fs::remove(it->path(), ec);
+    }
+}
 
 std::optional<fs::path> Files::resourcePath(std::string_view rel) const {
     auto p = checkedRelativePath(rel);

@@ -397,3 +397,27 @@ TEST(Reels, ALongFrameMovesTheIconsFurther) {
     const double c = icon->y;
     EXPECT_NEAR(c - b, 2 * (b - a), 1e-6);
 }
+
+TEST(Spin, WrongTypesInTheMachineFilesNeverStopTheGame) {
+    Game g([](Game& game) {
+        const auto path = game.res.dir / "machines/scenario/reeldata.json";
+        std::ifstream in(path);
+        auto reel = slots::Json::parse(in);
+        reel["data"]["debugShowBackroundColor"] = 1;  // a number where a flag belongs
+        std::ofstream(path) << reel.dump();
+    });
+    ASSERT_TRUE(g.core->isBuilt());
+    g.core->machineData["payoutMode"] = 1;
+    g.core->machineData["diamonds"]["enabled"] = 1;
+    g.core->machineData["minigames"] = "wheel";
+    g.spin({1, 3, 1});  // a win, paid as "count" when the mode is unreadable
+    EXPECT_EQ(g.credits(), 995 + 20);
+    g.core->machineData["betAmounts"] = slots::Json::array({5, 10});
+    g.tapId("higherBetButton");
+    g.tapId("maxBetButton");
+    EXPECT_EQ(g.app.storeTable.betAmount(), 5);  // no ladder to climb: the bet stays
+    g.app.storeTable.set("level", -1e300);
+    g.core->machineData["betAmounts"] = {{"values", {5, 10, 25}}, {"levelsNeededToNextBet", 1}};
+    g.tapId("lowerBetButton");
+    EXPECT_EQ(g.app.storeTable.betAmount(), 25);
+}
