@@ -271,7 +271,7 @@ void CoreScene::maxBet() {
 void CoreScene::startMinigame() {
     if (boolean.isInMinigame) return;
     const Json& games = jsonList(machineData, "minigames");
-    if (!games.is_array() || games.empty()) {
+    if (games.empty()) {
         // No minigame to play: the chain goes on as if one had paid nothing.
         rt_.after(0, [this](const TimerEvent&) { runPayout(0); });
         return;
@@ -280,11 +280,9 @@ void CoreScene::startMinigame() {
     const Json& pick =
         games[static_cast<size_t>(rt_.random().uniformInt(1, static_cast<int64_t>(games.size())) - 1)];
     const std::string name = pick.is_string() ? pick.get<std::string>() : "";
-    if (!rt_.scenes().showOverlay("minigames." + name + "." + name, {.isModal = true, .fade = true})) {
-        // A minigame this build does not have: the machine goes on as if it had paid nothing.
+    // A minigame this build does not have: the machine goes on as if it had paid nothing.
+    if (!showChainOverlay("minigames." + name + "." + name, {.isModal = true, .fade = true}))
         boolean.isInMinigame = false;
-        rt_.after(0, [this](const TimerEvent&) { runPayout(0); });
-    }
 }
 
 void CoreScene::runPowerupItem(const std::string& name, double amount) {
@@ -312,6 +310,11 @@ void CoreScene::runPowerupItem(const std::string& name, double amount) {
         startMinigame();
     }
     app_.saveStore();
+}
+
+bool CoreScene::isDoubleDiamonds() const {
+    const double doubleTime = app_.storeTable.number("diamonds.doubleTime").value_or(0);
+    return doubleTime == app_.storeTable.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
 }
 
 bool CoreScene::isDoubleCredits() const {

@@ -127,6 +127,7 @@ class CoreScene final : public engine::Scene, public Machine {
     void runRespins();
     void removeFreespinBG();
     bool isDoubleCredits() const;
+    bool isDoubleDiamonds() const;  // while diamonds.doubleTime is the current level or a time to come
     // Levels (the diamonds' flight; their count joins the bar once the bar exists).
     void runDiamondPayout(double startX, double startY, double amount);
     // Scene (CoreScene.cpp).

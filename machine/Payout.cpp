@@ -42,10 +42,8 @@ void CoreScene::spinButtonPressed() {
     if (jsonFlag(jsonRecord(machineData, "diamonds"), "enabled") && groups.buttonGroup) {
         if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
             const Bounds b = button->contentBounds();
-            const double doubleTime = s.number("diamonds.doubleTime").value_or(0);
-            const bool doubled =
-                doubleTime == s.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
-            runDiamondPayout((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, s.betAmount() * (doubled ? 2 : 1));
+            runDiamondPayout((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2,
+                             s.betAmount() * (isDoubleDiamonds() ? 2 : 1));
         }
     }
     startStopSchedule();

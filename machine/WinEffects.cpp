@@ -139,9 +139,7 @@ void CoreScene::drawLandingEffects() {
                 const PlayerStore& s = app_.storeTable;
                 double amount = 5 * std::ceil(s.betAmount() * (1 + 0.25 * std::floor(s.level() / 3)) / 5);
                 if (e.diamondChest) amount *= 2;
-                const double doubleTime = s.number("diamonds.doubleTime").value_or(0);
-                if (doubleTime == s.level() || doubleTime > static_cast<double>(rt_.wallClock().now()))
-                    amount *= 2;
+                if (isDoubleDiamonds()) amount *= 2;
                 double size = 100;
                 Text& t = newText(layer, number_format(amount, 0), at.x, at.y, app_.fonts[0], size);
                 const double reelWidth = jsonNumber(jsonRecord(reelData, "data"), "reelWidth", 132);

@@ -16,8 +16,7 @@ std::unique_ptr<Clock> makeClock(Runtime::Mode mode) {
 }  // namespace
 
 Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
-    : mode_(mode),
-      clock_(makeClock(mode)),
+    : clock_(makeClock(mode)),
       wall_(*clock_),
       files_(b.files ? std::move(b.files) : std::make_unique<ScratchFiles>()),
       device_(b.device ? std::move(b.device)

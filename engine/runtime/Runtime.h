@@ -126,7 +126,6 @@ class Runtime {
 
     void emitLifecycle(LifecycleEvent e);
 
-    Mode mode_;
     std::unique_ptr<Clock> clock_;
     VirtualClock* virtual_ = nullptr;
     WallClock wall_;

@@ -18,6 +18,7 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/platform/Files.h"
 #include "engine/render/SdlRenderer.h"
+#include "tests/render/RenderTestSupport.h"
 
 namespace {
 
@@ -26,39 +27,8 @@ namespace fs = std::filesystem;
 
 const std::string kReference = std::string(SLOTS_SOURCE_DIR) + "/tests/particles/reference/starburst.png";
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    int sum() const { return r + g + b; }
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bytes;  // RGBA
-    bool load(const std::string& file) {
-        SDL_Surface* raw = IMG_Load(file.c_str());
-        if (!raw) return false;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(raw);
-        if (!s) return false;
-        width = s->w, height = s->h;
-        bytes.resize(size_t(width) * height * 4);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(&bytes[size_t(y) * width * 4], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                        size_t(width) * 4);
-        SDL_FreeSurface(s);
-        return true;
-    }
-    Rgb at(int x, int y) const {
-        const uint8_t* p = &bytes[(size_t(y) * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    double meanSum(int x0, int y0, int x1, int y1) const {  // mean r+g+b over [x0, x1) x [y0, y1)
-        double total = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) total += at(x, y).sum();
-        return total / (double(x1 - x0) * (y1 - y0));
-    }
-};
+using rendertest::Picture;
+using Rgb = rendertest::Rgba;
 
 class ParticleRender : public ::testing::Test {
   protected:

@@ -48,6 +48,7 @@ inline void writeFontsFolder(const TempDir& dir, const std::string& json,
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
+    int sum() const { return r + g + b; }  // brightness, for "lit or not" checks
 };
 
 // Pixels of a PNG file as RGBA.
@@ -71,6 +72,12 @@ struct Picture {
     Rgba at(int x, int y) const {
         const uint8_t* p = &bytes[(static_cast<size_t>(y) * width + x) * 4];
         return {p[0], p[1], p[2], p[3]};
+    }
+    double meanSum(int x0, int y0, int x1, int y1) const {  // mean r+g+b over [x0, x1) x [y0, y1)
+        double total = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) total += at(x, y).sum();
+        return total / (static_cast<double>(x1 - x0) * (y1 - y0));
     }
 };
 
