@@ -51,9 +51,6 @@ struct App {
     double sessionStartSpins = 0;
     double splashTime = 3000;
     std::optional<uint64_t> fixedSeed;  // a driven run's seed; otherwise start-up seeds from the clock
-    // Particles, sparkles and other looks draw from this generator (seeded from the game's at
-    // start-up), so how many sparks a frame makes never shifts the draws that decide spins.
-    engine::Random effectsRandom;
     bool developerMode = false;  // the on-screen log is up (onScreenPrint)
 
     GameLog log;
@@ -63,7 +60,11 @@ struct App {
     std::unique_ptr<Promote> promote;
     std::unique_ptr<NetworkCalls> networkcalls;
     std::unique_ptr<Countly> countly;
-    std::unique_ptr<Sounds> sounds;  // loaded with the machine scene
+    std::unique_ptr<Sounds> sounds;  // made at start-up, before any screen can want it
+
+    void makeSounds() {
+        sounds = std::make_unique<Sounds>(rt.audio(), rt.random(), OS, rt.files().resourceDir().string());
+    }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
 };

@@ -3,6 +3,8 @@
 // use; a field with a usable value is never replaced.
 #include "app/PlayerStore.h"
 
+#include <type_traits>
+
 #include <cmath>
 
 namespace slots {
@@ -74,42 +76,49 @@ void PlayerStore::erase(const std::string& key) {
 }
 
 void PlayerStore::fillDefaults(int64_t now, engine::Random& random) {
-    auto number = [&](const std::string& key, double v) {
-        if (!this->number(key)) set(key, v);
+    // In the record's traditional order, so a new store reads as it always has.
+    // A field of the wrong type is as good as missing: it takes its initial value too.
+    auto fill = [&](const auto& field) {
+        using T = std::decay_t<decltype(field.fallback)>;
+        bool typed = false;
+        if constexpr (std::is_same_v<T, double>)
+            typed = number(field.key).has_value();
+        else if constexpr (std::is_same_v<T, bool>)
+            typed = boolean(field.key).has_value();
+        else
+            typed = text(field.key).has_value();
+        if (field.initial && !typed) set(field, *field.initial);
     };
-    auto text = [&](const std::string& key, const std::string& v) {
-        if (!this->text(key)) set(key, v);
-    };
-    auto record = [&](const std::string& key) {
+    auto record = [&](const char* key) {
         const Json* j = find(key);
         if (!j || !j->is_object()) set(key, Json::object());
     };
-    number("credits", 1000);
-    if (!boolean("soundeffects")) set("soundeffects", true);
-    number("timesplayed", 0);
-    number("bonusTimer", static_cast<double>(now + 10800));
-    number("betAmount", 5);
-    if (!this->text("username"))
-        set("username", "Player" + std::to_string(random.uniformInt(50000, 1000000)));
-    text("avatar", "0");
-    number("level", 1);
-    number("freeSpins", 0);
-    number("currentRank", -1);
-    text("giftType", "");
-    number("doubleCredits", -1);
-    number("videoPopupTimer", static_cast<double>(now + 60));
+    fill(store::credits);
+    fill(store::soundeffects);
+    fill(store::timesplayed);
+    if (!number(store::bonusTimer.key)) set(store::bonusTimer, static_cast<double>(now + 10800));
+    fill(store::betAmount);
+    if (!text(store::username.key))
+        set(store::username, "Player" + std::to_string(random.uniformInt(50000, 1000000)));
+    fill(store::avatar);
+    fill(store::level);
+    fill(store::freeSpins);
+    fill(store::currentRank);
+    fill(store::giftType);
+    fill(store::doubleCredits);
+    if (!number(store::videoPopupTimer.key)) set(store::videoPopupTimer, static_cast<double>(now + 60));
     record("promotedApps");
-    number("minigameOddsIncrease", 0);
+    fill(store::minigameOddsIncrease);
     record("diamonds");
-    number("diamonds.totalDiamonds", 0);
-    number("diamonds.doubleTime", 0);
+    fill(store::totalDiamonds);
+    fill(store::doubleDiamondTime);
     record("stats");
-    number("stats.spins", 0);
-    number("stats.highestRank", 0);
-    number("stats.currentRank", 0);
+    fill(store::spins);
+    fill(store::highestRank);
+    fill(store::statsCurrentRank);
     record("cachedAd");
     record("shownAds");
-    number("lastHouseAdsCheck", 0);
+    fill(store::lastHouseAdsCheck);
     // `deviceID` is settled by start-up's account check, which must see whether the record had one.
 }
 

@@ -1,6 +1,7 @@
 // Start-up order matters to the services (each may use the ones loaded before it), to the server
 // (a device change must be submitted before anything else names the new id) and to the player (the
 // machine must be on screen before the splash covers it). The steps below keep that order exactly.
+#include "app/Screens.h"
 #include "app/Startup.h"
 
 #include "app/Events.h"
@@ -19,6 +20,9 @@ void stage2(App& app, ServiceFactory& factory) {
     app.didTapYesOnAd = false;
     app.isDebug = false;
     app.OS = rt.device().isIOS() ? "ios" : "android";
+    // The sound manager, before any screen: an overlay opened ahead of the machine needs it too.
+    app.makeSounds();
+    rt.scenes().setMissingLog([&app](const std::string& line) { app.log.line(line); });
     // 3. The store; a missing or unreadable one is a first run.
     auto loaded = app.loadsave.loadTable("gamestore.json");
     if (loaded && loaded->is_object()) {
@@ -58,31 +62,34 @@ void stage2(App& app, ServiceFactory& factory) {
         rt.switches().setStatusBarVisible(false);
     }
     // 13. Free spins never carry over to a new launch.
-    app.sessionStartSpins = store.number("stats.spins").value_or(0);
-    store.set("freeSpins", 0);
-    store.set("timesplayed", store.number("timesplayed").value_or(0) + 1);
+    app.sessionStartSpins = store.get(store::spins);
+    store.set(store::freeSpins, 0);
+    store.set(store::timesplayed, store.get(store::timesplayed) + 1);
     // 14.
     app.fonts = {"ChunkFive Ex", "Bebas Neue", "Star Jedi"};
     // 15.-16. The machine, then the splash over it.
     engine::SceneParams machine;
     machine.data["levelPath"] = app.machineName;
-    rt.scenes().gotoScene("core", machine);
+    rt.scenes().gotoScene(screens::kCore, machine);
     rt.settle();  // the machine is built now, before anything later in start-up needs it
     engine::OverlayOptions splash;
     splash.params.data["splashTimer"] = app.splashTime;
     App* a = &app;
     splash.params.onComplete = [a] { splashComplete(*a); };
-    if (!rt.scenes().showOverlay("scenes.splashScene", splash)) {
+    if (!rt.scenes().showOverlay(screens::kSplash, splash)) {
         // No splash screen in this build: carry on as if it had been shown for its time.
         rt.after(app.splashTime, [a](const engine::TimerEvent&) { splashComplete(*a); });
     }
     rt.settle();
     // 17. In debug builds an unhandled error shows itself as a toast.
     if (app.isDebug) {
-        rt.errors().addListener([&rt](const engine::UnhandledError& e) {
-            rt.toasts().show(e.message + ":" + e.stackTrace);
-            return false;
-        });
+        // For the whole run: the hook is the app's, not a screen's.
+        (void)rt.errors()
+            .addListener([&rt](const engine::UnhandledError& e) {
+                rt.toasts().show(e.message + ":" + e.stackTrace);
+                return false;
+            })
+            .release();
     }
     // 18.-20.
     app.adClass->init();
@@ -96,7 +103,7 @@ void runStartup(App& app, ServiceFactory& factory) {
     engine::Runtime& rt = app.rt;
     // 1.-2.
     rt.random().seed(app.fixedSeed ? *app.fixedSeed : static_cast<uint64_t>(rt.wallClock().now()));
-    app.effectsRandom.seed(rt.random().next() ^ 0x5eedULL);
+    rt.cosmeticRandom().seed(rt.random().next() ^ 0x5eedULL);
     app.isExiting = false;
     // 3. The app-wide modules, in the order each may rely on the one before.
     app.abBucket = factory.abBucket(app);
@@ -120,7 +127,7 @@ void splashComplete(App& app) {
         engine::OverlayOptions welcome;
         welcome.isModal = true;
         welcome.fade = true;
-        rt.scenes().showOverlay("scenes.welcome", welcome);
+        rt.scenes().showOverlay(screens::kWelcome, welcome);
     }
     if (app.storeTable.number("timesplayed") == 4.0 && !app.isIOS) {
         engine::Runtime* r = &rt;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Screens.h"
 #include "app/App.h"
 #include "app/Startup.h"
 #include "engine/shell/Shell.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     else
         app.log.setEcho(&std::clog);
 
-    rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::CoreScene>(app); });
+    rt.scenes().registerScene(slots::screens::kCore, [&app] { return std::make_unique<slots::CoreScene>(app); });
     slots::registerPopups(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/Events.h"
+#include "app/Screens.h"
 #include "utilities/Button.h"
 #include "utilities/Colors.h"
 #include "utilities/Format.h"
@@ -15,13 +16,17 @@ namespace slots {
 
 using namespace engine;
 
-CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt) {}
+CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt), reels_(*this), wins_(*this), payout_(*this) {}
 
+// Whatever the machine scheduled belongs to its scope; ending it here covers a scene destroyed
+// outside the scene manager too.
 CoreScene::~CoreScene() {
-    if (gameLoopId_) rt_.frames().remove(gameLoopId_);
-    boxesTimer_.cancel();
-    payoutTimer_.cancel();
-    reelStopTimer.cancel();
+    scope().end();
+}
+
+void CoreScene::setMachineData(Json data) {
+    machineData = std::move(data);
+    description_ = describeMachine(machineData, reelData, tables.winningCombos);
 }
 
 int CoreScene::paylineCount() const {
@@ -33,10 +38,8 @@ void CoreScene::create(const SceneParams& params) {
     levelPath = jsonText(params.data, "levelPath", "tarkel");
     files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath,
                                             [this](const std::string& t) { rt_.toasts().show(t); });
-    // 3. The sound manager, with the machine's sound folder.
-    if (!app_.sounds)
-        app_.sounds =
-            std::make_unique<Sounds>(rt_.audio(), rt_.random(), app_.OS, rt_.files().resourceDir().string());
+    // 3. The sound manager (made at start-up), with the machine's sound folder.
+    if (!app_.sounds) app_.makeSounds();
     app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
     // 4. machinedata.json and winningcombos.json.
     auto md = files_->machineData();
@@ -49,7 +52,7 @@ void CoreScene::create(const SceneParams& params) {
     Group& v = view();
     Image& bg = newImage(v, "machines/" + levelPath + "/images/bg.png");
     bg.anchorX = bg.anchorY = 0;
-    background_ = &bg;
+    background = &bg;
     // 6. Reels (their files first).
     auto rd = files_->reelData();
     if (!rd) return;
@@ -57,13 +60,14 @@ void CoreScene::create(const SceneParams& params) {
     auto od = files_->oddsData();
     if (!od) return;
     oddsData = std::move(*od);
+    description_ = describeMachine(machineData, reelData, tables.winningCombos);
     std::vector<std::string> problems;
     model = files_->checkAndBuild(reelData, oddsData, tables.winningCombos, &problems);
     for (auto& p : problems) app_.log.line("machine: " + p);
     if (!model) return;
     number.maxWin = model->maxWin;
     tables.minComboForPayout = model->minComboForPayout;
-    setupReels();
+    reels_.setupReels();
     // 7. The layers above the reels.
     groups.buttonGroup = &newGroup(v);
     groups.textFieldsGroup = &newGroup(v);
@@ -103,7 +107,7 @@ void CoreScene::setupTextFields() {
         t.anchorX = align == "left" ? 0 : align == "right" ? 1 : 0.5;
         t.align = align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
         if (t.id == "amountWonText") {
-            winTextField_ = &t;
+            payout_.winTextField_ = &t;
             tables.winTextFieldLocation = {t.x, t.y};
         }
     }
@@ -130,7 +134,7 @@ void CoreScene::updateTextFields() {
         } else if (t->id == "totalBetText") {
             t->setText(numberText(paylineCount() * s.betAmount()));
         } else if (t->id == "machineDataText") {
-            if (s.number("stats.spins").value_or(0) <= app_.sessionStartSpins)
+            if (s.get(store::spins) <= app_.sessionStartSpins)
                 continue;  // keeps its default text
             if (number.freeSpinWinnings > 0 && freeSpins <= 0) {
                 t->setText("Free Spin Winnings : " + number_format(number.freeSpinWinnings, 0));
@@ -178,7 +182,7 @@ void CoreScene::buttonTap(const std::string& id) {
     auto tapSound = [this] { app_.sounds->playSound("tap", 1, -1); };
     if (id == "soundButton" || id == "soundButtonMute") {
         const bool on = !app_.storeTable.soundEffects();
-        app_.storeTable.set("soundeffects", on);
+        app_.storeTable.set(store::soundeffects, on);
         if (on)
             app_.sounds->unMute();
         else
@@ -192,12 +196,9 @@ void CoreScene::buttonTap(const std::string& id) {
     if (id == "spinButton") {
         if (!boolean.areReelsSpinning) {
             spinButtonPressed();
-        } else if (jsonFlag(jsonRecord(machineData, "reels"), "allowInstantStop")) {
-            if (reelStopTimer.isPending()) {
-                rt_.after(150, [this](const TimerEvent&) {
-                    reelStopTimer.cancel();
-                    for (int c = 1; c <= number.reelColumns; ++c) requestStop(c);
-                });
+        } else if (description_.reels.allowInstantStop) {
+            if (reels_.stopsPending()) {
+                reels_.instantStop();
             } else if (boolean.isPayoutRunning) {
                 boolean.stopPayoutRequest = true;
             }
@@ -210,17 +211,17 @@ void CoreScene::buttonTap(const std::string& id) {
         app_.networkcalls->submitUsersData(true, true);
     } else if (id == "powerupsButton") {
         app_.log.line("design event Buttons:Powerups");
-        rt_.scenes().showOverlay("scenes.powerups", {.isModal = true, .fade = true});
+        rt_.scenes().showOverlay(screens::kPowerups, {.isModal = true, .fade = true});
     } else if (id == "paylineButton") {
         app_.log.line("design event Buttons:Paylines");
-        rt_.scenes().showOverlay("scenes.payinfo", {.isModal = true});
+        rt_.scenes().showOverlay(screens::kPayInfo, {.isModal = true});
     } else if (id == "maxBetButton") {
         maxBet();
     } else if (id == "lowerBetButton" || id == "higherBetButton") {
         updateBetAmount(id == "lowerBetButton" ? "lower" : "higher");
     } else if (id == "optionsButton") {
         rt_.toasts().show("Options Button Tapped", 1000);
-        coinExplode(5, 50000);
+        payout_.coinExplode(5, 50000);
     } else if (id != "betButton") {
         return;
     }
@@ -229,60 +230,70 @@ void CoreScene::buttonTap(const std::string& id) {
 
 void CoreScene::updateBetAmount(const std::string& direction) {
     if (app_.isDebug) app_.log.line(direction + " bet");
-    const Json& ladder = jsonRecord(machineData, "betAmounts");
-    const Json& values = jsonList(ladder, "values");
-    if (!values.is_array() || values.empty()) return;
-    if (jsonFlag(jsonRecord(machineData, "diamonds"), "enabled") && groups.topBarGroup) {
+    const auto& values = description_.betAmounts.values;
+    if (values.empty()) return;
+    if (description_.diamondsEnabled && groups.topBarGroup) {
         // The hint that levels unlock bets, shown for a second.
         if (auto* old = groups.topBarGroup->findById("moreDiamonds")) old->removeSelf();
         Image& hint = newImage(*groups.topBarGroup, "images/more-diamonds.png", kCanvasWidth / 2, 640);
         hint.id = "moreDiamonds";
         Ref<Image> ref = &hint;
-        rt_.after(1000, [ref](const TimerEvent&) {
+        rt_.after(scope(), 1000, [ref](const TimerEvent&) {
             if (ref) ref->removeSelf();
         });
     }
-    const double perStep = std::max(1.0, jsonNumber(ladder, "levelsNeededToNextBet", 1));
+    const double perStep = std::max(1.0, description_.betAmounts.levelsNeededToNextBet);
     const int count = static_cast<int>(values.size());
     // A stored level out of all reason (negative, huge) must not push the pick off the ladder.
     const double level = std::clamp(app_.storeTable.level(), 0.0, 1e6);
     const int limit = std::clamp(static_cast<int>(std::floor(level / perStep)) + 6, 1, count);
     int i = 0;
     for (int k = 0; k < count; ++k)
-        if (values[k].is_number() && values[k].get<double>() == app_.storeTable.betAmount()) i = k + 1;
+        if (values[k] && *values[k] == app_.storeTable.betAmount()) i = k + 1;
     i += direction == "higher" ? 1 : -1;
     int pick = 1;
     if (i >= 1 && i <= limit)
         pick = i;
     else if (i == 0)
         pick = limit;
-    if (values[pick - 1].is_number()) app_.storeTable.set("betAmount", values[pick - 1].get<double>());
+    if (values[pick - 1]) app_.storeTable.set(store::betAmount, *values[pick - 1]);
     updateTextFields();
     app_.saveStore();
 }
 
 void CoreScene::maxBet() {
-    const Json& values = jsonList(jsonRecord(machineData, "betAmounts"), "values");
-    if (values.is_array() && !values.empty() && values.back().is_number())
-        app_.storeTable.set("betAmount", values.back().get<double>());
+    const auto& values = description_.betAmounts.values;
+    if (!values.empty() && values.back()) app_.storeTable.set(store::betAmount, *values.back());
     updateTextFields();
 }
 
-void CoreScene::startMinigame() {
-    if (boolean.isInMinigame) return;
-    const Json& games = jsonList(machineData, "minigames");
-    if (games.empty()) {
-        // No minigame to play: the chain goes on as if one had paid nothing.
-        rt_.after(0, [this](const TimerEvent&) { runPayout(0); });
+void CoreScene::spinButtonPressed() {
+    if (!model) return;
+    PlayerStore& s = app_.storeTable;
+    // 1. The last spin's effects go.
+    wins_.clearEffects();
+    if (groups.bigWin) groups.bigWin->removeAll();
+    tables.tmpReelIcons.resize(0, 0);
+    // 2.-3. The bet, or a top-up when the credits run low.
+    s.setCredits(s.credits() - s.betAmount());
+    app_.saveStore();
+    if (s.credits() < s.betAmount()) {
+        rt_.toasts().show("You're running low on credits. Here is 500 more.", 1500);
+        s.setCredits(s.credits() + 500);
+        app_.saveStore();
+        updateTextFields();
         return;
     }
-    boolean.isInMinigame = true;
-    const Json& pick =
-        games[static_cast<size_t>(rt_.random().uniformInt(1, static_cast<int64_t>(games.size())) - 1)];
-    const std::string name = pick.is_string() ? pick.get<std::string>() : "";
-    // A minigame this build does not have: the machine goes on as if it had paid nothing.
-    if (!showChainOverlay("minigames." + name + "." + name, {.isModal = true, .fade = true}))
-        boolean.isInMinigame = false;
+    // 4. The spin, its diamonds flying up from the spin button, and the stop schedule.
+    startReelsSpinning();
+    if (description_.diamondsEnabled && groups.buttonGroup) {
+        if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
+            const Bounds b = button->contentBounds();
+            runDiamondPayout((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2,
+                             s.betAmount() * (isDoubleDiamonds() ? 2 : 1));
+        }
+    }
+    reels_.startStopSchedule();
 }
 
 void CoreScene::runPowerupItem(const std::string& name, double amount) {
@@ -291,12 +302,12 @@ void CoreScene::runPowerupItem(const std::string& name, double amount) {
     if (!std::isfinite(amount) || amount < 0) return;
     if (name == "doubleCredits") {
         // A boost bought while one runs lengthens it.
-        app_.storeTable.set("doubleCredits",
-                            std::max(now, app_.storeTable.number("doubleCredits").value_or(0)) + amount);
+        app_.storeTable.set(store::doubleCredits,
+                            std::max(now, app_.storeTable.number(store::doubleCredits.key).value_or(0)) + amount);
     } else if (name == "doubleDiamonds") {
-        app_.storeTable.set("diamonds.doubleTime", now + amount);
+        app_.storeTable.set(store::doubleDiamondTime, now + amount);
     } else if (name == "minigameOdds") {
-        app_.storeTable.set("minigameOddsIncrease", now + amount);
+        app_.storeTable.set(store::minigameOddsIncrease, now + amount);
     } else if (name == "credits") {
         boolean.areReelsSpinning = true;
         runPayout(amount);
@@ -313,12 +324,12 @@ void CoreScene::runPowerupItem(const std::string& name, double amount) {
 }
 
 bool CoreScene::isDoubleDiamonds() const {
-    const double doubleTime = app_.storeTable.number("diamonds.doubleTime").value_or(0);
+    const double doubleTime = app_.storeTable.get(store::doubleDiamondTime);
     return doubleTime == app_.storeTable.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
 }
 
 bool CoreScene::isDoubleCredits() const {
-    return app_.storeTable.number("doubleCredits").value_or(-1) > static_cast<double>(rt_.wallClock().now());
+    return app_.storeTable.get(store::doubleCredits) > static_cast<double>(rt_.wallClock().now());
 }
 
 }  // namespace slots

@@ -18,15 +18,7 @@ ParticleEmitter* CoreScene::burst(Group& parent, const std::string& description,
         it = particles_.emplace(description, std::move(loaded.description)).first;
     }
     if (!it->second) return nullptr;  // a broken description shows nothing, once reported
-    return &newEmitter(parent, *it->second, app_.effectsRandom, rt_.frames(), x, y);
-}
-
-void CoreScene::restartBurst(std::shared_ptr<Ref<ParticleEmitter>> slot, Group& parent,
-                             const std::string& description, double x, double y) {
-    if (ParticleEmitter* e = slot->get())
-        e->restart();
-    else
-        *slot = burst(parent, description, x, y);
+    return &newEmitter(parent, *it->second, rt_.cosmeticRandom(), rt_.frames(), x, y);
 }
 
 void CoreScene::runDiamondPayout(double startX, double startY, double amount) {
@@ -37,11 +29,11 @@ void CoreScene::runDiamondPayout(double startX, double startY, double amount) {
         Image& d =
             newImage(*groups.topBarGroup, "machines/" + levelPath + "/images/diamond.png", startX, startY);
         Ref<Image> ref = &d;
-        const double time = static_cast<double>(rt_.random().uniformInt(500, 1000));
-        rt_.tween(d, {.x = kCanvasWidth / 2, .y = -50.0}, {.time = time, .onComplete = [ref, left] {
-                                                               if (ref) ref->removeSelf();
-                                                               --*left;
-                                                           }});
+        const double time = static_cast<double>(rt_.cosmeticRandom().uniformInt(500, 1000));
+        rt_.sequence(scope(), d).to({.x = kCanvasWidth / 2, .y = -50.0}, time).call([ref, left] {
+            ref->removeSelf();
+            --*left;
+        });
     }
 }
 

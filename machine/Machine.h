@@ -1,13 +1,20 @@
 #pragma once
 #include <string>
 
+#include "machine/MachineDescription.h"
+#include "machine/MachineState.h"
+
 namespace slots {
 
 // What the overlays may ask of the machine scene beneath them. An overlay finds it through its
-// parent scene (engine::Scene::parentScene(), cast to Machine) and never through globals.
+// parent scene (popups::machineBelow, or engine::Scene::parentScene() cast to Machine) and never
+// through globals.
 class Machine {
   public:
     virtual ~Machine() = default;
+    // The shared state (`boolean`, `number`, `tables`, `groups`) and the machine's typed data.
+    virtual MachineState& state() = 0;
+    virtual const MachineDescription& description() const = 0;
     // The payout chain: the one way a prize reaches the credits, and the sequencer of the popups
     // at the end of a spin. Popups call it with 0 when they close; minigames with their prize.
     virtual void runPayout(double amount) = 0;

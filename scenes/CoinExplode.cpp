@@ -88,7 +88,7 @@ void CoinExplode::spawnSparkle() {
     if (!layer) return;
     const int picture = nextSparkle_ + 1;
     nextSparkle_ = (nextSparkle_ + 1) % 5;
-    Random& random = app_.effectsRandom;
+    Random& random = app_.rt.cosmeticRandom();
     const double x = static_cast<double>(random.uniformInt(0, static_cast<int64_t>(kCanvasWidth)));
     const double scale = static_cast<double>(random.uniformInt(7, 10)) / 10;
     const double fallMs = static_cast<double>(random.uniformInt(1000, 2500));

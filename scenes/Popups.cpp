@@ -2,6 +2,7 @@
 // afresh when it opens (the factory makes a new screen object) and holds only a reference to the
 // app; the machine beneath is found through the parent scene at the moment it is needed, so a test
 // or a build without a machine simply gets no call.
+#include "app/Screens.h"
 #include "scenes/Popups.h"
 
 #include <memory>
@@ -18,9 +19,9 @@
 namespace slots {
 
 void registerPopups(engine::SceneManager& scenes, App& app) {
-    scenes.registerScene("scenes.freespins", [&app] { return std::make_unique<FreeSpinsPopup>(app); });
-    scenes.registerScene("scenes.fiveinrow", [&app] { return std::make_unique<FiveInRowPopup>(app); });
-    scenes.registerScene("scenes.coinexplode2", [&app] { return std::make_unique<CoinExplode>(app); });
+    scenes.registerScene(screens::kFreeSpins, [&app] { return std::make_unique<FreeSpinsPopup>(app); });
+    scenes.registerScene(screens::kFiveInRow, [&app] { return std::make_unique<FiveInRowPopup>(app); });
+    scenes.registerScene(screens::kCoinExplode, [&app] { return std::make_unique<CoinExplode>(app); });
 }
 
 namespace popups {
@@ -41,7 +42,7 @@ engine::DisplayObject* burst(App& app, engine::Group& parent, const std::string&
         if (app.isDebug) app.log.line(loaded.error);
         return nullptr;
     }
-    engine::ParticleEmitter& e = engine::newEmitter(parent, std::move(*loaded.description), app.effectsRandom,
+    engine::ParticleEmitter& e = engine::newEmitter(parent, std::move(*loaded.description), app.rt.cosmeticRandom(),
                                                     app.rt.frames(), kCanvasWidth / 2, kCanvasHeight / 2);
     e.xScale = e.yScale = scale;
     e.alpha = opacity;

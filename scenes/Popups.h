@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/display/Canvas.h"
 #include "engine/display/Shapes.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -17,7 +18,7 @@ void registerPopups(engine::SceneManager& scenes, App& app);
 // What those overlays share.
 namespace popups {
 
-inline constexpr double kCanvasWidth = 720, kCanvasHeight = 1280;
+inline constexpr double kCanvasWidth = engine::kCanvasWidth, kCanvasHeight = engine::kCanvasHeight;
 
 engine::Rect& dimLayer(engine::Group& parent, double opacity);  // black over the whole canvas
 Machine* machineBelow(const engine::Scene& overlay);            // the machine beneath; null without one

@@ -38,18 +38,20 @@ void animateCapture(Runtime& rt, const std::string& picture) {
 
 void installScreenshotKey(Runtime& rt, std::function<bool()> isDebug,
                           std::function<std::optional<std::string>()> capture) {
-    auto id = std::make_shared<uint64_t>(0);
-    *id = rt.addKeyListener(
-        [&rt, id, isDebug = std::move(isDebug), capture = std::move(capture)](const std::string& key) {
-            if (!isDebug()) {
-                rt.removeKeyListener(*id);
-                return false;
-            }
-            if (key == "s") {
-                if (auto picture = capture()) animateCapture(rt, *picture);
-            }
-            return false;
-        });
+    // App-wide, for the run; it takes itself off the first time the game is not in debug mode.
+    auto self = std::make_shared<ListenerRef>();
+    *self = rt.addKeyListener(
+                  [&rt, self, isDebug = std::move(isDebug), capture = std::move(capture)](const std::string& key) {
+                      if (!isDebug()) {
+                          self->cancel();
+                          return false;
+                      }
+                      if (key == "s") {
+                          if (auto picture = capture()) animateCapture(rt, *picture);
+                      }
+                      return false;
+                  })
+                .release();
 }
 
 }  // namespace slots

@@ -52,26 +52,28 @@ Group& showCountdownTimer(Runtime& rt, Group& parent, const std::string& line1, 
         int remaining;
         double createdMs;
         int taken = 0;
-        FrameTicks::Id tick = 0;
     };
     auto st = std::make_shared<State>(State{seconds, rt.now()});
     Ref<Group> self = &box;
     Ref<Text> clockRef = &clock;
-    FrameTicks& frames = rt.frames();
     Runtime* runtime = &rt;
-    st->tick = frames.add([st, self, clockRef, runtime, &frames](const FrameEvent&) {
-        if (!self) return frames.remove(st->tick);  // removed by its owner
+    // The tick belongs to the countdown's group: it ends the moment the group is removed.
+    (void)rt.frames()
+        .add(
+            [st, self, clockRef, runtime](const FrameEvent&) {
+        if (!self) return;
         const int elapsed = static_cast<int>(std::floor((runtime->now() - st->createdMs) / 1000.0));
         if (elapsed <= st->taken) return;
         st->taken = elapsed;
         st->remaining -= 1;  // one second per tick, however many the frame skipped
         if (st->remaining <= 0) {
-            frames.remove(st->tick);
             self->removeSelf();
             return;
         }
         clockRef->setText(SecondsToClock(st->remaining));
-    });
+            },
+            box.lifetime().watch())
+        .release();
     return box;
 }
 

@@ -41,7 +41,7 @@ static void BM_FrameWith2000TweensAnd500Objects(benchmark::State& state) {
         }
         rt.tween(o, p, {.time = 1e12, .easing = Easing::ContinuousLoop});
     }
-    rt.frames().add([&](const FrameEvent& e) {
+    auto ticking = rt.frames().add([&](const FrameEvent& e) {
         for (auto* o : objects) o->y += 0.001 * e.multiplier;
     });
     for (auto _ : state) {

@@ -22,7 +22,7 @@ static void BM_MachineFrameWhileAllReelsSpin(benchmark::State& state) {
         if (!core->boolean.areReelsSpinning) {
             app.storeTable.setCredits(1e9);
             core->spinButtonPressed();
-            core->reelStopTimer.cancel();  // no stops: every column keeps spinning
+            core->reels().reelStopTimer.cancel();  // no stops: every column keeps spinning
         }
         state.ResumeTiming();
         rt.stepFrame();

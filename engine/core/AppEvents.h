@@ -4,25 +4,26 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
+
+#include "engine/core/ListenerList.h"
 
 namespace engine {
 
 // App-wide named events with typed payloads ("adListener", "countlyListener"). A listener registered
 // for one payload type is only called with that type; a mismatched emit is ignored, never a crash.
+// Each name has one listener list, with the engine's rule for change during a dispatch.
 class AppEvents {
   public:
-    using Id = uint64_t;
+    using Owner = ListenerList<void(const std::any&)>::Owner;
 
     template <class T>
-    Id on(const std::string& name, std::function<void(const T&)> fn) {
-        const Id id = nextId_++;
-        listeners_[name].push_back({id, [fn = std::move(fn)](const std::any& a) {
-                                        if (auto* p = std::any_cast<T>(&a)) fn(*p);
-                                    }});
-        return id;
+    Subscription on(const std::string& name, std::function<void(const T&)> fn, Owner owner = {}) {
+        return listeners_[name].add(
+            [fn = std::move(fn)](const std::any& a) {
+                if (auto* p = std::any_cast<T>(&a)) fn(*p);
+            },
+            std::move(owner));
     }
-    void off(Id id);
     template <class T>
     void emit(const std::string& name, const T& payload) {
         dispatch(name, std::any(payload));
@@ -31,12 +32,7 @@ class AppEvents {
 
   private:
     void dispatch(const std::string& name, const std::any& payload);
-    struct Listener {
-        Id id;
-        std::function<void(const std::any&)> fn;
-    };
-    std::map<std::string, std::vector<Listener>> listeners_;
-    Id nextId_ = 1;
+    std::map<std::string, ListenerList<void(const std::any&)>> listeners_;
 };
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
+
+#include "engine/core/ListenerList.h"
 
 namespace engine {
 
@@ -12,28 +13,21 @@ struct FrameEvent {
     double multiplier = 1;  // deltaMs / (1000 / 60): 2 for a 33 ms frame
 };
 
-// Per-frame listeners ("enterFrame"). Listeners added during a tick first run on the next frame;
-// removal during a tick takes effect at once (a removed listener is not called again).
+// Per-frame listeners ("enterFrame"), on the engine's one listener list: listeners added during a
+// tick first run on the next frame; one removed during a tick is not called again.
 class FrameTicks {
   public:
     using Listener = std::function<void(const FrameEvent&)>;
-    using Id = uint64_t;
+    using Owner = ListenerList<void(const FrameEvent&)>::Owner;
 
-    Id add(Listener fn);  // returns an id for remove()
-    void remove(Id id);   // harmless for an unknown id
-    bool has(Id id) const;
+    // The listener runs until the subscription ends (or `owner`, when given, expires).
+    Subscription add(Listener fn, Owner owner = {}) { return list_.add(std::move(fn), std::move(owner)); }
     void tick(double nowMs);  // computes the multiplier from the previous tick and calls listeners
     const FrameEvent& last() const { return last_; }  // the most recent frame's timing
-    size_t size() const;
+    size_t size() const { return list_.size(); }
 
   private:
-    struct Entry {
-        Id id;
-        Listener fn;
-        bool removed = false;
-    };
-    std::vector<std::unique_ptr<Entry>> entries_;  // boxed: a listener that adds one never moves itself
-    Id nextId_ = 1;
+    ListenerList<void(const FrameEvent&)> list_;
     double prevMs_ = -1;
     FrameEvent last_;
 };

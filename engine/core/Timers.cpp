@@ -9,7 +9,7 @@
 namespace engine {
 
 TimerState Timer::state() const {
-    return control_ ? control_->state : TimerState::Cancelled;
+    return control_ ? control_->current() : TimerState::Cancelled;
 }
 int Timer::fireCount() const {
     return control_ ? control_->fireCount : 0;
@@ -18,20 +18,26 @@ void Timer::cancel() {
     if (control_ && control_->state == TimerState::Pending) control_->state = TimerState::Cancelled;
 }
 
-Timer TimerManager::add(double due, double period, int iterations, Callback cb) {
+bool TimerManager::Entry::pending() const {
+    return control->current() == TimerState::Pending;  // its owner's end ends it too
+}
+
+Timer TimerManager::add(double due, double period, int iterations, Callback cb, Owner owner) {
     auto control = std::make_shared<detail::TimerControl>();
+    control->owned = owner.owner_before(Owner{}) || Owner{}.owner_before(owner);
+    control->owner = std::move(owner);
     Entry e{due, period, iterations, nextOrder_++, std::move(cb), control};
     (sweeping_ ? added_ : entries_).push_back(std::move(e));
     return Timer(control);
 }
 
-Timer TimerManager::after(double nowMs, double delayMs, Callback cb) {
-    return add(nowMs + std::max(0.0, delayMs), 0, 1, std::move(cb));
+Timer TimerManager::after(double nowMs, double delayMs, Callback cb, Owner owner) {
+    return add(nowMs + std::max(0.0, delayMs), 0, 1, std::move(cb), std::move(owner));
 }
 
-Timer TimerManager::every(double nowMs, double periodMs, int iterations, Callback cb) {
+Timer TimerManager::every(double nowMs, double periodMs, int iterations, Callback cb, Owner owner) {
     periodMs = std::max(1.0, periodMs);
-    return add(nowMs + periodMs, periodMs, iterations, std::move(cb));
+    return add(nowMs + periodMs, periodMs, iterations, std::move(cb), std::move(owner));
 }
 
 void TimerManager::update(double nowMs) {
@@ -40,14 +46,14 @@ void TimerManager::update(double nowMs) {
     // firing fires again on the next frame, as on the device.
     std::vector<size_t> due;
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].control->state == TimerState::Pending && entries_[i].due <= nowMs) due.push_back(i);
+        if (entries_[i].pending() && entries_[i].due <= nowMs) due.push_back(i);
     std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
         return entries_[a].due != entries_[b].due ? entries_[a].due < entries_[b].due
                                                   : entries_[a].order < entries_[b].order;
     });
     for (size_t i : due) {
         Entry& e = entries_[i];
-        if (e.control->state != TimerState::Pending) continue;  // cancelled by an earlier callback
+        if (!e.pending()) continue;  // cancelled (or its owner ended) in an earlier callback
         e.control->fireCount += 1;
         const bool last = e.iterations > 0 && e.control->fireCount >= e.iterations;
         if (last)
@@ -60,7 +66,7 @@ void TimerManager::update(double nowMs) {
         if (cb) cb(ev);
     }
     sweeping_ = false;
-    std::erase_if(entries_, [](const Entry& e) { return e.control->state != TimerState::Pending; });
+    std::erase_if(entries_, [](const Entry& e) { return !e.pending(); });
     for (auto& e : added_) entries_.push_back(std::move(e));
     added_.clear();
 }
@@ -76,8 +82,8 @@ void TimerManager::cancelAll() {
 
 size_t TimerManager::pendingCount() const {
     size_t n = 0;
-    for (auto& e : entries_) n += e.control->state == TimerState::Pending;
-    for (auto& e : added_) n += e.control->state == TimerState::Pending;
+    for (auto& e : entries_) n += e.pending();
+    for (auto& e : added_) n += e.pending();
     return n;
 }
 

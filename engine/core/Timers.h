@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -16,6 +17,12 @@ namespace detail {
 struct TimerControl {
     TimerState state = TimerState::Pending;
     int fireCount = 0;
+    std::weak_ptr<const void> owner;
+    bool owned = false;
+    TimerState current() {  // a pending timer whose owner ended is cancelled, from that moment
+        if (state == TimerState::Pending && owned && owner.expired()) state = TimerState::Cancelled;
+        return state;
+    }
 };
 }  // namespace detail
 
@@ -39,11 +46,13 @@ class Timer {
 class TimerManager {
   public:
     using Callback = std::function<void(const TimerEvent&)>;
+    using Owner = std::weak_ptr<const void>;
 
-    // One-shot timer due `delayMs` from `nowMs`.
-    Timer after(double nowMs, double delayMs, Callback cb);
+    // One-shot timer due `delayMs` from `nowMs`. With an owner (a Scope's token) the timer is
+    // cancelled, without firing, once the owner has ended.
+    Timer after(double nowMs, double delayMs, Callback cb, Owner owner = {});
     // Fires `iterations` times `periodMs` apart; iterations <= 0 repeats without end.
-    Timer every(double nowMs, double periodMs, int iterations, Callback cb);
+    Timer every(double nowMs, double periodMs, int iterations, Callback cb, Owner owner = {});
     void update(double nowMs);  // fires every timer due by nowMs, earliest first
     void cancelAll();
     size_t pendingCount() const;
@@ -56,8 +65,9 @@ class TimerManager {
         uint64_t order;  // creation order breaks ties between equal due times
         Callback cb;
         std::shared_ptr<detail::TimerControl> control;
+        bool pending() const;  // still to fire: neither ended, cancelled nor orphaned by its owner
     };
-    Timer add(double due, double period, int iterations, Callback cb);
+    Timer add(double due, double period, int iterations, Callback cb, Owner owner);
 
     std::vector<Entry> entries_;
     uint64_t nextOrder_ = 0;

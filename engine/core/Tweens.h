@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,24 +57,98 @@ class TweenHandle {
 
   private:
     friend class TweenManager;
+    friend class Sequence;
     struct Control {
         bool cancelled = false;
     };
     std::weak_ptr<Control> w_;
 };
 
-// Every running tween, stepped once per frame.
-class TweenManager {
+class TweenManager;
+
+// One step of a sequence that moves properties: the target (the sequence's own when null), where
+// to, how long, with what easing, and an optional delay within the step.
+struct SequenceTween {
+    TweenTarget* target = nullptr;
+    std::weak_ptr<char> alive;
+    uint16_t mask = 0;  // which properties move
+    std::array<double, kTweenPropCount> goal{};
+    double time = 500;
+    double delay = 0;
+    Easing easing = Easing::Linear;
+};
+
+// A chain of steps played one after another on a target, as Godot's Tween chaining and cocos2d-x's
+// Sequence: to (move), parallel (move alongside the step before), wait, call, then loop n times or
+// forever. It belongs to the tween manager, ends with its target (or its owner scope) and is
+// cancelled by its handle, its tag or its target, like a tween. Built by TweenManager::sequence;
+// the steps given before the next frame make the sequence.
+class Sequence {
   public:
-    TweenHandle to(TweenTarget& target, const TweenProps& props, TweenParams params, double nowMs);
-    void update(double nowMs);
-    void cancel(TweenHandle& h) { h.cancel(); }
-    void cancelTag(const std::string& tag);        // every tween carrying this tag
-    void cancelTarget(const TweenTarget& target);  // every tween of this object
-    size_t size() const { return tweens_.size(); }
-    void clear() { tweens_.clear(); }
+    Sequence& to(const TweenProps& props, double time, Easing easing = Easing::Linear, double delay = 0);
+    Sequence& to(TweenTarget& other, const TweenProps& props, double time, Easing easing = Easing::Linear,
+                 double delay = 0);
+    // Runs alongside the step before it; the pair ends when both have.
+    Sequence& parallel(const TweenProps& props, double time, Easing easing = Easing::Linear,
+                       double delay = 0);
+    Sequence& parallel(TweenTarget& other, const TweenProps& props, double time,
+                       Easing easing = Easing::Linear, double delay = 0);
+    Sequence& wait(double ms);
+    Sequence& call(std::function<void()> fn);  // not called once the sequence has ended
+    Sequence& loop(int times = 0);             // the whole chain, `times` in all; 0 or less: forever
+    TweenHandle handle() const;
 
   private:
+    friend class TweenManager;
+    struct Step {
+        enum class Kind { Move, Wait, Call } kind = Kind::Wait;
+        std::vector<SequenceTween> tweens;  // Move: run together
+        double duration = 0;                // Move: the longest; Wait: its time
+        std::function<void()> fn;           // Call
+    };
+    struct Record {
+        TweenTarget* target = nullptr;
+        std::weak_ptr<char> alive;
+        std::weak_ptr<const void> owner;
+        bool owned = false;
+        std::string tag;
+        std::vector<Step> steps;
+        int loops = 1;  // <= 0 forever
+        int iteration = 0;
+        size_t index = 0;
+        double stepStart = 0;
+        bool begun = false;  // the current step's start values are read
+        std::vector<std::array<double, kTweenPropCount>> begin;
+        std::shared_ptr<TweenHandle::Control> control;
+        bool ended() const;
+    };
+    explicit Sequence(std::shared_ptr<Record> r) : r_(std::move(r)) {}
+    Step& move(TweenTarget& target, const TweenProps& props, double time, Easing easing, double delay,
+               bool alongside);
+    std::shared_ptr<Record> r_;
+};
+
+// Every running tween and sequence, stepped once per frame.
+class TweenManager {
+  public:
+    using Owner = std::weak_ptr<const void>;
+    // `owner`, when given (a Scope's token), ends the tween silently once it has ended.
+    TweenHandle to(TweenTarget& target, const TweenProps& props, TweenParams params, double nowMs,
+                   Owner owner = {});
+    // A sequence on `target` starting now; add its steps at once.
+    Sequence sequence(TweenTarget& target, double nowMs, std::string tag = {}, Owner owner = {});
+    void update(double nowMs);
+    void cancel(TweenHandle& h) { h.cancel(); }
+    void cancelTag(const std::string& tag);        // every tween and sequence carrying this tag
+    void cancelTarget(const TweenTarget& target);  // every tween and sequence of this object
+    size_t size() const { return tweens_.size() + added_.size() + sequences_.size() + addedSequences_.size(); }
+    void clear() {
+        tweens_.clear();
+        sequences_.clear();
+    }
+
+  private:
+    void updateSequence(Sequence::Record& r, double nowMs);
     struct Tween {
         std::weak_ptr<char> alive;
         TweenTarget* target;
@@ -88,9 +163,13 @@ class TweenManager {
         double begin[kTweenPropCount]{};
         std::function<void()> onComplete;
         std::shared_ptr<TweenHandle::Control> control;
+        std::weak_ptr<const void> owner;
+        bool owned = false;
     };
     std::vector<Tween> tweens_;
     std::vector<Tween> added_;
+    std::vector<std::shared_ptr<Sequence::Record>> sequences_;
+    std::vector<std::shared_ptr<Sequence::Record>> addedSequences_;
     bool updating_ = false;
 };
 

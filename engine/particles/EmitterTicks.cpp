@@ -1,19 +1,18 @@
-// Emitters advance on the runtime's frame ticks. The listener holds a Ref, which turns null the moment
-// the emitter (or an ancestor) is removed, so a removed emitter is never stepped again, even in the
-// same frame, and the listener removes itself on its next call.
+// Emitters advance on the runtime's frame ticks. The listener is owned by the emitter's lifetime,
+// which ends the moment the emitter (or an ancestor) is removed, so a removed emitter is never
+// stepped again, even in the same frame.
 #include "engine/particles/EmitterTicks.h"
 
 namespace engine {
 
-FrameTicks::Id driveEmitter(FrameTicks& frames, ParticleEmitter& emitter) {
-    auto id = std::make_shared<FrameTicks::Id>(0);
-    *id = frames.add([ref = Ref<ParticleEmitter>(&emitter), &frames, id](const FrameEvent& e) {
-        if (ParticleEmitter* em = ref.get())
-            em->update(e.deltaMs / 1000.0);
-        else
-            frames.remove(*id);
-    });
-    return *id;
+ListenerRef driveEmitter(FrameTicks& frames, ParticleEmitter& emitter) {
+    return frames
+        .add(
+            [ref = Ref<ParticleEmitter>(&emitter)](const FrameEvent& e) {
+                if (ParticleEmitter* em = ref.get()) em->update(e.deltaMs / 1000.0);
+            },
+            emitter.lifetime().watch())
+        .release();
 }
 
 ParticleEmitter& newEmitter(Group& parent, ParticleDescription description, Random& random,

@@ -9,8 +9,8 @@
 namespace engine {
 
 // Steps the emitter on every frame tick by the frame's duration, until the emitter is removed from
-// the tree; the listener then takes itself off. Returns the listener's id (to stop it earlier).
-FrameTicks::Id driveEmitter(FrameTicks& frames, ParticleEmitter& emitter);
+// the tree: the listener belongs to the emitter and ends with it. The handle stops it earlier.
+ListenerRef driveEmitter(FrameTicks& frames, ParticleEmitter& emitter);
 
 // An emitter from the description at (x, y) on top of `parent`, running and driven by `frames`.
 ParticleEmitter& newEmitter(Group& parent, ParticleDescription description, Random& random,

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/platform/ListenerList.h"
+#include "engine/core/ListenerList.h"
 
 namespace engine {
 
@@ -15,8 +15,10 @@ class Lifecycle {
   public:
     using Listener = std::function<void(LifecycleEvent)>;
 
-    uint64_t addListener(Listener listener) { return listeners_.add(std::move(listener)); }
-    void removeListener(uint64_t id) { listeners_.remove(id); }
+    using Owner = std::weak_ptr<const void>;
+    Subscription addListener(Listener listener, Owner owner = {}) {
+        return listeners_.add(std::move(listener), std::move(owner));
+    }
     void emit(LifecycleEvent event);
     void start() { emit(LifecycleEvent::Start); }
     void resume() { emit(LifecycleEvent::Resume); }

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/ListenerList.h"
+#include "engine/core/ListenerList.h"
 
 namespace engine {
 
@@ -17,8 +17,10 @@ class UnhandledErrors {
   public:
     using Listener = std::function<bool(const UnhandledError&)>;
 
-    uint64_t addListener(Listener listener) { return listeners_.add(std::move(listener)); }
-    void removeListener(uint64_t id) { listeners_.remove(id); }
+    using Owner = std::weak_ptr<const void>;
+    Subscription addListener(Listener listener, Owner owner = {}) {
+        return listeners_.add(std::move(listener), std::move(owner));
+    }
     bool report(const UnhandledError& error);  // true when handled
 
   private:

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/display/Canvas.h"
 #include <string>
 
 #include "engine/display/DisplayObject.h"
@@ -6,8 +7,6 @@
 namespace engine {
 
 // The game's drawing surface: 720 x 1280 canvas units, whatever the window or device.
-inline constexpr int kCanvasWidth = 720;
-inline constexpr int kCanvasHeight = 1280;
 
 // Draws the display tree. One draw() per frame; capturePng() writes the last drawn canvas.
 class Renderer {

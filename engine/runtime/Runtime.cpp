@@ -104,10 +104,7 @@ void Runtime::drag(double x1, double y1, double x2, double y2, double durationMs
 }
 
 bool Runtime::key(const std::string& name) {
-    bool handled = false;
-    // The most recently added listener hears the key first, as screens stack.
-    const auto listeners = keyListeners_;
-    for (auto it = listeners.rbegin(); it != listeners.rend() && !handled; ++it) handled = it->second(name);
+    const bool handled = keyListeners_.forEachNewestUntil([&](auto& fn) { return fn(name); });
     settle();
     return handled;
 }

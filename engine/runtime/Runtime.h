@@ -10,6 +10,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/FrameTicks.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scope.h"
 #include "engine/core/Timers.h"
 #include "engine/core/Tweens.h"
 #include "engine/display/Stage.h"
@@ -59,6 +60,9 @@ class Runtime {
     double now() const { return clock_->nowMs(); }
     WallClock& wallClock() { return wall_; }
     Random& random() { return random_; }
+    // Looks (particles, sparkles, reel fillers, flight times) draw from this one, so that how a
+    // frame looks never shifts the draws that decide spins; start-up seeds it from random().
+    Random& cosmeticRandom() { return cosmetic_; }
     TimerManager& timers() { return timers_; }
     TweenManager& tweens() { return tweens_; }
     FrameTicks& frames() { return frames_; }
@@ -95,6 +99,34 @@ class Runtime {
         return tweens_.to(target, props, std::move(params), now());
     }
 
+    // The same, owned by `scope`: each ends, silently, when the scope ends. Screens and their parts
+    // schedule through these, so nothing of theirs runs once they are gone.
+    Timer after(const Scope& scope, double delayMs, TimerManager::Callback cb) {
+        return timers_.after(now(), delayMs, std::move(cb), scope.token());
+    }
+    Timer every(const Scope& scope, double periodMs, int iterations, TimerManager::Callback cb) {
+        return timers_.every(now(), periodMs, iterations, std::move(cb), scope.token());
+    }
+    TweenHandle tween(const Scope& scope, TweenTarget& target, const TweenProps& props, TweenParams params) {
+        return tweens_.to(target, props, std::move(params), now(), scope.token());
+    }
+    Sequence sequence(const Scope& scope, TweenTarget& target, std::string tag = {}) {
+        return tweens_.sequence(target, now(), std::move(tag), scope.token());
+    }
+    ListenerRef onFrame(const Scope& scope, FrameTicks::Listener fn) {
+        return frames_.add(std::move(fn), scope.token()).release();
+    }
+    ListenerRef onKey(const Scope& scope, KeyListener fn) {
+        return keyListeners_.add(std::move(fn), scope.token()).release();
+    }
+    ListenerRef onLifecycle(const Scope& scope, Lifecycle::Listener fn) {
+        return lifecycle_.addListener(std::move(fn), scope.token()).release();
+    }
+    template <class T>
+    ListenerRef on(const Scope& scope, const std::string& name, std::function<void(const T&)> fn) {
+        return events_.on<T>(name, std::move(fn), scope.token()).release();
+    }
+
     // The loop.
     void stepFrame();            // virtual mode: one frame of 1000/60 ms
     void advance(double ms);     // virtual mode: every frame due within ms
@@ -112,13 +144,8 @@ class Runtime {
     bool exitRequested() const { return exitRequested_; }
     bool suspended() const { return suspended_; }
 
-    uint64_t addKeyListener(KeyListener fn) {
-        keyListeners_.push_back({nextKeyId_, std::move(fn)});
-        return nextKeyId_++;
-    }
-    void removeKeyListener(uint64_t id) {
-        std::erase_if(keyListeners_, [id](const auto& k) { return k.first == id; });
-    }
+    // The newest key listener hears a key first, as screens stack; the first to answer true ends it.
+    Subscription addKeyListener(KeyListener fn) { return keyListeners_.add(std::move(fn)); }
     void settle();  // carries out queued scene requests; call after delivering an event from outside
 
   private:
@@ -143,6 +170,7 @@ class Runtime {
     SystemSwitches switches_;
     InstallReporter install_;
     Random random_;
+    Random cosmetic_;
     TimerManager timers_;
     TweenManager tweens_;
     FrameTicks frames_;
@@ -153,8 +181,7 @@ class Runtime {
     Group* systemLayer_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SystemUi> systemUi_;
-    std::vector<std::pair<uint64_t, KeyListener>> keyListeners_;
-    uint64_t nextKeyId_ = 1;
+    ListenerList<bool(const std::string&)> keyListeners_;
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;
     bool suspended_ = false;

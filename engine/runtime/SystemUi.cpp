@@ -3,6 +3,8 @@
 // wrapped message, then one full-width button per choice, the way Android lays them out.
 #include "engine/runtime/SystemUi.h"
 
+#include "engine/display/Canvas.h"
+
 #include <algorithm>
 
 #include "engine/display/Display.h"
@@ -10,7 +12,7 @@
 namespace engine {
 
 namespace {
-constexpr double kCanvasW = 720, kCanvasH = 1280;
+constexpr double kCanvasW = kCanvasWidth, kCanvasH = kCanvasHeight;
 constexpr double kToastFadeMs = 300;
 }  // namespace
 

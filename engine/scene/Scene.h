@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Scope.h"
 #include "engine/display/DisplayObject.h"
 
 namespace engine {
@@ -34,6 +35,9 @@ class Scene {
     Scene* parentScene() const { return parent_; }
     SceneManager& manager() const { return *manager_; }
     const SceneParams& params() const { return params_; }
+    // Everything the screen schedules or subscribes to belongs here; the manager ends it before
+    // destroy(), so no timer, tween or listener of a destroyed screen ever runs.
+    Scope& scope() { return scope_; }
 
   private:
     friend class SceneManager;
@@ -42,6 +46,7 @@ class Scene {
     SceneManager* manager_ = nullptr;
     std::string name_;
     SceneParams params_;
+    Scope scope_;
 };
 
 }  // namespace engine

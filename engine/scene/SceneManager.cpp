@@ -15,10 +15,21 @@ SceneManager::SceneManager(Group& sceneLayer, Group& overlayLayer, TweenManager&
 
 SceneManager::~SceneManager() {
     // Screens are told they are going so they can let go of sounds and listeners.
-    if (overlay_ && overlay_->scene) overlay_->scene->destroy();
+    if (overlay_ && overlay_->scene) end(*overlay_->scene);
     for (auto& l : leaving_)
-        if (l->scene) l->scene->destroy();
-    if (scene_) scene_->destroy();
+        if (l->scene) end(*l->scene);
+    if (scene_) end(*scene_);
+}
+
+void SceneManager::end(Scene& scene) {
+    scene.scope().end();
+    scene.destroy();
+}
+
+bool SceneManager::known(const std::string& name) {
+    if (has(name)) return true;
+    if (missingLog_ && missingNoted_.insert(name).second) missingLog_("screen not in this build: " + name);
+    return false;
 }
 
 void SceneManager::registerScene(const std::string& name, Factory factory) {
@@ -30,7 +41,7 @@ bool SceneManager::has(const std::string& name) const {
 }
 
 bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
-    if (!has(name)) return false;
+    if (!known(name)) return false;
     OverlayOptions o;
     o.params = std::move(params);
     queue_.push_back({Request::Kind::Goto, name, std::move(o), std::nullopt, std::nullopt});
@@ -38,7 +49,7 @@ bool SceneManager::gotoScene(const std::string& name, SceneParams params) {
 }
 
 bool SceneManager::showOverlay(const std::string& name, OverlayOptions options) {
-    if (!has(name)) return false;
+    if (!known(name)) return false;
     queue_.push_back({Request::Kind::Show, name, std::move(options), std::nullopt, std::nullopt});
     return true;
 }
@@ -84,7 +95,7 @@ void SceneManager::applyPending() {
                 if (scene_) {
                     scene_->hide(ScenePhase::Will);
                     scene_->hide(ScenePhase::Did);
-                    scene_->destroy();
+                    end(*scene_);
                     scene_->view().removeSelf();
                     scene_.reset();
                 }
@@ -164,7 +175,7 @@ void SceneManager::finishHide(Live* live) {
     std::unique_ptr<Live> owned = std::move(*it);
     leaving_.erase(it);
     owned->scene->hide(ScenePhase::Did);
-    owned->scene->destroy();
+    end(*owned->scene);
     if (Group* v = owned->view.get()) v->removeSelf();
     // The screen object itself may be running this very call (a tween completion it owns is not
     // involved, but keep the memory until the frame's end to be safe).

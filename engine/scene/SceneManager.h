@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -31,6 +32,9 @@ class SceneManager {
 
     void registerScene(const std::string& name, Factory factory);
     bool has(const std::string& name) const;
+    // Where a request for a screen this build does not have is noted, once per name: a typo in a
+    // screen's name must not pass silently as "not in this build".
+    void setMissingLog(std::function<void(const std::string&)> log) { missingLog_ = std::move(log); }
 
     bool gotoScene(const std::string& name, SceneParams params = {});        // false: no such scene
     bool showOverlay(const std::string& name, OverlayOptions options = {});  // false: no such overlay
@@ -78,6 +82,8 @@ class SceneManager {
     void doShow(Request& r);
     void doHide(Live& live, bool fade, double time);
     void finishHide(Live* live);
+    bool known(const std::string& name);  // has(name), noting a missing one once
+    static void end(Scene& scene);        // ends the screen's scope, then its destroy step
 
     Group& sceneLayer_;
     Group& overlayLayer_;
@@ -90,6 +96,8 @@ class SceneManager {
     std::vector<Request> queue_;
     std::vector<std::unique_ptr<Live>> pendingDelete_;  // hidden screens, freed at the next apply
     std::map<std::string, nlohmann::ordered_json> vars_;
+    std::function<void(const std::string&)> missingLog_;
+    std::set<std::string> missingNoted_;
     bool applying_ = false;
 };
 

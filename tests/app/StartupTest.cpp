@@ -79,10 +79,11 @@ struct Launch {
             auto p = std::make_unique<Probe>(log, "scenes.splashScene");
             return p;
         });
-        rt.events().on<CountlyListenerEvent>(kCountlyListener, [this](const CountlyListenerEvent& e) {
+        countly = rt.events().on<CountlyListenerEvent>(kCountlyListener, [this](const CountlyListenerEvent& e) {
             log.push_back("countlyListener " + e.intent);
         });
     }
+    engine::Subscription countly;
     static engine::DeviceValues deviceValues() {
         engine::DeviceValues v;
         v.identifier = "device-A";

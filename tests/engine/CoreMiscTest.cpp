@@ -50,7 +50,7 @@ TEST(WallClock, FollowsTheVirtualClockInWholeSeconds) {
 TEST(FrameTicks, MultiplierIsLastFrameOverASixtieth) {
     FrameTicks ft;
     std::vector<double> mult;
-    ft.add([&](const FrameEvent& e) { mult.push_back(e.multiplier); });
+    auto sub = ft.add([&](const FrameEvent& e) { mult.push_back(e.multiplier); });
     ft.tick(0);
     ft.tick(1000.0 / 60);
     ft.tick(1000.0 / 60 + 33.3333333);
@@ -62,13 +62,13 @@ TEST(FrameTicks, MultiplierIsLastFrameOverASixtieth) {
 TEST(FrameTicks, AddedDuringTickRunNextFrameRemovedStopAtOnce) {
     FrameTicks ft;
     int a = 0, b = 0, late = 0;
-    FrameTicks::Id idB = 0;
-    ft.add([&](auto&) {
+    Subscription subB, subLate;
+    auto subA = ft.add([&](auto&) {
         ++a;
-        ft.remove(idB);
-        if (a == 1) ft.add([&](auto&) { ++late; });
+        subB.reset();
+        if (a == 1) subLate = ft.add([&](auto&) { ++late; });
     });
-    idB = ft.add([&](auto&) { ++b; });
+    subB = ft.add([&](auto&) { ++b; });
     ft.tick(0);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(late, 0);
@@ -84,12 +84,12 @@ struct AdEvent {
 TEST(AppEvents, TypedListenersAndRemoval) {
     AppEvents ev;
     std::vector<std::string> got;
-    auto id =
+    auto sub =
         ev.on<AdEvent>("adListener", [&](const AdEvent& e) { got.push_back(e.adType + ":" + e.intent); });
-    ev.on<int>("adListener", [&](const int&) { got.push_back("int"); });
+    auto other = ev.on<int>("adListener", [&](const int&) { got.push_back("int"); });
     ev.emit("adListener", AdEvent{"banner", "show"});
     ev.emit("countlyListener", AdEvent{"x", "y"});  // nobody listens
-    ev.off(id);
+    sub.reset();
     ev.emit("adListener", AdEvent{"banner", "hide"});
     EXPECT_EQ(got, (std::vector<std::string>{"banner:show"}));
     EXPECT_EQ(ev.listenerCount("adListener"), 1u);

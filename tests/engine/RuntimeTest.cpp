@@ -14,7 +14,7 @@ TEST(Runtime, OneFrameRunsTimersThenTweensThenTicksInOrder) {
     Rect& r = newRect(rt.sceneLayer(), 0, 0, 10, 10);
     rt.after(10, [&](auto&) { log.push_back("timer@" + std::to_string(static_cast<int>(rt.now()))); });
     rt.tween(r, {.x = 100.0}, {.time = 15, .onComplete = [&] { log.push_back("tween"); }});
-    rt.frames().add([&](const FrameEvent&) { log.push_back("tick"); });
+    auto tick = rt.frames().add([&](const FrameEvent&) { log.push_back("tick"); });
     rt.stepFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"timer@16", "tween", "tick"}));
     EXPECT_DOUBLE_EQ(r.x, 100);
@@ -34,7 +34,7 @@ TEST(Runtime, RealTimeFramesScaleMovementByTheirLength) {
     // The reels move speed x multiplier each frame: a 33 ms frame goes twice as far as a 16.7 ms one.
     Runtime rt(Runtime::Mode::RealTime);
     std::vector<double> steps;
-    rt.frames().add([&](const FrameEvent& e) { steps.push_back(10 * e.multiplier); });
+    auto tick = rt.frames().add([&](const FrameEvent& e) { steps.push_back(10 * e.multiplier); });
     rt.frameAt(0);
     rt.frameAt(1000.0 / 60);
     rt.frameAt(1000.0 / 60 + 2000.0 / 60);
@@ -56,11 +56,11 @@ TEST(Runtime, DragKeysAndLifeCycle) {
     EXPECT_EQ(log, (std::vector<std::string>{"dropped@400"}));
     EXPECT_NEAR(rt.now(), 300, 1e-6);
 
-    rt.addKeyListener([&](const std::string& k) { return log.push_back("first:" + k), false; });
-    rt.addKeyListener([&](const std::string& k) { return log.push_back("top:" + k), k == "back"; });
+    auto first = rt.addKeyListener([&](const std::string& k) { return log.push_back("first:" + k), false; });
+    auto top = rt.addKeyListener([&](const std::string& k) { return log.push_back("top:" + k), k == "back"; });
     EXPECT_TRUE(rt.key("back"));
     EXPECT_FALSE(rt.key("f12"));
-    rt.lifecycle().addListener([&](LifecycleEvent e) { log.push_back(lifecycleEventName(e)); });
+    auto life = rt.lifecycle().addListener([&](LifecycleEvent e) { log.push_back(lifecycleEventName(e)); });
     rt.suspend();
     rt.suspend();  // already suspended: no second event
     rt.resume();

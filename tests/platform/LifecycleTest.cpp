@@ -13,10 +13,10 @@ using engine::LifecycleEvent;
 TEST(Lifecycle, EveryListenerHearsEveryEventInOrder) {
     engine::Lifecycle life;
     std::vector<std::string> heard;
-    uint64_t second = 0;
-    life.addListener([&](LifecycleEvent e) {
+    engine::Subscription second;
+    auto first = life.addListener([&](LifecycleEvent e) {
         heard.push_back(std::string("1:") + engine::lifecycleEventName(e));
-        if (e == LifecycleEvent::Exit) life.removeListener(second);  // removed before its turn
+        if (e == LifecycleEvent::Exit) second.reset();  // removed before its turn
     });
     second = life.addListener(
         [&](LifecycleEvent e) { heard.push_back(std::string("2:") + engine::lifecycleEventName(e)); });
@@ -37,7 +37,7 @@ TEST(UnhandledErrors, HandledWhenAnyListenerSaysSoAndAllHearIt) {
     engine::UnhandledErrors hook;
     EXPECT_FALSE(hook.report({"boom", "trace"}));
     int toast = 0, crash = 0;
-    hook.addListener([&](const engine::UnhandledError& e) {
+    auto toaster = hook.addListener([&](const engine::UnhandledError& e) {
         toast += e.message == "boom";
         return false;
     });
@@ -46,7 +46,7 @@ TEST(UnhandledErrors, HandledWhenAnyListenerSaysSoAndAllHearIt) {
         return true;
     });
     EXPECT_TRUE(hook.report({"boom", "trace"}));
-    hook.removeListener(reporter);
+    reporter.reset();
     EXPECT_FALSE(hook.report({"boom", "trace"}));
     EXPECT_EQ(toast, 2);
     EXPECT_EQ(crash, 1);

@@ -66,6 +66,12 @@ struct Game {
             rt.random().script(k);    // by this combination
         }
     }
+    // Changes machinedata.json as the machine has read it, and lets the machine read it again.
+    void editMachine(const std::function<void(slots::Json&)>& edit) {
+        slots::Json data = core->machineData;
+        edit(data);
+        core->setMachineData(std::move(data));
+    }
     engine::DisplayObject* find(const std::string& id) { return rt.stage().root().findById(id); }
     void tapId(const std::string& id) {
         engine::DisplayObject* o = find(id);

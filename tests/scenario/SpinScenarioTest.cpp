@@ -37,7 +37,7 @@ TEST(Spin, AWinInCountModeIsCountedIntoTheCredits) {
 
 TEST(Spin, AWinInShowModeFliesToTheWinFieldThenIsCredited) {
     Game g;
-    g.core->machineData["payoutMode"] = "show";
+    g.editMachine([](slots::Json& m) { m["payoutMode"] = "show"; });
     g.nextResult({1, 8, 1});  // W W A A on the middle line: A x4 with multiplier 2 + 2 = 4, 16 bets
     g.tapId("spinButton");
     bool sawNumber = false;
@@ -218,8 +218,9 @@ TEST(Spin, TheSpreadingWildSendsOrbsUntilItSettles) {
 
 TEST(Bet, TheLadderFollowsTheLevelAndWrapsBothWays) {
     Game g;
-    g.core->machineData["betAmounts"] = {{"values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-                                         {"levelsNeededToNextBet", 4}};
+    g.editMachine([](slots::Json& m) {
+        m["betAmounts"] = {{"values", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, {"levelsNeededToNextBet", 4}};
+    });
     g.app.storeTable.set("betAmount", 1);
     std::vector<double> seen;
     for (int i = 0; i < 6; ++i) {
@@ -334,8 +335,10 @@ TEST(Spin, NothingOwedAfterAToppedUpTapOrAnEmptyMinigameList) {
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
 
     Game m;
-    m.core->machineData["minigames"] = slots::Json::array();
-    m.core->machineData["reels"]["miniGameAfterXSpins"] = 2;
+    m.editMachine([](slots::Json& d) {
+        d["minigames"] = slots::Json::array();
+        d["reels"]["miniGameAfterXSpins"] = 2;
+    });
     m.spin({1, 1, 1});
     m.spin({1, 1, 1});  // its end would start a minigame, but the machine names none
     EXPECT_FALSE(m.core->boolean.areReelsSpinning);
@@ -407,17 +410,19 @@ TEST(Spin, WrongTypesInTheMachineFilesNeverStopTheGame) {
         std::ofstream(path) << reel.dump();
     });
     ASSERT_TRUE(g.core->isBuilt());
-    g.core->machineData["payoutMode"] = 1;
-    g.core->machineData["diamonds"]["enabled"] = 1;
-    g.core->machineData["minigames"] = "wheel";
+    g.editMachine([](slots::Json& m) {
+        m["payoutMode"] = 1;
+        m["diamonds"]["enabled"] = 1;
+        m["minigames"] = "wheel";
+    });
     g.spin({1, 3, 1});  // a win, paid as "count" when the mode is unreadable
     EXPECT_EQ(g.credits(), 995 + 20);
-    g.core->machineData["betAmounts"] = slots::Json::array({5, 10});
+    g.editMachine([](slots::Json& m) { m["betAmounts"] = slots::Json::array({5, 10}); });
     g.tapId("higherBetButton");
     g.tapId("maxBetButton");
     EXPECT_EQ(g.app.storeTable.betAmount(), 5);  // no ladder to climb: the bet stays
     g.app.storeTable.set("level", -1e300);
-    g.core->machineData["betAmounts"] = {{"values", {5, 10, 25}}, {"levelsNeededToNextBet", 1}};
+    g.editMachine([](slots::Json& m) { m["betAmounts"] = {{"values", {5, 10, 25}}, {"levelsNeededToNextBet", 1}}; });
     g.tapId("lowerBetButton");
     EXPECT_EQ(g.app.storeTable.betAmount(), 25);
 }

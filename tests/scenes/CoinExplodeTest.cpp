@@ -126,9 +126,9 @@ TEST_F(Celebration, SpotlightsSwingThereAndBackForAsLongAsItLives) {
 
 TEST_F(Celebration, SparkleFallsFromItsDrawsAndIsRemovedOnArrival) {
     // The first sparkle's draws (from the looks generator), in order: x, scale (tenths), fall time.
-    app.effectsRandom.script(123);
-    app.effectsRandom.script(8);
-    app.effectsRandom.script(1000);
+    app.rt.cosmeticRandom().script(123);
+    app.rt.cosmeticRandom().script(8);
+    app.rt.cosmeticRandom().script(1000);
     CoinExplode* ce = open(10001);
     advanceTo(40);
     auto sparkles = imagesUnder(overlayView(), "sparkles/");

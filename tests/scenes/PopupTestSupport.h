@@ -20,6 +20,8 @@ using Calls = std::vector<std::string>;
 class FakeMachine final : public engine::Scene, public slots::Machine {
   public:
     explicit FakeMachine(Calls& calls) : calls_(calls) {}
+    slots::MachineState state_;
+    slots::MachineDescription description_;
     void create(const engine::SceneParams&) override {
         engine::Image& bg = engine::newImage(view(), "machines/tarkel/images/bg.png", 360, 640);
         bg.onTap([this](const engine::TapEvent&) {
@@ -32,6 +34,8 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
             return true;
         });
     }
+    slots::MachineState& state() override { return state_; }
+    const slots::MachineDescription& description() const override { return description_; }
     void runPayout(double amount) override {
         calls_.push_back("runPayout(" + std::to_string(int(amount)) + ")");
     }

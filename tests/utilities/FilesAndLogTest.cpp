@@ -134,7 +134,7 @@ TEST(ScreenshotKey, CapturesWithItsAnimationOnlyWhileDebugging) {
     bool debug = true;
     int captures = 0;
     int otherKeys = 0;
-    rt.addKeyListener([&](const std::string&) { return ++otherKeys, false; });
+    auto others = rt.addKeyListener([&](const std::string&) { return ++otherKeys, false; });
     installScreenshotKey(
         rt, [&] { return debug; },
         [&]() -> std::optional<std::string> {

@@ -1,0 +1,61 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "utilities/Colors.h"
+#include "utilities/JsonFiles.h"
+
+namespace slots {
+
+// The parts of machinedata.json, reeldata.json and winningcombos.json that the scene reads, in
+// typed form, read once when the machine is built. Every default lives here and nowhere else; a
+// member of the wrong type reads as its default (the files come from designers and never stop the
+// game). The raw files stay on the scene under their own names for whatever else needs them.
+struct MachineDescription {
+    // machinedata.json: "reels"
+    struct Reels {
+        double spinLength = 1000;
+        double lengthBetweenReelsStop = 250;
+        int scatterIconsNeeded = 0;  // 0: the machine has no free spins from scatters
+        int freeSpinsFromScatters = 10;
+        double miniGameAfterXSpins = 0;  // 0: no periodic minigame
+        bool allowInstantStop = false;
+        bool throbWinningPayline = false;
+        bool dimNonWinningReelIcons = false;
+    } reels;
+    std::string payoutMode = "count";  // "count" or "show"
+    bool diamondsEnabled = false;
+    // "betAmounts": the ladder (an entry that is not a number stays absent and is never picked).
+    struct BetLadder {
+        std::vector<std::optional<double>> values;
+        double levelsNeededToNextBet = 1;
+    } betAmounts;
+    std::vector<std::string> minigames;  // a name that is not text reads as ""
+    double paylineStrokeWidth = 5;       // "other"
+
+    // reeldata.json: "data" and each column's x
+    struct ReelWindow {
+        double reelHeight = 420;
+        double reelWidth = 132;
+        double reelLocationY = 0;
+        double speed = 40;
+        double bounceTime = 100;
+        double bounceDistance = 20;
+        bool debugShowBackroundColor = false;
+    } window;
+    std::vector<double> reelXPosition;  // [c - 1]
+
+    // winningcombos.json: one colour per payline, absent where the entry is not a colour name
+    std::vector<std::optional<ColorFractions>> paylineColors;
+
+    double reelX(int column) const {
+        return column >= 1 && column <= static_cast<int>(reelXPosition.size()) ? reelXPosition[column - 1] : 0;
+    }
+    double reelMiddleY() const { return window.reelLocationY + window.reelHeight / 2; }
+};
+
+// Reads the description. Any of the files may be null (not loaded yet): its part keeps the defaults.
+MachineDescription describeMachine(const Json& machineData, const Json& reelData, const Json& winningCombos);
+
+}  // namespace slots

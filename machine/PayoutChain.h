@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Timers.h"
+#include "engine/display/Display.h"
+#include "engine/scene/SceneManager.h"
+#include "machine/MachineState.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace slots {
+
+class CoreScene;
+
+// The money side: the payout chain that sequences the end of every spin (one popup per run, each
+// closing back into the chain), free spins and their backdrop, and the payment itself, shown or
+// counted. Overlays this build does not have are skipped as if they had closed at once with
+// nothing to pay, so the chain always reaches roundOver.
+class PayoutChain {
+  public:
+    explicit PayoutChain(CoreScene& machine);
+
+    void runPayout(double amount);
+    void roundOver();
+    void showFreeSpinPopup(int count);
+    void runRespins();
+    void changeToFreespinBG();
+    void removeFreespinBG();
+    void startMinigame();
+    void coinExplode(int tier, double creditsWon);
+    bool countRunning() const { return payoutTimer_.isPending(); }
+
+  private:
+    bool showChainOverlay(const std::string& name, engine::OverlayOptions options);
+    void payWin();
+    void creditWin();
+    void finishCount(double win, double added);
+    void flyWinNumber(double win);
+
+    CoreScene& m_;
+    MachineState& s_;
+    engine::Runtime& rt_;
+    engine::Ref<engine::Group> freespinBg_;
+    engine::Ref<engine::Text> winTextField_;
+    engine::Timer payoutTimer_;
+
+    friend class CoreScene;  // the scene hands over the win field when it builds the text fields
+};
+
+}  // namespace slots
