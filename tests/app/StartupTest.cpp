@@ -211,6 +211,7 @@ TEST(Startup, ARecordFromAnotherDeviceMovesToThisOneAndIsSubmitted) {
 }
 
 struct RateCase {
+    const char* name;
     const char* platform;
     int launches;
     bool alert;
@@ -236,8 +237,11 @@ TEST_P(RateUs, OnlyTheFourthStartOnAndroidAsks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, RateUs,
-                         ::testing::Values(RateCase{"Android", 4, true}, RateCase{"iPhone OS", 4, false},
-                                           RateCase{"Android", 5, false}, RateCase{"Android", 3, false}));
+                         ::testing::Values(RateCase{"FourthOnAndroid", "Android", 4, true},
+                                           RateCase{"FourthOnIos", "iPhone OS", 4, false},
+                                           RateCase{"FifthOnAndroid", "Android", 5, false},
+                                           RateCase{"ThirdOnAndroid", "Android", 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, DeveloperModeOnTheSimulatorOrForTheReservedName) {
     TempDocs docs;
