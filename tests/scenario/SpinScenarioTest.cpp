@@ -61,7 +61,7 @@ TEST(Spin, LowCreditsAreToppedUpAndNoSpinRuns) {
     g.rt.advance(100);
     EXPECT_EQ(g.credits(), 504);
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
-    EXPECT_EQ(g.rt.toasts().texts().back(), "You're running low on credits. Here is 500 more.");
+    EXPECT_EQ(g.toasts->texts().back(), "You're running low on credits. Here is 500 more.");
     EXPECT_EQ(g.app.storeTable.number("stats.spins"), 0);
 
     g.app.storeTable.setCredits(10);
