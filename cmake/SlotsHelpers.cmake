@@ -1,5 +1,7 @@
 # slots_add_test(NAME <name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable; every TEST in it becomes a CTest case.
+# One GoogleTest executable; every TEST in it becomes a CTest case. Parameterised cases are named by
+# their suite's name generator: NO_PRETTY_VALUES keeps CMake from pasting the raw parameter bytes
+# (addresses included, different on every build) into the CTest name.
 function(slots_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -8,7 +10,7 @@ function(slots_add_test)
     SLOTS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SLOTS_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources"
     SLOTS_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
 # slots_add_benchmark(NAME <name> SOURCES <files...> LIBS <targets...>)

@@ -1,9 +1,13 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace engine {
+
+// The networks the game takes adverts from, by the names its ad module uses for them.
+inline constexpr std::array<const char*, 4> kGameAdNetworks{"admob", "applovin", "chartboost", "vungle"};
 
 enum class AdKind { Banner, Interstitial, RewardedVideo };
 const char* adKindName(AdKind kind);  // "banner", "interstitial", "rewardedVideo"

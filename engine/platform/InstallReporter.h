@@ -8,8 +8,26 @@ namespace engine {
 // The install report the social plug-in sends at start-up. Only the first call of a run counts.
 class InstallReporter {
   public:
-    explicit InstallReporter(LogSink log = {}) : log_(std::move(log)) {}
-    void reportInstall();
+    virtual ~InstallReporter() = default;
+    virtual void reportInstall() = 0;
+};
+
+// Desktop form: nothing to report to; the first call of a run is one line in the log.
+class DesktopInstallReporter final : public InstallReporter {
+  public:
+    explicit DesktopInstallReporter(LogSink log) : log_(std::move(log)) {}
+    void reportInstall() override;
+
+  private:
+    LogSink log_;
+    bool reported_ = false;
+};
+
+// Test and driver form: counts the calls; given a sink, logs the first as on the desktop.
+class RecordingInstallReporter final : public InstallReporter {
+  public:
+    explicit RecordingInstallReporter(LogSink log = {}) : log_(std::move(log)) {}
+    void reportInstall() override;
     bool reported() const { return calls_ > 0; }
     int calls() const { return calls_; }
 

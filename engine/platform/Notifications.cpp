@@ -13,28 +13,24 @@ bool earlier(const Notification& a, const Notification& b) {
 }
 }  // namespace
 
-uint64_t Notifications::schedule(int64_t delaySeconds, std::string alertText) {
+Notification NotificationQueue::schedule(int64_t delaySeconds, std::string alertText) {
     const int64_t now = wallSeconds_ ? wallSeconds_() : 0;
-    const uint64_t id = nextId_++;
-    pending_.push_back(Notification{id, now + std::max<int64_t>(0, delaySeconds), std::move(alertText)});
-    return id;
+    pending_.push_back(
+        Notification{nextId_++, now + std::max<int64_t>(0, delaySeconds), std::move(alertText)});
+    return pending_.back();
 }
 
-bool Notifications::cancel(uint64_t id) {
+bool NotificationQueue::cancel(uint64_t id) {
     return std::erase_if(pending_, [&](const Notification& n) { return n.id == id; }) > 0;
 }
 
-void Notifications::cancelAll() {
-    pending_.clear();
-}
-
-std::vector<Notification> Notifications::pending() const {
+std::vector<Notification> NotificationQueue::pending() const {
     auto out = pending_;
     std::sort(out.begin(), out.end(), earlier);
     return out;
 }
 
-int Notifications::deliverDue(int64_t nowSeconds) {
+std::vector<Notification> NotificationQueue::takeDue(int64_t nowSeconds) {
     std::vector<Notification> due;
     std::erase_if(pending_, [&](const Notification& n) {
         if (n.dueSeconds > nowSeconds) return false;
@@ -42,7 +38,30 @@ int Notifications::deliverDue(int64_t nowSeconds) {
         return true;
     });
     std::sort(due.begin(), due.end(), earlier);
+    return due;
+}
+
+uint64_t DesktopNotifications::schedule(int64_t delaySeconds, std::string alertText) {
+    return queue_.schedule(delaySeconds, std::move(alertText)).id;
+}
+
+int DesktopNotifications::deliverDue(int64_t nowSeconds) {
+    const auto due = queue_.takeDue(nowSeconds);
     for (const auto& n : due) {
+        if (listener_) listener_(n);
+    }
+    return static_cast<int>(due.size());
+}
+
+uint64_t RecordingNotifications::schedule(int64_t delaySeconds, std::string alertText) {
+    scheduled_.push_back(queue_.schedule(delaySeconds, std::move(alertText)));
+    return scheduled_.back().id;
+}
+
+int RecordingNotifications::deliverDue(int64_t nowSeconds) {
+    const auto due = queue_.takeDue(nowSeconds);
+    for (const auto& n : due) {
+        delivered_.push_back(n);
         if (listener_) listener_(n);
     }
     return static_cast<int>(due.size());

@@ -12,26 +12,74 @@ struct Notification {
     std::string alertText;
 };
 
-// Local notifications on the wall clock. The runtime calls deliverDue() with the current wall
+// Local notifications on the wall clock. The runtime calls deliverDue() once a frame with the wall
 // time; each due notification goes to the listener once, earliest first (ties: scheduling order),
 // and is no longer pending.
 class Notifications {
   public:
     using Listener = std::function<void(const Notification&)>;
 
-    explicit Notifications(std::function<int64_t()> wallSeconds) : wallSeconds_(std::move(wallSeconds)) {}
-    uint64_t schedule(int64_t delaySeconds, std::string alertText);  // a negative delay counts as 0
+    virtual ~Notifications() = default;
+    virtual uint64_t schedule(int64_t delaySeconds, std::string alertText) = 0;  // negative delay: 0
+    virtual bool cancel(uint64_t id) = 0;
+    virtual void cancelAll() = 0;
+    virtual std::vector<Notification> pending() const = 0;  // earliest first
+    virtual void setListener(Listener listener) = 0;
+    virtual int deliverDue(int64_t nowSeconds) = 0;  // returns how many were delivered
+};
+
+// The schedule both desktop-side forms keep: pending notifications and delivery in due order.
+class NotificationQueue {
+  public:
+    explicit NotificationQueue(std::function<int64_t()> wallSeconds) : wallSeconds_(std::move(wallSeconds)) {}
+    Notification schedule(int64_t delaySeconds, std::string alertText);
     bool cancel(uint64_t id);
-    void cancelAll();
-    std::vector<Notification> pending() const;  // earliest first
-    void setListener(Listener listener) { listener_ = std::move(listener); }
-    int deliverDue(int64_t nowSeconds);  // returns how many were delivered
+    void cancelAll() { pending_.clear(); }
+    std::vector<Notification> pending() const;
+    std::vector<Notification> takeDue(int64_t nowSeconds);  // out of the queue, earliest first
 
   private:
     std::function<int64_t()> wallSeconds_;
     std::vector<Notification> pending_;  // in scheduling order
-    Listener listener_;
     uint64_t nextId_ = 1;
+};
+
+// Desktop form: no notification centre, so a notification reaches the game's listener when it falls
+// due while the game runs, as it would on a phone with the game in front.
+class DesktopNotifications final : public Notifications {
+  public:
+    explicit DesktopNotifications(std::function<int64_t()> wallSeconds) : queue_(std::move(wallSeconds)) {}
+    uint64_t schedule(int64_t delaySeconds, std::string alertText) override;
+    bool cancel(uint64_t id) override { return queue_.cancel(id); }
+    void cancelAll() override { queue_.cancelAll(); }
+    std::vector<Notification> pending() const override { return queue_.pending(); }
+    void setListener(Listener listener) override { listener_ = std::move(listener); }
+    int deliverDue(int64_t nowSeconds) override;
+
+  private:
+    NotificationQueue queue_;
+    Listener listener_;
+};
+
+// Test and driver form: delivers as the desktop form does and keeps every notification scheduled and
+// delivered.
+class RecordingNotifications final : public Notifications {
+  public:
+    explicit RecordingNotifications(std::function<int64_t()> wallSeconds) : queue_(std::move(wallSeconds)) {}
+    uint64_t schedule(int64_t delaySeconds, std::string alertText) override;
+    bool cancel(uint64_t id) override { return queue_.cancel(id); }
+    void cancelAll() override { queue_.cancelAll(); }
+    std::vector<Notification> pending() const override { return queue_.pending(); }
+    void setListener(Listener listener) override { listener_ = std::move(listener); }
+    int deliverDue(int64_t nowSeconds) override;
+
+    const std::vector<Notification>& scheduled() const { return scheduled_; }  // in scheduling order
+    const std::vector<Notification>& delivered() const { return delivered_; }  // in delivery order
+
+  private:
+    NotificationQueue queue_;
+    Listener listener_;
+    std::vector<Notification> scheduled_, delivered_;
 };
 
 }  // namespace engine

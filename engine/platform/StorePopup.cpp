@@ -1,17 +1,34 @@
-// Desktop stand-ins for phone services that have no desktop equal: each call is appended to a
-// record and, when a log sink was given, written there as one line.
+// Both forms write the same line per popup, so a driven run logs what a windowed one does.
 #include "engine/platform/StorePopup.h"
 
 namespace engine {
 
-void StorePopup::showAppStore(const std::string& packageId) {
-    shown_.push_back({Shown::Kind::AppStore, packageId});
-    if (log_) log_("store popup: " + packageId);
+namespace {
+void note(const LogSink& log, const std::string& line) {
+    if (log) log(line);
+}
+std::string appStoreLine(const std::string& packageId) {
+    return "store popup: " + packageId;
+}
+constexpr const char* kRatingLine = "rating popup";
+}  // namespace
+
+void DesktopStorePopup::showAppStore(const std::string& packageId) {
+    note(log_, appStoreLine(packageId));
 }
 
-void StorePopup::showRating() {
+void DesktopStorePopup::showRating() {
+    note(log_, kRatingLine);
+}
+
+void RecordingStorePopup::showAppStore(const std::string& packageId) {
+    shown_.push_back({Shown::Kind::AppStore, packageId});
+    note(log_, appStoreLine(packageId));
+}
+
+void RecordingStorePopup::showRating() {
     shown_.push_back({Shown::Kind::Rating, {}});
-    if (log_) log_("rating popup");
+    note(log_, kRatingLine);
 }
 
 }  // namespace engine

@@ -6,9 +6,27 @@
 
 namespace engine {
 
-// The app-store page of a package and the app-rating popup. Desktops have neither, so every call
-// is recorded (for tests and the driver) and written to the log, if one is given.
+// The app-store page of a package and the app-rating popup.
 class StorePopup {
+  public:
+    virtual ~StorePopup() = default;
+    virtual void showAppStore(const std::string& packageId) = 0;
+    virtual void showRating() = 0;
+};
+
+// Desktop form: desktops have neither popup, so each call is one line in the log.
+class DesktopStorePopup final : public StorePopup {
+  public:
+    explicit DesktopStorePopup(LogSink log) : log_(std::move(log)) {}
+    void showAppStore(const std::string& packageId) override;
+    void showRating() override;
+
+  private:
+    LogSink log_;
+};
+
+// Test and driver form: every popup asked for, in order; given a sink, logged as on the desktop.
+class RecordingStorePopup final : public StorePopup {
   public:
     struct Shown {
         enum class Kind { AppStore, Rating };
@@ -16,9 +34,9 @@ class StorePopup {
         std::string packageId;  // AppStore only
     };
 
-    explicit StorePopup(LogSink log = {}) : log_(std::move(log)) {}
-    void showAppStore(const std::string& packageId);
-    void showRating();
+    explicit RecordingStorePopup(LogSink log = {}) : log_(std::move(log)) {}
+    void showAppStore(const std::string& packageId) override;
+    void showRating() override;
     const std::vector<Shown>& shown() const { return shown_; }
 
   private:

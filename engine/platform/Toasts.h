@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@ namespace engine {
 enum class ToastAlign { Center, Left };
 
 struct Toast {
+    uint64_t id = 0;  // unique within its service, growing with show order
     std::string text;
     double shownAtMs = 0;
     int durationMs = 0;
@@ -16,20 +18,46 @@ struct Toast {
     bool visibleAt(double nowMs) const { return nowMs >= shownAtMs && nowMs < shownAtMs + durationMs; }
 };
 
-// Short toast messages. Every toast is kept in the order shown; the renderer draws the ones
-// visible at the frame's time. The same class serves the desktop and the tests.
+// Short toast messages, as the phone's system shows them over the game. Where the system does not
+// draw them (the desktop, tests), visible() lists what the runtime's system layer draws at a time.
 class Toasts {
   public:
     static constexpr int kDefaultDurationMs = 2000;  // a phone's "short" toast
-    explicit Toasts(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
 
+    virtual ~Toasts() = default;
+    // Shows `text` for durationMs (the short default when not given; a negative time counts as 0).
     void show(std::string text, std::optional<int> durationMs = std::nullopt,
               ToastAlign align = ToastAlign::Center);
-    std::vector<Toast> visible(double nowMs) const;  // oldest first
-    const std::vector<Toast>& shown() const { return shown_; }
-    std::vector<std::string> texts() const;  // every toast's text, in order
+    virtual std::vector<Toast> visible(double nowMs) const = 0;  // on screen at nowMs, oldest first
+
+  protected:
+    virtual void present(std::string text, int durationMs, ToastAlign align) = 0;
+};
+
+// Desktop form: toasts stamped with the runtime clock and drawn by the runtime's system layer. Only
+// toasts that may still be on screen are kept.
+class DesktopToasts final : public Toasts {
+  public:
+    explicit DesktopToasts(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
+    std::vector<Toast> visible(double nowMs) const override;
 
   private:
+    void present(std::string text, int durationMs, ToastAlign align) override;
+    std::function<double()> nowMs_;
+    std::vector<Toast> live_;
+    uint64_t nextId_ = 1;
+};
+
+// Test and driver form: shows toasts as the desktop does and keeps every one in show order.
+class RecordingToasts final : public Toasts {
+  public:
+    explicit RecordingToasts(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
+    std::vector<Toast> visible(double nowMs) const override;
+    const std::vector<Toast>& shown() const { return shown_; }  // every toast, oldest first
+    std::vector<std::string> texts() const;                     // every toast's text, in order
+
+  private:
+    void present(std::string text, int durationMs, ToastAlign align) override;
     std::function<double()> nowMs_;
     std::vector<Toast> shown_;
 };

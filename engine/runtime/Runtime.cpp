@@ -5,6 +5,7 @@
 #include "engine/audio/NullAudio.h"
 #include "engine/display/Display.h"
 #include "engine/net/ScriptedHttpClient.h"
+#include "engine/platform/ScriptedAdNetwork.h"
 
 namespace engine {
 
@@ -12,6 +13,14 @@ namespace {
 std::unique_ptr<Clock> makeClock(Runtime::Mode mode) {
     if (mode == Runtime::Mode::Virtual) return std::make_unique<VirtualClock>();
     return std::make_unique<SteadyClock>();
+}
+
+template <class Service, class Fallback>
+std::unique_ptr<Service> make(const Backends::Make<Service>& factory, const PlatformTime& time,
+                              Fallback fallback) {
+    std::unique_ptr<Service> made = factory ? factory(time) : nullptr;
+    if (!made) made = fallback();
+    return made;
 }
 }  // namespace
 
@@ -24,18 +33,39 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
       audio_(b.audio ? std::move(b.audio) : std::make_unique<NullAudio>()),
       http_(b.http ? std::move(b.http) : std::make_unique<ScriptedHttpClient>()),
       webView_(b.webView ? std::move(b.webView) : std::make_unique<ScriptedWebView>()),
-      toasts_([this] { return now(); }),
-      notifications_([this] { return wall_.now(); }),
-      storePopup_(b.log),
-      switches_(b.log),
-      install_(b.log),
+      storePopup_(b.storePopup ? std::move(b.storePopup) : std::make_unique<RecordingStorePopup>(b.log)),
+      switches_(b.switches ? std::move(b.switches) : std::make_unique<RecordingSystemSwitches>(b.log)),
+      install_(b.installReporter ? std::move(b.installReporter)
+                                 : std::make_unique<RecordingInstallReporter>(b.log)),
       random_(seed) {
     if (mode == Mode::Virtual) virtual_ = static_cast<VirtualClock*>(clock_.get());
+    const PlatformTime time{[this] { return now(); }, [this] { return wall_.now(); }};
+    toasts_ = make(b.toasts, time, [&] { return std::make_unique<RecordingToasts>(time.nowMs); });
+    notifications_ = make(b.notifications, time,
+                          [&] { return std::make_unique<RecordingNotifications>(time.wallSeconds); });
+    if (b.adNetworks.empty()) {
+        for (const char* name : kGameAdNetworks)
+            b.adNetworks.push_back(std::make_unique<ScriptedAdNetwork>(name));
+    }
+    for (auto& net : b.adNetworks) {
+        if (net) adNetworks_.try_emplace(net->name(), std::move(net));
+    }
     sceneLayer_ = &newGroup(stage_.root());
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, *clock_);
-    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, toasts_, alerts_, *webView_);
+    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, *toasts_, alerts_, *webView_);
+}
+
+AdNetwork* Runtime::adNetwork(std::string_view name) {
+    const auto it = adNetworks_.find(name);
+    return it == adNetworks_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> Runtime::adNetworkNames() const {
+    std::vector<std::string> out;
+    for (const auto& entry : adNetworks_) out.push_back(entry.first);
+    return out;
 }
 
 Runtime::~Runtime() {
@@ -53,7 +83,8 @@ void Runtime::runFrame(double nowMs) {
     http_->poll();
     audio_->update();
     webView_->update();
-    notifications_.deliverDue(wall_.now());
+    notifications_->deliverDue(wall_.now());
+    for (auto& entry : adNetworks_) entry.second->update();
     settle();
     timers_.update(nowMs);
     settle();

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -15,12 +17,14 @@
 #include "engine/core/Tweens.h"
 #include "engine/display/Stage.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/AdNetwork.h"
 #include "engine/platform/Alerts.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/InstallReporter.h"
 #include "engine/platform/Lifecycle.h"
 #include "engine/platform/Notifications.h"
+#include "engine/platform/PlatformTime.h"
 #include "engine/platform/StorePopup.h"
 #include "engine/platform/SystemSwitches.h"
 #include "engine/platform/Toasts.h"
@@ -32,14 +36,26 @@
 namespace engine {
 
 // The backends a runtime runs on. Whatever is left empty gets its quiet form: no sound, a network
-// that answers every request with a transport error, a scripted web view, a scratch documents folder.
+// that answers every request with a transport error, a scripted web view, a scratch documents folder,
+// the recording forms of the platform services (logging to `log`) and the four scripted ad networks
+// the game uses (kGameAdNetworks). Services that keep time are made by a factory, which the runtime
+// calls with its own clocks.
 struct Backends {
+    template <class Service>
+    using Make = std::function<std::unique_ptr<Service>(const PlatformTime&)>;
+
     std::unique_ptr<Files> files;
     std::unique_ptr<DeviceInfo> device;
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<WebView> webView;
-    LogSink log;  // where desktop services write their notes
+    Make<Toasts> toasts;
+    Make<Notifications> notifications;
+    std::unique_ptr<StorePopup> storePopup;
+    std::unique_ptr<SystemSwitches> switches;
+    std::unique_ptr<InstallReporter> installReporter;
+    std::vector<std::unique_ptr<AdNetwork>> adNetworks;  // one per name(); a repeated name is dropped
+    LogSink log;                                         // where desktop services write their notes
 };
 
 // Owns the core services and the platform services and runs the single event loop. Each frame, in this order:
@@ -79,14 +95,16 @@ class Runtime {
     AudioDevice& audio() { return *audio_; }
     HttpClient& http() { return *http_; }
     WebView& webView() { return *webView_; }
-    Toasts& toasts() { return toasts_; }
+    Toasts& toasts() { return *toasts_; }
     Alerts& alerts() { return alerts_; }
-    Notifications& notifications() { return notifications_; }
+    Notifications& notifications() { return *notifications_; }
     Lifecycle& lifecycle() { return lifecycle_; }
     UnhandledErrors& errors() { return errors_; }
-    StorePopup& storePopup() { return storePopup_; }
-    SystemSwitches& switches() { return switches_; }
-    InstallReporter& installReporter() { return install_; }
+    StorePopup& storePopup() { return *storePopup_; }
+    SystemSwitches& switches() { return *switches_; }
+    InstallReporter& installReporter() { return *install_; }
+    AdNetwork* adNetwork(std::string_view name);      // null for a network this run does not have
+    std::vector<std::string> adNetworkNames() const;  // in name order
 
     // Shorthands that read the clock for the caller.
     Timer after(double delayMs, TimerManager::Callback cb) {
@@ -161,14 +179,15 @@ class Runtime {
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<WebView> webView_;
-    Toasts toasts_;
+    std::unique_ptr<Toasts> toasts_;
     Alerts alerts_;
-    Notifications notifications_;
+    std::unique_ptr<Notifications> notifications_;
     Lifecycle lifecycle_;
     UnhandledErrors errors_;
-    StorePopup storePopup_;
-    SystemSwitches switches_;
-    InstallReporter install_;
+    std::unique_ptr<StorePopup> storePopup_;
+    std::unique_ptr<SystemSwitches> switches_;
+    std::unique_ptr<InstallReporter> install_;
+    std::map<std::string, std::unique_ptr<AdNetwork>, std::less<>> adNetworks_;  // pumped in name order
     Random random_;
     Random cosmetic_;
     TimerManager timers_;

@@ -18,21 +18,20 @@ constexpr double kToastFadeMs = 300;
 
 void SystemUi::sync(double nowMs) {
     // Toasts: rebuild only when the set on screen changes; alpha follows the fade every frame.
-    std::vector<size_t> visible;
-    const auto& all = toasts_.shown();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i].visibleAt(nowMs)) visible.push_back(i);
-    if (visible != shownToasts_) {
+    const std::vector<Toast> visible = toasts_.visible(nowMs);
+    std::vector<uint64_t> ids;
+    for (const auto& t : visible) ids.push_back(t.id);
+    if (ids != shownToasts_) {
         if (toastGroup_) toastGroup_->removeSelf();
         toastGroup_.reset();
-        shownToasts_ = visible;
+        shownToasts_ = std::move(ids);
         if (!visible.empty()) {
             Group& g = newGroup(layer_);
             g.id = "toasts";
             toastGroup_ = &g;
             double bottom = kCanvasH - 140;
             for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
-                const Toast& t = all[*it];
+                const Toast& t = *it;
                 Group& one = newGroup(g);
                 Text& label = newText(one, t.text, kCanvasW / 2, 0, "system", 26, 0, TextAlign::Center);
                 if (label.width() > kCanvasW - 120) label.setWrapWidth(kCanvasW - 120);
@@ -47,8 +46,8 @@ void SystemUi::sync(double nowMs) {
         }
     }
     if (Group* g = toastGroup_.get()) {
-        for (size_t k = 0; k < shownToasts_.size() && k < g->numChildren(); ++k) {
-            const Toast& t = all[shownToasts_[shownToasts_.size() - 1 - k]];
+        for (size_t k = 0; k < visible.size() && k < g->numChildren(); ++k) {
+            const Toast& t = visible[visible.size() - 1 - k];
             const double left = t.shownAtMs + t.durationMs - nowMs;
             g->child(k).alpha = std::clamp(left / kToastFadeMs, 0.0, 1.0);
         }

@@ -32,7 +32,7 @@ class SystemUi {
     std::string webUrl_;
     Ref<Group> toastGroup_;
     Ref<Group> alertGroup_;
-    std::vector<size_t> shownToasts_;  // indexes into Toasts::shown() on screen now
+    std::vector<uint64_t> shownToasts_;  // ids of the toasts on screen now, oldest first
     uint64_t alertId_ = 0;
 };
 

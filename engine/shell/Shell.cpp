@@ -2,7 +2,9 @@
 // canvas units, Escape as "back", window close as exit, minimise/restore as suspend/resume) and runs
 // frames on the steady clock, drawing after each. The headless one runs the driver's script on the
 // virtual clock, draws offscreen only when a screenshot is asked for, and records sounds so that the
-// script can dump them. Both install the renderer's font metrics, so layout is the same in each.
+// script can dump them. The platform services follow the same split: the desktop forms for a window,
+// the recording forms (logging the same lines) and the scripted ad networks for a script. Both
+// install the renderer's font metrics, so layout is the same in each.
 #include "engine/shell/Shell.h"
 
 #include <SDL2/SDL.h>
@@ -16,6 +18,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/display/Image.h"
 #include "engine/net/CurlHttpClient.h"
+#include "engine/platform/DesktopAdNetwork.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
@@ -23,6 +26,10 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+LogSink standardLog() {
+    return [](const std::string& line) { std::clog << line << "\n"; };
+}
 
 Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio) {
     Backends b;
@@ -33,8 +40,39 @@ Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio)
     b.device->setSimulator(o.simulator);
     b.audio = std::move(audio);
     b.http = std::make_unique<CurlHttpClient>();
-    b.webView = std::make_unique<DesktopWebView>([](const std::string& line) { std::clog << line << "\n"; });
-    b.log = [](const std::string& line) { std::clog << line << "\n"; };
+    b.webView = std::make_unique<DesktopWebView>(standardLog());
+    b.log = standardLog();
+    return b;
+}
+
+// A window stands in for the phone: the desktop forms of the platform services.
+Backends windowBackends(const ShellOptions& o) {
+    Backends b = makeBackends(o, std::make_unique<SdlMixerAudio>());
+    b.toasts = [](const PlatformTime& t) { return std::make_unique<DesktopToasts>(t.nowMs); };
+    b.notifications = [](const PlatformTime& t) {
+        return std::make_unique<DesktopNotifications>(t.wallSeconds);
+    };
+    b.storePopup = std::make_unique<DesktopStorePopup>(b.log);
+    b.switches = std::make_unique<DesktopSystemSwitches>(b.log);
+    b.installReporter = std::make_unique<DesktopInstallReporter>(b.log);
+    for (const char* name : kGameAdNetworks)
+        b.adNetworks.push_back(std::make_unique<DesktopAdNetwork>(name, b.log));
+    return b;
+}
+
+// A script is a test run: recorded sound and toasts for its dumps, the recording forms of the other
+// services (writing the desktop's lines to the log) and, left empty, the runtime's scripted networks.
+Backends headlessBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio,
+                          RecordingToasts*& toasts) {
+    Backends b = makeBackends(o, std::move(audio));
+    b.toasts = [&toasts](const PlatformTime& t) {
+        auto made = std::make_unique<RecordingToasts>(t.nowMs);
+        toasts = made.get();
+        return made;
+    };
+    b.storePopup = std::make_unique<RecordingStorePopup>(b.log);
+    b.switches = std::make_unique<RecordingSystemSwitches>(b.log);
+    b.installReporter = std::make_unique<RecordingInstallReporter>(b.log);
     return b;
 }
 
@@ -50,8 +88,7 @@ class WindowShell final : public Shell {
     WindowShell(const ShellOptions& o, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
         : window_(window),
           renderer_(std::move(renderer)),
-          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1,
-              makeBackends(o, std::make_unique<SdlMixerAudio>())) {
+          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, windowBackends(o)) {
         setTextMeasurer(&renderer_->textMeasurer());
     }
     ~WindowShell() override {
@@ -129,13 +166,13 @@ class HeadlessShell final : public Shell {
         : script_(o.script),
           renderer_(std::move(renderer)),
           recording_(audio.get()),
-          rt_(Runtime::Mode::Virtual, o.seed ? o.seed : 1, makeBackends(o, std::move(audio))),
+          rt_(Runtime::Mode::Virtual, o.seed ? o.seed : 1, headlessBackends(o, std::move(audio), toasts_)),
           driver_(rt_, std::cout) {
         if (renderer_) setTextMeasurer(&renderer_->textMeasurer());
         driver_.setScreenshot([this](const std::string& path) { return screenshot(path); });
         driver_.setAlertAnswer([this](int button) { return rt_.alerts().answer(button); });
         driver_.addDump("toasts", [this](std::ostream& out) {
-            for (auto& t : rt_.toasts().texts()) out << t << "\n";
+            for (auto& t : toasts_->texts()) out << t << "\n";
         });
         driver_.addDump("sounds", [this](std::ostream& out) {
             for (auto& l : recording_->log()) out << l << "\n";
@@ -177,7 +214,8 @@ class HeadlessShell final : public Shell {
   private:
     std::string script_;
     std::unique_ptr<SdlRenderer> renderer_;
-    RecordingAudio* recording_;  // owned by the runtime
+    RecordingAudio* recording_;          // owned by the runtime
+    RecordingToasts* toasts_ = nullptr;  // owned by the runtime, made while it is built
     Runtime rt_;
     Driver driver_;
 };

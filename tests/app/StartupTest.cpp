@@ -64,6 +64,8 @@ struct Probe final : engine::Scene {
 // One launch of the app over a documents folder that persists across launches.
 struct Launch {
     Log log;
+    engine::RecordingStorePopup* storePopup = nullptr;  // owned by the runtime
+    engine::RecordingInstallReporter* install = nullptr;
     engine::Runtime rt;
     App app{rt};
     RecordingFactory factory{log};
@@ -89,10 +91,16 @@ struct Launch {
         v.identifier = "device-A";
         return v;
     }
-    static engine::Backends backends(const std::filesystem::path& docs, engine::DeviceValues device) {
+    engine::Backends backends(const std::filesystem::path& docs, engine::DeviceValues device) {
         engine::Backends b;
         b.files = std::make_unique<engine::Files>(SLOTS_RESOURCES_DIR, docs);
         b.device = std::make_unique<engine::DeviceInfo>(std::move(device));
+        auto popup = std::make_unique<engine::RecordingStorePopup>();
+        storePopup = popup.get();
+        b.storePopup = std::move(popup);
+        auto reporter = std::make_unique<engine::RecordingInstallReporter>();
+        install = reporter.get();
+        b.installReporter = std::move(reporter);
         return b;
     }
     void start() {
@@ -135,7 +143,7 @@ TEST(Startup, FirstLaunchRunsEveryStepInOrderAndWritesEveryDefault) {
                           "getMachineConfigs", "show core {\"levelPath\":\"tarkel\"}",
                           "show scenes.splashScene {\"splashTimer\":3000.0}", "adClass:init",
                           "countlyListener init"}));
-    EXPECT_TRUE(l.rt.installReporter().reported());
+    EXPECT_EQ(l.install->calls(), 1);
     const Json s = l.saved();
     EXPECT_EQ(s["credits"], 1000);
     EXPECT_EQ(s["betAmount"], 5);
@@ -212,6 +220,7 @@ TEST(Startup, ARecordFromAnotherDeviceMovesToThisOneAndIsSubmitted) {
 }
 
 struct RateCase {
+    const char* name;
     const char* platform;
     int launches;
     bool alert;
@@ -232,13 +241,16 @@ TEST_P(RateUs, OnlyTheFourthStartOnAndroidAsks) {
     EXPECT_EQ(a->title, "Please rate us!");
     EXPECT_EQ(a->buttons, (std::vector<std::string>{"No Thanks :(", "Cool, lets do it"}));
     l.rt.alerts().answer(2);
-    ASSERT_EQ(l.rt.storePopup().shown().size(), 1u);
-    EXPECT_EQ(l.rt.storePopup().shown()[0].kind, engine::StorePopup::Shown::Kind::Rating);
+    ASSERT_EQ(l.storePopup->shown().size(), 1u);
+    EXPECT_EQ(l.storePopup->shown()[0].kind, engine::RecordingStorePopup::Shown::Kind::Rating);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, RateUs,
-                         ::testing::Values(RateCase{"Android", 4, true}, RateCase{"iPhone OS", 4, false},
-                                           RateCase{"Android", 5, false}, RateCase{"Android", 3, false}));
+                         ::testing::Values(RateCase{"FourthOnAndroid", "Android", 4, true},
+                                           RateCase{"FourthOnIos", "iPhone OS", 4, false},
+                                           RateCase{"FifthOnAndroid", "Android", 5, false},
+                                           RateCase{"ThirdOnAndroid", "Android", 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Startup, DeveloperModeOnTheSimulatorOrForTheReservedName) {
     TempDocs docs;

@@ -48,6 +48,7 @@ TEST(Driver, PlaysAScriptOnTheVirtualClockAndDumps) {
 }
 
 struct BadLine {
+    const char* name;
     const char* script;
     const char* message;
 };
@@ -62,12 +63,14 @@ TEST_P(DriverErrors, StopWithTheLineAndAReason) {
     EXPECT_EQ(g.spins, 0);  // nothing after the bad line ran
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DriverErrors,
-                         ::testing::Values(BadLine{"jump 3", "unknown command 'jump'"},
-                                           BadLine{"wait soon", "'soon' is not a number"},
-                                           BadLine{"tap 10", "'tap' takes 2 numbers"},
-                                           BadLine{"tap-id nothing", "no visible object with id 'nothing'"},
-                                           BadLine{"dump everything", "cannot dump 'everything'"},
-                                           BadLine{"alert 1", "no open alert"},
-                                           BadLine{"screenshot", "takes one file name"},
-                                           BadLine{"wait -5", "0 or more"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DriverErrors,
+    ::testing::Values(BadLine{"UnknownCommand", "jump 3", "unknown command 'jump'"},
+                      BadLine{"WaitForAWord", "wait soon", "'soon' is not a number"},
+                      BadLine{"TapWithOneNumber", "tap 10", "'tap' takes 2 numbers"},
+                      BadLine{"TapIdOfNothing", "tap-id nothing", "no visible object with id 'nothing'"},
+                      BadLine{"DumpOfNothing", "dump everything", "cannot dump 'everything'"},
+                      BadLine{"AlertWithNoneOpen", "alert 1", "no open alert"},
+                      BadLine{"ScreenshotWithoutFile", "screenshot", "takes one file name"},
+                      BadLine{"NegativeWait", "wait -5", "0 or more"}),
+    [](const auto& info) { return std::string(info.param.name); });

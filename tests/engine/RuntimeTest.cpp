@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/display/Display.h"
+#include "engine/platform/DesktopAdNetwork.h"
+#include "engine/platform/ScriptedAdNetwork.h"
 #include "engine/runtime/Runtime.h"
 
 using namespace engine;
@@ -115,4 +117,86 @@ TEST(Runtime, AnOpenWebViewIsShownAsAPanelThatCloses) {
     EXPECT_EQ(rt.systemLayer().findById("webView"), nullptr);
     rt.tap(360, 900);
     EXPECT_EQ(taps, 1);
+}
+
+// The shell's window choice: the desktop forms, running on the runtime's own clocks.
+TEST(Runtime, PlatformServicesChosenInTheBackendsRunOnItsClocks) {
+    std::vector<std::string> log;
+    Backends b;
+    b.log = [&](const std::string& l) { log.push_back(l); };
+    b.toasts = [](const PlatformTime& t) { return std::make_unique<DesktopToasts>(t.nowMs); };
+    b.notifications = [](const PlatformTime& t) {
+        return std::make_unique<DesktopNotifications>(t.wallSeconds);
+    };
+    b.storePopup = std::make_unique<DesktopStorePopup>(b.log);
+    b.switches = std::make_unique<DesktopSystemSwitches>(b.log);
+    b.installReporter = std::make_unique<DesktopInstallReporter>(b.log);
+    b.adNetworks.push_back(std::make_unique<DesktopAdNetwork>("admob", b.log));
+    b.adNetworks.push_back(std::make_unique<ScriptedAdNetwork>("admob"));  // the name is taken: dropped
+    Runtime rt(Runtime::Mode::Virtual, 1, std::move(b));
+    rt.wallClock().set(1767225600);
+
+    rt.advance(1000);
+    rt.toasts().show("buttons.json MISSING");
+    rt.stepFrame();
+    EXPECT_NE(rt.systemLayer().findById("toasts"), nullptr);  // drawn by the system layer
+    rt.advance(2000);
+    EXPECT_EQ(rt.systemLayer().findById("toasts"), nullptr);
+
+    std::vector<int64_t> delivered;
+    rt.notifications().setListener([&](const Notification&) { delivered.push_back(rt.wallClock().now()); });
+    rt.notifications().schedule(60, "Your bonus is ready");
+    const int64_t due = rt.wallClock().now() + 60;
+    rt.advance(59000);
+    EXPECT_TRUE(delivered.empty());
+    rt.advance(2000);
+    EXPECT_EQ(delivered, std::vector<int64_t>{due});  // in the frame the wall clock reached it, once
+
+    rt.storePopup().showRating();
+    rt.switches().setIdleTimer(false);
+    rt.installReporter().reportInstall();
+    EXPECT_FALSE(rt.switches().idleTimer());
+
+    EXPECT_EQ(rt.adNetworkNames(), std::vector<std::string>{"admob"});
+    EXPECT_EQ(rt.adNetwork("applovin"), nullptr);
+    AdNetwork* admob = rt.adNetwork("admob");
+    ASSERT_NE(dynamic_cast<DesktopAdNetwork*>(admob), nullptr);
+    std::vector<std::string> phases;
+    admob->init({"app", "signature", false}, [&](const AdEvent& e) { phases.push_back(e.phase); });
+    EXPECT_TRUE(phases.empty());
+    rt.stepFrame();  // the runtime pumps the network once a frame
+    EXPECT_EQ(phases, std::vector<std::string>{"init"});
+    EXPECT_EQ(log, (std::vector<std::string>{"rating popup", "idleTimer off", "install reported",
+                                             "ads admob: init"}));
+}
+
+// Tests and driven runs leave the backends empty: recording forms and the game's four scripted networks.
+TEST(Runtime, EmptyBackendsGiveTheRecordingFormsAndTheFourScriptedNetworks) {
+    Runtime rt;
+    EXPECT_NE(dynamic_cast<RecordingToasts*>(&rt.toasts()), nullptr);
+    EXPECT_NE(dynamic_cast<RecordingNotifications*>(&rt.notifications()), nullptr);
+    EXPECT_NE(dynamic_cast<RecordingStorePopup*>(&rt.storePopup()), nullptr);
+    EXPECT_NE(dynamic_cast<RecordingSystemSwitches*>(&rt.switches()), nullptr);
+    EXPECT_NE(dynamic_cast<RecordingInstallReporter*>(&rt.installReporter()), nullptr);
+    EXPECT_EQ(rt.adNetworkNames(), (std::vector<std::string>{"admob", "applovin", "chartboost", "vungle"}));
+    EXPECT_EQ(rt.adNetwork("house"), nullptr);
+    std::vector<std::string> heard;
+    for (const auto& name : rt.adNetworkNames()) {
+        auto* net = dynamic_cast<ScriptedAdNetwork*>(rt.adNetwork(name));
+        ASSERT_NE(net, nullptr) << name;
+        EXPECT_EQ(net->name(), name);
+        net->init({}, [&](const AdEvent& e) { heard.push_back(e.provider + " " + e.phase + " " + e.type); });
+        net->load(AdKind::Interstitial, "");
+    }
+    rt.stepFrame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"admob init ", "admob loaded interstitial", "applovin init ",
+                                               "applovin loaded interstitial", "chartboost init ",
+                                               "chartboost loaded interstitial", "vungle init ",
+                                               "vungle loaded interstitial"}));
+
+    auto& toasts = static_cast<RecordingToasts&>(rt.toasts());
+    rt.advance(500);
+    rt.toasts().show("Options Button Tapped", 1000);
+    ASSERT_EQ(toasts.shown().size(), 1u);
+    EXPECT_DOUBLE_EQ(toasts.shown()[0].shownAtMs, rt.now());  // stamped with the runtime clock
 }

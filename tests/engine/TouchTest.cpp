@@ -23,6 +23,7 @@ struct Hits {
 }  // namespace
 
 struct HitCase {
+    const char* name;
     double x, y;
     bool hit;
 };
@@ -42,10 +43,13 @@ TEST_P(RotatedAnchoredHit, PointsOnAndOffTheTurnedBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, RotatedAnchoredHit,
-                         ::testing::Values(HitCase{200, 250, true}, HitCase{205, 295, true},
-                                           HitCase{195, 205, true},
-                                           HitCase{250, 205, false},  // where the bar lay before turning
-                                           HitCase{200, 310, false}, HitCase{215, 250, false}));
+                         ::testing::Values(HitCase{"Middle", 200, 250, true},
+                                           HitCase{"NearTheEnd", 205, 295, true},
+                                           HitCase{"NearTheAnchor", 195, 205, true},
+                                           HitCase{"WhereItLayBeforeTurning", 250, 205, false},
+                                           HitCase{"PastTheEnd", 200, 310, false},
+                                           HitCase{"BesideIt", 215, 250, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Touch, TopMostConsumerWinsAndGroupsHearTheirChildren) {
     Hits h;

@@ -8,6 +8,7 @@
 using namespace engine;
 
 struct EaseCase {
+    const char* name;
     Easing curve;
     double mid;  // eased value at t = 0.5
 };
@@ -22,12 +23,15 @@ TEST_P(EasingTable, StartMiddleEnd) {
     EXPECT_NEAR(ease(c.curve, 1), loop ? 0 : 1, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Curves, EasingTable,
-    ::testing::Values(EaseCase{Easing::Linear, 0.5}, EaseCase{Easing::InSine, 1 - std::cos(M_PI / 4)},
-                      EaseCase{Easing::OutSine, std::sin(M_PI / 4)}, EaseCase{Easing::InOutBack, 0.5},
-                      EaseCase{Easing::OutExpo, 1 - std::pow(2, -5)}, EaseCase{Easing::OutBounce, 0.765625},
-                      EaseCase{Easing::ContinuousLoop, 1.0}));
+INSTANTIATE_TEST_SUITE_P(Curves, EasingTable,
+                         ::testing::Values(EaseCase{"Linear", Easing::Linear, 0.5},
+                                           EaseCase{"InSine", Easing::InSine, 1 - std::cos(M_PI / 4)},
+                                           EaseCase{"OutSine", Easing::OutSine, std::sin(M_PI / 4)},
+                                           EaseCase{"InOutBack", Easing::InOutBack, 0.5},
+                                           EaseCase{"OutExpo", Easing::OutExpo, 1 - std::pow(2, -5)},
+                                           EaseCase{"OutBounce", Easing::OutBounce, 0.765625},
+                                           EaseCase{"ContinuousLoop", Easing::ContinuousLoop, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Easing, BackOvershootsAndBounceStaysInside) {
     EXPECT_LT(ease(Easing::InOutBack, 0.1), 0);  // pulls back before going

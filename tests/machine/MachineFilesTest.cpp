@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"missing_odds", {"oddsData.json MISSING"}, 3},
                       Case{"few_pay_rows", {"not enough values in winningcombos.json"}, 4},
                       Case{"few_colors", {"Not enuogh paylineColors in winningcombos.json"}, 4},
-                      Case{"nothing_here", {"machinedata.json MISSING"}, 0}));
+                      Case{"nothing_here", {"machinedata.json MISSING"}, 0}),
+    [](const auto& info) { return std::string(info.param.folder); });
 
 TEST(MachineFiles, DerivedValuesOfTheMiniMachine) {
     const Loaded l = load("mini");

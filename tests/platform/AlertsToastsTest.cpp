@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/platform/Alerts.h"
 #include "engine/platform/Toasts.h"
 
@@ -44,9 +47,17 @@ TEST(Alerts, CallbackMayOpenAnotherAndCancelRemovesUnanswered) {
     EXPECT_EQ(alerts.count(), 0u);
 }
 
-TEST(Toasts, RecordedInOrderAndVisibleForTheirDuration) {
+// Both forms report what is on screen by time, as the system layer draws them.
+struct ToastForm {
+    const char* name;
+    std::function<std::unique_ptr<engine::Toasts>(std::function<double()> nowMs)> make;
+};
+class ToastForms : public ::testing::TestWithParam<ToastForm> {};
+
+TEST_P(ToastForms, VisibleForTheirDurationOldestFirst) {
     double now = 0;
-    engine::Toasts toasts([&] { return now; });
+    auto form = GetParam().make([&] { return now; });
+    engine::Toasts& toasts = *form;
     toasts.show("Submitting Score", 1000);
     now = 500;
     toasts.show("machinedata.json MISSING");  // the short default
@@ -62,8 +73,36 @@ TEST(Toasts, RecordedInOrderAndVisibleForTheirDuration) {
               (std::vector<std::string>{"machinedata.json MISSING", "NEW LEADERBOARD RANK: \n#42"}));
     EXPECT_EQ(texts(toasts.visible(2500)), std::vector<std::string>{"NEW LEADERBOARD RANK: \n#42"});
     EXPECT_TRUE(toasts.visible(3000).empty());
-    EXPECT_EQ(toasts.texts().size(), 3u);
-    EXPECT_EQ(toasts.shown()[2].align, engine::ToastAlign::Left);
+    ASSERT_EQ(toasts.visible(2500).size(), 1u);
+    EXPECT_EQ(toasts.visible(2500)[0].align, engine::ToastAlign::Left);
+    EXPECT_EQ(toasts.visible(2500)[0].durationMs, 2500);
+
+    const auto early = toasts.visible(999);
+    now = 4000;
+    toasts.show("A negative time", -50);  // counts as 0: never on screen
+    toasts.show("Later");
+    const auto later = toasts.visible(4000);
+    EXPECT_EQ(texts(later), std::vector<std::string>{"Later"});
+    EXPECT_LT(early.back().id, later.front().id);  // ids grow with show order
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ToastForms,
+    ::testing::Values(
+        ToastForm{"Desktop", [](auto now) { return std::make_unique<engine::DesktopToasts>(now); }},
+        ToastForm{"Recording", [](auto now) { return std::make_unique<engine::RecordingToasts>(now); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordingToasts, KeepEveryToastInOrder) {
+    double now = 0;
+    engine::RecordingToasts toasts([&] { return now; });
+    toasts.show("Submitting Score", 1000);
+    now = 5000;
+    toasts.show("NEW LEADERBOARD RANK: \n#42", 2500, engine::ToastAlign::Left);
+    EXPECT_EQ(toasts.texts(), (std::vector<std::string>{"Submitting Score", "NEW LEADERBOARD RANK: \n#42"}));
+    ASSERT_EQ(toasts.shown().size(), 2u);
+    EXPECT_DOUBLE_EQ(toasts.shown()[0].shownAtMs, 0);
+    EXPECT_EQ(toasts.shown()[1].align, engine::ToastAlign::Left);
 }
 
 }  // namespace

@@ -52,26 +52,53 @@ TEST(UnhandledErrors, HandledWhenAnyListenerSaysSoAndAllHearIt) {
     EXPECT_EQ(crash, 1);
 }
 
-TEST(DesktopStandIns, RecordAndLog) {
-    std::vector<std::string> log;
-    auto sink = [&](const std::string& l) { log.push_back(l); };
-    engine::StorePopup store(sink);
-    engine::SystemSwitches switches(sink);
-    engine::InstallReporter install(sink);
+// The same calls through the interfaces: each desktop form writes its line, each recording form keeps
+// the call and, given the same sink, writes the same line.
+void callEach(engine::StorePopup& store, engine::SystemSwitches& switches, engine::InstallReporter& install) {
     store.showAppStore("com.example.other");
     store.showRating();
     switches.setIdleTimer(false);
     switches.setStatusBarVisible(false);
     install.reportInstall();
     install.reportInstall();
-    ASSERT_EQ(store.shown().size(), 2u);
-    EXPECT_EQ(store.shown()[0].packageId, "com.example.other");
-    EXPECT_EQ(store.shown()[1].kind, engine::StorePopup::Shown::Kind::Rating);
     EXPECT_FALSE(switches.idleTimer());
     EXPECT_FALSE(switches.statusBarVisible());
+}
+
+const std::vector<std::string> kLines{"store popup: com.example.other", "rating popup", "idleTimer off",
+                                      "statusBar hidden", "install reported"};
+
+TEST(DesktopStandIns, LogEachCall) {
+    std::vector<std::string> log;
+    auto sink = [&](const std::string& l) { log.push_back(l); };
+    engine::DesktopStorePopup store(sink);
+    engine::DesktopSystemSwitches switches(sink);
+    engine::DesktopInstallReporter install(sink);
+    EXPECT_TRUE(switches.idleTimer());  // on at launch, as on a phone
+    EXPECT_TRUE(switches.statusBarVisible());
+    callEach(store, switches, install);
+    EXPECT_EQ(log, kLines);
+}
+
+TEST(RecordingStandIns, RecordAndLogAsTheDesktopDoes) {
+    std::vector<std::string> log;
+    auto sink = [&](const std::string& l) { log.push_back(l); };
+    engine::RecordingStorePopup store(sink);
+    engine::RecordingSystemSwitches switches(sink);
+    engine::RecordingInstallReporter install(sink);
+    callEach(store, switches, install);
+    ASSERT_EQ(store.shown().size(), 2u);
+    EXPECT_EQ(store.shown()[0].kind, engine::RecordingStorePopup::Shown::Kind::AppStore);
+    EXPECT_EQ(store.shown()[0].packageId, "com.example.other");
+    EXPECT_EQ(store.shown()[1].kind, engine::RecordingStorePopup::Shown::Kind::Rating);
+    EXPECT_EQ(switches.changes(), (std::vector<std::string>{"idleTimer off", "statusBar hidden"}));
+    EXPECT_TRUE(install.reported());
     EXPECT_EQ(install.calls(), 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"store popup: com.example.other", "rating popup",
-                                             "idleTimer off", "statusBar hidden", "install reported"}));
+    EXPECT_EQ(log, kLines);
+
+    engine::RecordingStorePopup quiet;  // no sink: recorded only
+    quiet.showRating();
+    EXPECT_EQ(quiet.shown().size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <sstream>
 
 #include "engine/display/Display.h"
 #include "engine/render/DirectPicture.h"
@@ -226,6 +227,16 @@ TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
 }
 
 // Whole and fractional positions, both sides of zero, and nearly the next pixel.
-INSTANTIATE_TEST_SUITE_P(Offsets, DirectCopies, ::testing::Values(0.0, 0.25, 0.5, 0.75, -0.5, -3.25, 0.999));
+INSTANTIATE_TEST_SUITE_P(Offsets, DirectCopies, ::testing::Values(0.0, 0.25, 0.5, 0.75, -0.5, -3.25, 0.999),
+                         [](const auto& info) {
+                             // "0.25" -> "At0_25", "-3.25" -> "AtMinus3_25": test names allow letters,
+                             // digits and '_' only.
+                             std::ostringstream text;
+                             text << info.param;
+                             std::string name = "At";
+                             for (char c : text.str())
+                                 name += c == '-' ? "Minus" : c == '.' ? "_" : std::string(1, c);
+                             return name;
+                         });
 
 }  // namespace

@@ -35,13 +35,14 @@ struct Resources {
 struct Game {
     Resources res;
     engine::RecordingAudio* audio = nullptr;
+    engine::RecordingToasts* toasts = nullptr;  // owned by the runtime
     engine::Runtime rt;
     slots::App app{rt};
     slots::ServiceFactory services;
     slots::CoreScene* core = nullptr;
 
     explicit Game(std::function<void(Game&)> beforeStart = {})
-        : rt(engine::Runtime::Mode::Virtual, 1, backends(res.dir, audio)) {
+        : rt(engine::Runtime::Mode::Virtual, 1, backends(res.dir, audio, &toasts)) {
         rt.wallClock().set(1767225600);
         app.settings.machineName = "scenario";
         rt.scenes().registerScene("core", [this] { return std::make_unique<slots::CoreScene>(app); });
@@ -50,12 +51,21 @@ struct Game {
         rt.advance(3100);  // the splash's time passes
         core = dynamic_cast<slots::CoreScene*>(rt.scenes().currentScene());
     }
-    static engine::Backends backends(const fs::path& resources, engine::RecordingAudio*& audio) {
+    // `toasts`, when given, is pointed at the recording toasts the runtime makes.
+    static engine::Backends backends(const fs::path& resources, engine::RecordingAudio*& audio,
+                                     engine::RecordingToasts** toasts = nullptr) {
         engine::Backends b;
         b.files = std::make_unique<engine::ScratchFiles>(resources);
         auto a = std::make_unique<engine::RecordingAudio>(true);
         audio = a.get();
         b.audio = std::move(a);
+        if (toasts) {
+            b.toasts = [toasts](const engine::PlatformTime& t) {
+                auto made = std::make_unique<engine::RecordingToasts>(t.nowMs);
+                *toasts = made.get();
+                return made;
+            };
+        }
         return b;
     }
 

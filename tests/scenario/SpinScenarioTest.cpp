@@ -61,7 +61,7 @@ TEST(Spin, LowCreditsAreToppedUpAndNoSpinRuns) {
     g.rt.advance(100);
     EXPECT_EQ(g.credits(), 504);
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
-    EXPECT_EQ(g.rt.toasts().texts().back(), "You're running low on credits. Here is 500 more.");
+    EXPECT_EQ(g.toasts->texts().back(), "You're running low on credits. Here is 500 more.");
     EXPECT_EQ(g.app.storeTable.number("stats.spins"), 0);
 
     g.app.storeTable.setCredits(10);
@@ -153,7 +153,10 @@ TEST_P(FreeSpinRun, GatheredWinningsArePaidOnceAtTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FreeSpinRun,
-                         ::testing::Values(FreeSpinCase{false, 390}, FreeSpinCase{true, 780}));
+                         ::testing::Values(FreeSpinCase{false, 390}, FreeSpinCase{true, 780}),
+                         [](const auto& info) {
+                             return std::string(info.param.doubleCredits ? "DoubleCredits" : "PlainCredits");
+                         });
 
 TEST(Spin, ABigWinRaisesTheCelebrationAndIsCreditedOnceWhenItCloses) {
     // A stand-in celebration that closes itself after a second and hands back to the chain.
@@ -250,6 +253,7 @@ TEST(Bet, TheLadderFollowsTheLevelAndWrapsBothWays) {
 }
 
 struct CountCase {
+    const char* name;
     double bet, win;
     int ticks;
     double perTick;
@@ -281,8 +285,10 @@ TEST_P(CountPayout, TicksOf50MsAndTheRestAtTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, CountPayout,
-                         ::testing::Values(CountCase{5, 100, 5, 20}, CountCase{100, 30000, 150, 200},
-                                           CountCase{1, 7, 5, 1}));
+                         ::testing::Values(CountCase{"Bet5Win100", 5, 100, 5, 20},
+                                           CountCase{"Bet100Win30000", 100, 30000, 150, 200},
+                                           CountCase{"Bet1Win7", 1, 7, 5, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Spin, ASecondTapDuringTheCountFinishesItWithTheExactTotal) {
     Game g;

@@ -47,7 +47,8 @@ TEST_P(FreeSpinDigits, OnePicturePerDigitFromTheRightAtTheirPlaces) {
 INSTANTIATE_TEST_SUITE_P(Counts, FreeSpinDigits,
                          ::testing::Values(DigitCase{5, {{"5", 320}}},
                                            DigitCase{10, {{"0", 320}, {"1", 130}}},
-                                           DigitCase{125, {{"5", 320}, {"2", 130}, {"1", -60}}}));
+                                           DigitCase{125, {{"5", 320}, {"2", 130}, {"1", -60}}}),
+                         [](const auto& info) { return "Spins" + std::to_string(info.param.freeSpins); });
 
 TEST_F(PopupFixture, FreeSpinCountThatIsNoNumberShowsNoDigitsAndStillCloses) {
     for (auto bad :

@@ -24,6 +24,7 @@ struct Celebration : PopupFixture {
 };
 
 struct CountCase {
+    const char* name;
     nlohmann::ordered_json creditsWon;
     int steps;
     double increment;
@@ -67,13 +68,14 @@ TEST_P(CounterRule, TicksIncrementsAndTheFinalAmount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, CounterRule,
-                         ::testing::Values(CountCase{0, 40, 0, "0", "0"},                           //
-                                           CountCase{3000, 40, 75, "2,925", "3,000"},               //
-                                           CountCase{10001, 100, 100, "9,900", "10,001"},           //
-                                           CountCase{1000000, 100, 10000, "990,000", "1,000,000"},  //
-                                           CountCase{12345.7, 100, 123, "12,177", "12,345"},        //
-                                           CountCase{"lots", 40, 0, "0", "0"},                      //
-                                           CountCase{-50, 40, 0, "0", "0"}));
+                         ::testing::Values(CountCase{"Nothing", 0, 40, 0, "0", "0"},
+                                           CountCase{"Thousands", 3000, 40, 75, "2,925", "3,000"},
+                                           CountCase{"TenThousandOdd", 10001, 100, 100, "9,900", "10,001"},
+                                           CountCase{"Million", 1000000, 100, 10000, "990,000", "1,000,000"},
+                                           CountCase{"Fraction", 12345.7, 100, 123, "12,177", "12,345"},
+                                           CountCase{"NotANumber", "lots", 40, 0, "0", "0"},
+                                           CountCase{"Negative", -50, 40, 0, "0", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Celebration, ScenePiecesBottomToTop) {
     CoinExplode* ce = open(5000);

@@ -91,6 +91,7 @@ TEST(Shuffle, FisherYatesOnTheGameGenerator) {
 }
 
 struct FitCase {
+    const char* name;
     double w, h;
     bool enlarge;
     double scale;
@@ -104,8 +105,11 @@ TEST_P(FitImage, KeepsShapeAndFits) {
     EXPECT_DOUBLE_EQ(img.yScale, GetParam().scale);
 }
 INSTANTIATE_TEST_SUITE_P(Boxes, FitImage,
-                         ::testing::Values(FitCase{200, 100, false, 0.4}, FitCase{100, 200, false, 0.4},
-                                           FitCase{40, 40, false, 1.0}, FitCase{40, 40, true, 2.0}));
+                         ::testing::Values(FitCase{"WideShrinks", 200, 100, false, 0.4},
+                                           FitCase{"TallShrinks", 100, 200, false, 0.4},
+                                           FitCase{"SmallStays", 40, 40, false, 1.0},
+                                           FitCase{"SmallEnlarged", 40, 40, true, 2.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CountdownTimer, ShowsEachSecondAndRemovesItselfAtZero) {
     engine::Runtime rt;
