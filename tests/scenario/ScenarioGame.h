@@ -14,23 +14,46 @@ namespace scenario {
 
 namespace fs = std::filesystem;
 
-// The scenario machine's JSON files with the built-in machine's pictures, in a resource folder of
-// its own (links to the real bundle for everything else).
+// A machine's JSON files copied into a resource folder of the test's own (links to the real bundle
+// for everything else), so that a test may edit them before start-up. "scenario" is the scenario
+// fixture's files over the built-in machine's pictures; any other name is a shipped machine.
+struct MachineSetup {
+    std::string name = "scenario";
+    std::function<void(const fs::path& machineDir)> edit = {};  // runs on the copied files
+};
+
 struct Resources {
-    fs::path dir = fs::temp_directory_path() / ("slots-scenario-" + std::to_string(::getpid()));
-    Resources() {
-        const fs::path real = SLOTS_RESOURCES_DIR, fixture = fs::path(SLOTS_FIXTURES_DIR) / "scenario";
+    fs::path dir = fs::temp_directory_path() /
+                   ("slots-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    explicit Resources(const MachineSetup& setup = {}) {
+        const fs::path real = SLOTS_RESOURCES_DIR;
+        const bool fixture = setup.name == "scenario";
+        const fs::path from = fixture ? fs::path(SLOTS_FIXTURES_DIR) / "scenario" : real / "machines" / setup.name;
+        const fs::path machine = dir / "machines" / setup.name;
         fs::remove_all(dir);
-        fs::create_directories(dir / "machines/scenario");
+        fs::create_directories(machine);
         for (auto name : {"images", "sounds", "fonts", "minigames"})
             if (fs::exists(real / name)) fs::create_directory_symlink(real / name, dir / name);
-        fs::create_directory_symlink(real / "machines/tarkel/images", dir / "machines/scenario/images");
-        for (auto& f : fs::directory_iterator(fixture))
-            if (f.path().extension() == ".json")
-                fs::copy_file(f.path(), dir / "machines/scenario" / f.path().filename());
+        fs::create_directory_symlink(real / "machines/tarkel/images", machine / "images");
+        if (!fixture && fs::exists(from / "sounds")) fs::create_directory_symlink(from / "sounds", machine / "sounds");
+        for (auto& f : fs::directory_iterator(from))
+            if (f.path().extension() == ".json") fs::copy_file(f.path(), machine / f.path().filename());
+        if (setup.edit) setup.edit(machine);
     }
     ~Resources() { fs::remove_all(dir); }
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
 };
+
+// Reads, changes and writes back one JSON file of a machine folder (for MachineSetup::edit).
+inline void editJson(const fs::path& file, const std::function<void(nlohmann::ordered_json&)>& edit) {
+    std::ifstream in(file);
+    auto j = nlohmann::ordered_json::parse(in);
+    edit(j);
+    std::ofstream(file) << j.dump();
+}
 
 struct Game {
     Resources res;
@@ -41,10 +64,10 @@ struct Game {
     slots::ServiceFactory services;
     slots::CoreScene* core = nullptr;
 
-    explicit Game(std::function<void(Game&)> beforeStart = {})
-        : rt(engine::Runtime::Mode::Virtual, 1, backends(res.dir, audio, &toasts)) {
+    explicit Game(std::function<void(Game&)> beforeStart = {}, const MachineSetup& machine = {})
+        : res(machine), rt(engine::Runtime::Mode::Virtual, 1, backends(res.dir, audio, &toasts)) {
         rt.wallClock().set(1767225600);
-        app.settings.machineName = "scenario";
+        app.settings.machineName = machine.name;
         rt.scenes().registerScene("core", [this] { return std::make_unique<slots::CoreScene>(app); });
         if (beforeStart) beforeStart(*this);
         slots::runStartup(app, services);
@@ -69,12 +92,19 @@ struct Game {
         return b;
     }
 
-    // The next spin's result, one forced combination per result row, bottom row first.
+    // The next spin's result, one of the machine's forced combinations per result row, bottom row
+    // first, handed to the machine as the spin's result (no draw is scripted).
     void nextResult(std::initializer_list<int> combos) {
+        const slots::SpinModel& m = *core->model;
+        slots::ReelCombos result;
+        result.resize(m.rows, m.columns);
+        int row = 1;
         for (int k : combos) {
-            rt.random().script(0.0);  // the row is forced
-            rt.random().script(k);    // by this combination
+            const auto ids = m.forcedCombo(k);
+            for (int c = 1; c <= m.columns; ++c) result.set(row, c, ids[static_cast<size_t>(c - 1)]);
+            ++row;
         }
+        core->forceNextResult(std::move(result));
     }
     // Changes machinedata.json as the machine has read it, and lets the machine read it again.
     void editMachine(const std::function<void(slots::Json&)>& edit) {

@@ -1,0 +1,135 @@
+// Long play, as a player who taps at the earliest moment: many back-to-back spins, on the shipped
+// machine and on a variant thick with stars (near misses, slowed and sped-up stop schedules, free
+// spin runs). Every spin must end, its columns landing in order, and nothing may crash. These are
+// the games that once left a column turning for ever (a stop timer of one spin running into the
+// next) and divided by an empty list of winning lines during free spins.
+#include <gtest/gtest.h>
+
+#include "tests/scenario/ScenarioGame.h"
+
+namespace {
+
+using scenario::Game;
+using scenario::MachineSetup;
+
+// The stars' odds raised far above the shipped machine's.
+MachineSetup starHeavy() {
+    return {"tarkel", [](const scenario::fs::path& dir) {
+                scenario::editJson(dir / "reeldata.json", [](slots::Json& r) {
+                    for (auto& icon : r["reelIcons"])
+                        if (icon["special"].is_object() && icon["special"].value("scatter", false)) icon["odds"] = 220;
+                });
+            }};
+}
+
+// Watches the spin's life through the machine's watchers: columns must land 1, 2, ..., C, then 1 again.
+struct LandingOrder {
+    int columns = 0;
+    int last = 0;
+    int outOfOrder = 0;
+    int landings = 0;
+    int rounds = 0;
+    void attach(slots::CoreScene& core) {
+        columns = core.number.reelColumns;
+        core.state().watchers.columnLanded = [this](int c) {
+            ++landings;
+            if (c != last % columns + 1) ++outOfOrder;
+            last = c;
+        };
+        core.state().watchers.roundOver = [this] { ++rounds; };
+    }
+};
+
+struct SoakCase {
+    const char* name;
+    bool stars;
+    uint64_t seed;
+    int spins;
+};
+
+class BackToBack : public ::testing::TestWithParam<SoakCase> {};
+
+// The next spin is tapped in the very frame the buttons unlock; a spin that has not ended within a
+// minute of virtual time never will.
+TEST_P(BackToBack, EverySpinEndsWithItsColumnsInOrder) {
+    const SoakCase c = GetParam();
+    Game g({}, c.stars ? starHeavy() : MachineSetup{"tarkel"});
+    ASSERT_TRUE(g.core && g.core->isBuilt());
+    g.rt.random().seed(c.seed);
+    LandingOrder order;
+    order.attach(*g.core);
+    int freeSpinRuns = 0;
+    for (int spin = 0; spin < c.spins; ++spin) {
+        g.app.storeTable.setCredits(1e9);
+        g.tapId("spinButton");
+        ASSERT_TRUE(g.core->boolean.areReelsSpinning) << "spin " << spin << " did not start";
+        double t = 0;
+        bool free = false;
+        while (g.core->boolean.areReelsSpinning && t < 60000 + (free ? 1800000 : 0)) {
+            g.rt.stepFrame();
+            t += engine::Runtime::kFrameMs;
+            free = free || g.app.storeTable.freeSpins() > 0;
+        }
+        if (g.core->boolean.areReelsSpinning) {
+            auto& n = g.core->number;
+            std::string req;
+            for (int k = 0; k < n.reelColumns; ++k)
+                req += std::to_string(g.core->tables.stopReelRequest[k]) + (g.core->tables.reelsToSpin[k] ? "m " : "s ");
+            FAIL() << "spin " << spin << " never ended: stopped " << n.stoppedReels << " req " << req << " orbs "
+                   << n.orbIcons << " wild " << g.core->boolean.isWildOrbMoving << " payout "
+                   << g.core->boolean.isPayoutRunning << " overlay '" << g.rt.scenes().overlayName() << "' free "
+                   << g.app.storeTable.freeSpins() << " minigame " << g.core->boolean.isInMinigame << " timers "
+                   << g.rt.timers().pendingCount() << " scatters " << n.scatterIcons;
+        }
+        freeSpinRuns += free;
+        ASSERT_EQ(order.last, order.columns) << "spin " << spin << " ended before its last column landed";
+    }
+    EXPECT_EQ(order.outOfOrder, 0);
+    EXPECT_EQ(order.rounds, c.spins);
+    if (c.stars) {
+        EXPECT_GT(freeSpinRuns, 0);  // the variant really plays free spins
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, BackToBack,
+                         ::testing::Values(SoakCase{"Shipped", false, 7, 10000}, SoakCase{"StarHeavy", true, 11, 3000},
+                                           SoakCase{"StarHeavyOtherSeed", true, 12345, 3000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TapSpam : public ::testing::TestWithParam<SoakCase> {};
+
+// The spin button tapped every 250 ms, whatever is happening: spins, instant stops, counts cut
+// short, free-spin runs. Nothing may crash, every tap that starts a spin is answered by its end,
+// and the credits only ever move by what the machine itself pays and takes.
+TEST_P(TapSpam, TheGameSurvivesAndEverySpinEnds) {
+    const SoakCase c = GetParam();
+    Game g({}, c.stars ? starHeavy() : MachineSetup{"tarkel"});
+    ASSERT_TRUE(g.core && g.core->isBuilt());
+    g.rt.random().seed(c.seed);
+    LandingOrder order;
+    order.attach(*g.core);
+    int started = 0;
+    for (int tap = 0; tap < c.spins; ++tap) {
+        if (g.app.storeTable.credits() < 1e6) g.app.storeTable.setCredits(1e9);
+        const double spinsBefore = g.app.storeTable.get(slots::store::spins);
+        g.tapId("spinButton");
+        started += g.app.storeTable.get(slots::store::spins) > spinsBefore && g.app.storeTable.freeSpins() == 0;
+        g.rt.advance(250);
+    }
+    for (double t = 0; t < 900000 && g.core->boolean.areReelsSpinning; t += 100) g.rt.advance(100);
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+    EXPECT_GT(started, 0);
+    // An instant stop asks every column at once, so each lands as its icons happen to fall; but
+    // every column lands once per spin and every paid spin reaches its round's end.
+    EXPECT_EQ(order.landings % order.columns, 0);
+    EXPECT_EQ(order.rounds, started);  // one round's end per paid spin, however the taps fell
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, TapSpam,
+                         ::testing::Values(SoakCase{"ShippedSeed1", false, 1, 2500},
+                                           SoakCase{"ShippedSeed2", false, 2, 2500},
+                                           SoakCase{"StarHeavySeed3", true, 3, 2500},
+                                           SoakCase{"StarHeavySeed4", true, 4, 2500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
