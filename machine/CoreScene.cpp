@@ -36,7 +36,7 @@ void CoreScene::create(const SceneParams& params) {
     // 3. The sound manager, with the machine's sound folder.
     if (!app_.sounds)
         app_.sounds =
-            std::make_unique<Sounds>(rt_.audio(), rt_.random(), app_.OS, rt_.files().resourceDir().string());
+            std::make_unique<Sounds>(rt_.audio(), rt_.assets(), rt_.random(), app_.OS);
     app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
     // 4. machinedata.json and winningcombos.json.
     auto md = files_->machineData();

@@ -187,7 +187,6 @@ class CoreScene final : public engine::Scene, public Machine {
     engine::Timer payoutTimer_;
     bool spreadWildDrawn_ = false;
     bool built_ = false;
-    std::map<std::string, std::optional<engine::ParticleDescription>> particles_;  // by description path
 };
 
 inline constexpr double kCanvasWidth = 720, kCanvasHeight = 1280;

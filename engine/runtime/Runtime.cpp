@@ -19,6 +19,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     : clock_(makeClock(mode)),
       wall_(*clock_),
       files_(b.files ? std::move(b.files) : std::make_unique<ScratchFiles>()),
+      assets_(std::make_unique<Assets>(*files_, b.log)),
       device_(b.device ? std::move(b.device)
                        : std::make_unique<DeviceInfo>(DeviceValues{}, [this] { return now(); })),
       audio_(b.audio ? std::move(b.audio) : std::make_unique<NullAudio>()),
@@ -31,6 +32,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
       install_(b.log),
       random_(seed) {
     if (mode == Mode::Virtual) virtual_ = static_cast<VirtualClock*>(clock_.get());
+    stage_.setPictureSizes(assets_.get());
     sceneLayer_ = &newGroup(stage_.root());
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
@@ -40,7 +42,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
 
 Runtime::~Runtime() {
     scenes_.reset();  // screens let go of their objects before the tree goes
-    flushRemovedObjects();
+    stage_.flushRemoved();
 }
 
 void Runtime::settle() {
@@ -63,7 +65,7 @@ void Runtime::runFrame(double nowMs) {
     settle();
     systemUi_->sync(nowMs);
     scenes_->releaseHidden();
-    flushRemovedObjects();
+    stage_.flushRemoved();
 }
 
 void Runtime::stepFrame() {
