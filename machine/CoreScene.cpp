@@ -35,8 +35,7 @@ void CoreScene::create(const SceneParams& params) {
                                             [this](const std::string& t) { rt_.toasts().show(t); });
     // 3. The sound manager, with the machine's sound folder.
     if (!app_.sounds)
-        app_.sounds =
-            std::make_unique<Sounds>(rt_.audio(), rt_.assets(), rt_.random(), app_.OS);
+        app_.sounds = std::make_unique<Sounds>(rt_.audio(), rt_.assets(), rt_.random(), app_.OS);
     app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
     // 4. machinedata.json and winningcombos.json.
     auto md = files_->machineData();

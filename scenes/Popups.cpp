@@ -36,7 +36,8 @@ engine::Rect& dimLayer(engine::Group& parent, double opacity) {
 engine::DisplayObject* burst(App& app, engine::Group& parent, const std::string& description,
                              const std::string& texture, double scale, double opacity) {
     // Read once for the whole game: every popup that bursts the same description shares it.
-    const engine::ParticleDescriptionResult& loaded = app.rt.assets().particleDescription(description, texture);
+    const engine::ParticleDescriptionResult& loaded =
+        app.rt.assets().particleDescription(description, texture);
     if (!loaded) {
         if (app.isDebug) app.log.line(loaded.error);
         return nullptr;

@@ -53,7 +53,8 @@ void busyFrame(benchmark::State& state, bool mixed) {
     fs::create_directories(dir);
     writePictures(dir);
     std::error_code ec;
-    fs::create_directory_symlink(fs::path(SLOTS_RESOURCES_DIR) / "fonts", dir / "fonts", ec);  // the game's fonts
+    fs::create_directory_symlink(fs::path(SLOTS_RESOURCES_DIR) / "fonts", dir / "fonts",
+                                 ec);  // the game's fonts
     ScratchFiles files(dir);
     Assets assets(files);
     auto renderer = SdlRenderer::offscreen(assets);

@@ -71,8 +71,8 @@ std::optional<std::pair<int, int>> Assets::pictureSize(const std::string& path) 
     return size;
 }
 
-AssetBytes Assets::shared(std::map<std::string, std::weak_ptr<const std::string>>& cache, const std::string& path,
-                          const char* kind) {
+AssetBytes Assets::shared(std::map<std::string, std::weak_ptr<const std::string>>& cache,
+                          const std::string& path, const char* kind) {
     auto& slot = cache[path];
     if (AssetBytes held = slot.lock()) return held;
     auto text = read(path);
@@ -106,7 +106,8 @@ const FontTable& Assets::fonts() {
     const auto text = files_.readResource(table);
     if (!text) {
         t.warnings.push_back("no font table at " + table);
-    } else if (const auto json = nlohmann::json::parse(*text, nullptr, false); json.is_discarded() || !json.is_object()) {
+    } else if (const auto json = nlohmann::json::parse(*text, nullptr, false);
+               json.is_discarded() || !json.is_object()) {
         t.warnings.push_back("font table is not a JSON object: " + table);
     } else {
         for (const auto& [name, file] : json.items()) {
@@ -114,15 +115,16 @@ const FontTable& Assets::fonts() {
                 t.warnings.push_back("font table entry ignored: " + name);
                 continue;
             }
-            t.files[name] = fontsFolder_.empty() ? file.get<std::string>() : fontsFolder_ + "/" + file.get<std::string>();
+            t.files[name] =
+                fontsFolder_.empty() ? file.get<std::string>() : fontsFolder_ + "/" + file.get<std::string>();
         }
     }
     for (const auto& w : t.warnings) note(w);
     return t;
 }
 
-const ParticleDescriptionResult& Assets::particleDescription(const std::string& path, const std::string& texture,
-                                                             bool* firstLook) {
+const ParticleDescriptionResult& Assets::particleDescription(const std::string& path,
+                                                             const std::string& texture, bool* firstLook) {
     auto key = std::make_pair(path, texture);
     auto it = particles_.find(key);
     if (firstLook) *firstLook = it == particles_.end();

@@ -46,13 +46,14 @@ class Assets final : public PictureSizes {
     const Files& files() const { return files_; }
 
     std::optional<std::pair<int, int>> pictureSize(const std::string& path) override;  // cached
-    AssetBytes pictureBytes(const std::string& path);  // null when unreadable
-    const FontTable& fonts();                          // read on first use
-    AssetBytes fontBytes(const std::string& file);     // a resource path from the table; null when unreadable
-    AssetBytes soundBytes(const std::string& path);    // null when unreadable or empty
+    AssetBytes pictureBytes(const std::string& path);                                  // null when unreadable
+    const FontTable& fonts();                                                          // read on first use
+    AssetBytes fontBytes(const std::string& file);   // a resource path from the table; null when unreadable
+    AssetBytes soundBytes(const std::string& path);  // null when unreadable or empty
     // The description with its picture checked; `firstLook`, when given, says whether this call read
     // the file (so a caller may report a broken one once).
-    const ParticleDescriptionResult& particleDescription(const std::string& path, const std::string& texture = {},
+    const ParticleDescriptionResult& particleDescription(const std::string& path,
+                                                         const std::string& texture = {},
                                                          bool* firstLook = nullptr);
 
   private:

@@ -101,7 +101,8 @@ struct SdlMixerAudio::Impl {
         if (!silent()) {
             // Decoded whole into the chunk, so the bytes are not needed once this returns.
             const std::string& bytes = *sound.bytes;
-            s.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+            s.chunk.reset(
+                Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
             if (!s.chunk) return {};
         }
         AudioHandle h{nextId++};

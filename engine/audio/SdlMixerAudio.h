@@ -25,7 +25,7 @@ class SdlMixerAudio final : public AudioDevice {
     explicit SdlMixerAudio(Options options);
     ~SdlMixerAudio() override;
 
-    AudioHandle loadSound(const SoundFile& sound) override;   // decoded from the bytes, which may go after
+    AudioHandle loadSound(const SoundFile& sound) override;  // decoded from the bytes, which may go after
     AudioHandle loadStream(const SoundFile& sound) override;
     bool play(AudioHandle sound, int channel, int plays) override;
     // Restarts the channel's sound at `ms`; the passes still to come count from the original play.

@@ -136,7 +136,7 @@ class Group : public DisplayObject {
     DisplayObject& child(size_t i) const { return *children_[i]; }
     const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
     ~Group() override;
-    void removeAll();                                      // every child removed, as removeSelf does
+    void removeAll();  // every child removed, as removeSelf does
     // Frees what was removed from this tree since the last flush (only a root holds any).
     void flushRemoved();
     DisplayObject* findById(const std::string& id) const;  // depth-first, top-most first
@@ -172,6 +172,5 @@ class Container : public Group {
   private:
     double w_, h_;
 };
-
 
 }  // namespace engine

@@ -53,7 +53,9 @@ TTF_Font* FontLibrary::open(const std::string& file, bool fromAssets, int pixelS
     if (ttfReady_ && fromAssets) {
         auto& held = bytes_[file];
         if (!held) held = assets_.fontBytes(file);
-        if (held) f = TTF_OpenFontRW(SDL_RWFromConstMem(held->data(), static_cast<int>(held->size())), 1, pixelSize);
+        if (held)
+            f = TTF_OpenFontRW(SDL_RWFromConstMem(held->data(), static_cast<int>(held->size())), 1,
+                               pixelSize);
     } else if (std::error_code ec; ttfReady_ && std::filesystem::is_regular_file(file, ec)) {
         f = TTF_OpenFont(file.c_str(), pixelSize);
     }

@@ -27,7 +27,9 @@ class FontLibrary {
     _TTF_Font* font(const std::string& name, int pixelSize);  // opened once per file and size; null if none
     std::string fileFor(const std::string& name) const;       // the file a name maps to (before fallback)
     std::string fallbackFileFor(const std::string& name) const;
-    const std::vector<std::string>& warnings() const { return warnings_; }  // fonts.json problems, for the log
+    const std::vector<std::string>& warnings() const {
+        return warnings_;
+    }  // fonts.json problems, for the log
 
   private:
     _TTF_Font* open(const std::string& file, bool fromAssets, int pixelSize);
@@ -35,7 +37,8 @@ class FontLibrary {
     std::string fallbackFolder_;
     std::map<std::string, std::string> files_;  // font name -> resource path
     std::map<std::string, AssetBytes> bytes_;   // resource path -> the bytes open fonts read from
-    std::map<std::pair<std::string, int>, _TTF_Font*> open_;  // (file, size) -> font; null remembers a failure
+    std::map<std::pair<std::string, int>, _TTF_Font*>
+        open_;  // (file, size) -> font; null remembers a failure
     std::vector<std::string> warnings_;
     bool ttfReady_ = false;
 };

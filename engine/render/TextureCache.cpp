@@ -42,7 +42,7 @@ const TextureCache::Entry& TextureCache::picture(const std::string& path) {
 }
 
 const TextureCache::Entry& TextureCache::variant(const std::string& path, const Variant& what) {
-    VariantKey key{path,       what.area.x,   what.area.y,    what.area.w,
+    VariantKey key{path,        what.area.x,   what.area.y,    what.area.w,
                    what.area.h, what.blurSize, what.blurSigma, what.silhouette};
     if (const auto it = variants_.find(key); it != variants_.end()) return it->second;
     Entry e;

@@ -9,10 +9,11 @@
 
 namespace engine {
 
-// Pictures as textures, decoded once per file from the bytes the assets service reads. Variants made from the pixels (a frame blurred along y,
-// a white silhouette for the brightness filter) are cached per file, frame, blur size and sigma, so
-// they are made once, never per frame. A file that cannot be read gives an empty entry, also cached.
-// For an offscreen canvas the pixels are also kept as a DirectPicture, for copies that skip SDL.
+// Pictures as textures, decoded once per file from the bytes the assets service reads. Variants made from the
+// pixels (a frame blurred along y, a white silhouette for the brightness filter) are cached per file, frame,
+// blur size and sigma, so they are made once, never per frame. A file that cannot be read gives an empty
+// entry, also cached. For an offscreen canvas the pixels are also kept as a DirectPicture, for copies that
+// skip SDL.
 class TextureCache {
   public:
     struct Entry {

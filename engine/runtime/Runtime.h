@@ -44,9 +44,9 @@ struct Backends {
 
 // Owns the core services and the platform services and runs the single event loop. Each frame, in this order:
 // queued replies and deliveries, due timers, tween steps, frame ticks; queued scene changes are carried
-// out after each of those steps, and removed objects are freed at the frame's end (the stage holds them). Input is delivered between
-// frames. In virtual mode time moves only through advance()/stepFrame(); in real-time mode the
-// desktop loop calls frameAt() with the steady clock.
+// out after each of those steps, and removed objects are freed at the frame's end (the stage holds them).
+// Input is delivered between frames. In virtual mode time moves only through advance()/stepFrame(); in
+// real-time mode the desktop loop calls frameAt() with the steady clock.
 class Runtime {
   public:
     static constexpr double kFrameMs = 1000.0 / 60.0;

@@ -50,7 +50,8 @@ class WindowShell final : public Shell {
   public:
     WindowShell(const ShellOptions& o, SDL_Window* window)
         : window_(window),
-          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, makeBackends(o, std::make_unique<SdlMixerAudio>())),
+          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1,
+              makeBackends(o, std::make_unique<SdlMixerAudio>())),
           renderer_(SdlRenderer::forWindow(window, rt_.assets())) {
         if (renderer_) rt_.stage().setTextMeasurer(&renderer_->textMeasurer());
     }
@@ -121,7 +122,8 @@ class WindowShell final : public Shell {
 
 class HeadlessShell final : public Shell {
   public:
-    explicit HeadlessShell(const ShellOptions& o) : HeadlessShell(o, std::make_unique<RecordingAudio>(true)) {}
+    explicit HeadlessShell(const ShellOptions& o)
+        : HeadlessShell(o, std::make_unique<RecordingAudio>(true)) {}
 
   private:
     HeadlessShell(const ShellOptions& o, std::unique_ptr<RecordingAudio> audio)

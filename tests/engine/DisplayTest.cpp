@@ -73,8 +73,8 @@ TEST(Text, EstimatedMeasureWrapsByWordsAndRemeasuresOnChange) {
 
 TEST(Image, ReadsPngAndJpegSizesFromHeaders) {
     // a PNG signature and IHDR for 132 x 280
-    const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,  'I', 'H', 'D',
-                                 'R',  0,   0,   0,   132,  0,    0,    1,    24, 8, 6, 0, 0,   0};
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,  0, 0, 13, 'I', 'H', 'D',
+                                 'R',  0,   0,   0,   132,  0,    0,    1,    24, 8, 6, 0,  0,   0};
     // a JPEG with an APP0 segment then a baseline frame of 640 x 480
     const unsigned char jpg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8,
                                  0x01, 0xE0, 0x02, 0x80, 3, 0, 0, 0, 0,    0,    0, 0,  0};
