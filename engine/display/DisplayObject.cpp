@@ -1,7 +1,10 @@
 // The display tree: each Group owns its children as unique_ptrs in draw order (last drawn on top).
 // Callers hold Refs that watch the object's Lifetime. removeSelf() ends the Lifetime of the whole
-// subtree at once (so Refs and tweens see it gone) but parks the memory until the frame ends, because
-// the caller is often a listener or completion belonging to the object itself.
+// subtree at once (so Refs and tweens see it gone) but parks the memory in the removed_ list of the
+// tree's root until the root flushes (the Stage's root, at the end of each frame) or goes, because
+// the caller is often a listener or completion belonging to the object itself. Only a root's list is
+// ever filled; a detached tree that joins another hands its list to the new root. A Stage's root
+// points back at it (stage_), which is how Text and newImage find the stage's services.
 #include "engine/display/DisplayObject.h"
 
 #include <algorithm>
