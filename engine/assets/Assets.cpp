@@ -29,6 +29,14 @@ bool isPlainFileName(const std::string& f) {
            f.find('\0') == std::string::npos;
 }
 
+// A documents path comes absolute (the game keeps screenshots by their full path); it is read as a
+// document, so it is checked like any other. Nothing for an absolute path outside the documents.
+std::optional<std::string> documentsRelative(const fs::path& absolute, const fs::path& documents) {
+    const fs::path rel = absolute.lexically_normal().lexically_relative(documents.lexically_normal());
+    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    return rel.generic_string();
+}
+
 }  // namespace
 
 Assets::Assets(const Files& files, LogSink log, std::string fontsFolder)
@@ -38,22 +46,16 @@ void Assets::note(const std::string& line) {
     if (log_) log_("assets: " + line);
 }
 
-// A documents path comes absolute (the game keeps screenshots by their full path); it is read as a
-// document, so it is checked like any other.
 std::optional<std::string> Assets::read(const std::string& path) const {
-    const fs::path p(path);
-    if (!p.is_absolute()) return files_.readResource(path);
-    const fs::path rel = p.lexically_normal().lexically_relative(files_.documentsDir().lexically_normal());
-    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
-    return files_.readDocument(rel.generic_string());
+    if (!fs::path(path).is_absolute()) return files_.readResource(path);
+    const auto rel = documentsRelative(path, files_.documentsDir());
+    return rel ? files_.readDocument(*rel) : std::nullopt;
 }
 
 std::optional<std::string> Assets::readHead(const std::string& path, size_t maxBytes) const {
-    const fs::path p(path);
-    if (!p.is_absolute()) return files_.readResourceHead(path, maxBytes);
-    const fs::path rel = p.lexically_normal().lexically_relative(files_.documentsDir().lexically_normal());
-    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
-    return files_.readDocumentHead(rel.generic_string(), maxBytes);
+    if (!fs::path(path).is_absolute()) return files_.readResourceHead(path, maxBytes);
+    const auto rel = documentsRelative(path, files_.documentsDir());
+    return rel ? files_.readDocumentHead(*rel, maxBytes) : std::nullopt;
 }
 
 std::optional<std::pair<int, int>> Assets::pictureSize(const std::string& path) {
