@@ -63,7 +63,7 @@ struct App {
     std::unique_ptr<Sounds> sounds;  // made at start-up, before any screen can want it
 
     void makeSounds() {
-        sounds = std::make_unique<Sounds>(rt.audio(), rt.random(), OS, rt.files().resourceDir().string());
+        sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.random(), OS);
     }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }

@@ -97,7 +97,6 @@ class CoreScene final : public engine::Scene, public Machine {
     PayoutChain payout_;
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
-    std::map<std::string, std::optional<engine::ParticleDescription>> particles_;  // by description path
 };
 
 }  // namespace slots

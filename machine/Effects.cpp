@@ -11,14 +11,13 @@ namespace slots {
 using namespace engine;
 
 ParticleEmitter* CoreScene::burst(Group& parent, const std::string& description, double x, double y) {
-    auto it = particles_.find(description);
-    if (it == particles_.end()) {
-        auto loaded = loadParticleDescription(rt_.files(), description);
-        if (!loaded) app_.log.line("particles: " + description + ": " + loaded.error);
-        it = particles_.emplace(description, std::move(loaded.description)).first;
+    bool firstLook = false;
+    const auto& loaded = rt_.assets().particleDescription(description, {}, &firstLook);
+    if (!loaded) {
+        if (firstLook) app_.log.line("particles: " + description + ": " + loaded.error);
+        return nullptr;  // a broken description shows nothing, once reported
     }
-    if (!it->second) return nullptr;  // a broken description shows nothing, once reported
-    return &newEmitter(parent, *it->second, rt_.cosmeticRandom(), rt_.frames(), x, y);
+    return &newEmitter(parent, *loaded.description, rt_.cosmeticRandom(), rt_.frames(), x, y);
 }
 
 void CoreScene::runDiamondPayout(double startX, double startY, double amount) {

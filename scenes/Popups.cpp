@@ -36,13 +36,14 @@ engine::Rect& dimLayer(engine::Group& parent, double opacity) {
 
 engine::DisplayObject* burst(App& app, engine::Group& parent, const std::string& description,
                              const std::string& texture, double scale, double opacity) {
-    engine::ParticleDescriptionResult loaded =
-        engine::loadParticleDescription(app.rt.files(), description, texture);
+    // Read once for the whole game: every popup that bursts the same description shares it.
+    const engine::ParticleDescriptionResult& loaded =
+        app.rt.assets().particleDescription(description, texture);
     if (!loaded) {
         if (app.isDebug) app.log.line(loaded.error);
         return nullptr;
     }
-    engine::ParticleEmitter& e = engine::newEmitter(parent, std::move(*loaded.description), app.rt.cosmeticRandom(),
+    engine::ParticleEmitter& e = engine::newEmitter(parent, *loaded.description, app.rt.cosmeticRandom(),
                                                     app.rt.frames(), kCanvasWidth / 2, kCanvasHeight / 2);
     e.xScale = e.yScale = scale;
     e.alpha = opacity;

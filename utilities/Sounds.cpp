@@ -27,22 +27,15 @@ constexpr BuiltIn kBuiltIns[] = {
 };
 }  // namespace
 
-Sounds::Sounds(engine::AudioDevice& audio, engine::Random& random, std::string os, std::string resourceFolder)
-    : audio_(audio),
-      random_(random),
-      fileType_(os == "ios" ? "mp3" : "ogg"),
-      resources_(std::move(resourceFolder)) {
+Sounds::Sounds(engine::AudioDevice& audio, engine::Assets& assets, engine::Random& random, std::string os)
+    : audio_(audio), assets_(assets), random_(random), fileType_(os == "ios" ? "mp3" : "ogg") {
     for (const auto& b : kBuiltIns) add(b.id, std::string(b.file) + fileType_, b.channel, b.stream);
-}
-
-std::string Sounds::resolve(const std::string& path) const {
-    if (resources_.empty() || (!path.empty() && path[0] == '/')) return path;
-    return resources_ + "/" + path;
 }
 
 void Sounds::add(const std::string& id, const std::string& path, int channel, bool stream) {
     removeSound(id);  // registering again replaces the entry and frees the old audio
-    const std::string file = resolve(path);
+    // The device decodes the bytes at load, so they are not kept here.
+    const engine::SoundFile file{path, assets_.soundBytes(path)};
     entries_[id] = Entry{stream ? audio_.loadStream(file) : audio_.loadSound(file), channel};
 }
 

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Random.h"
 
@@ -12,9 +13,9 @@ namespace slots {
 // sounds by id only; unknown ids and audio failures do nothing.
 class Sounds {
   public:
-    // `os` is the app-wide platform text: "ios" picks mp3 files, anything else ogg. Relative sound
-    // paths are found under `resourceFolder`. The built-in sounds are registered at once.
-    Sounds(engine::AudioDevice& audio, engine::Random& random, std::string os, std::string resourceFolder);
+    // `os` is the app-wide platform text: "ios" picks mp3 files, anything else ogg. Sound files are
+    // read through `assets` (paths relative to the resources). The built-in sounds are registered at once.
+    Sounds(engine::AudioDevice& audio, engine::Assets& assets, engine::Random& random, std::string os);
 
     const std::string& fileType() const { return fileType_; }  // "mp3" or "ogg"
     void setMachinePath(const std::string& soundFolder) {
@@ -42,13 +43,12 @@ class Sounds {
         int channel;
     };
     void add(const std::string& id, const std::string& path, int channel, bool stream);
-    std::string resolve(const std::string& path) const;
 
     engine::AudioDevice& audio_;
+    engine::Assets& assets_;
     engine::Random& random_;
     std::string fileType_;
     std::string machinePath_;
-    std::string resources_;
     std::map<std::string, Entry> entries_;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/assets/Assets.h"
 #include "engine/display/Display.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/platform/Files.h"
@@ -37,9 +38,13 @@ namespace {
 
 using namespace engine;
 
-ParticleDescription shipped(const char* path) {
+ScratchFiles& shippedFiles() {
     static ScratchFiles files(SLOTS_RESOURCES_DIR);
-    auto r = loadParticleDescription(files, path);
+    return files;
+}
+
+ParticleDescription shipped(const char* path) {
+    auto r = loadParticleDescription(shippedFiles(), path);
     if (!r) std::abort();
     return *r.description;
 }
@@ -63,8 +68,8 @@ void BM_UpdateFullPool(benchmark::State& state) {
 BENCHMARK(BM_UpdateFullPool)->DenseRange(0, 2);
 
 void BM_DrawLevelUpOffscreen(benchmark::State& state) {
-    setImageRoot(SLOTS_RESOURCES_DIR);
-    auto renderer = SdlRenderer::offscreen("/nonexistent-fonts");
+    Assets assets(shippedFiles(), {}, "no-fonts");  // nothing here draws text
+    auto renderer = SdlRenderer::offscreen(assets);
     if (!renderer) return state.SkipWithError("no offscreen renderer");
     Random random(1);
     Group root;

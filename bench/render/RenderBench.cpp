@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/assets/Assets.h"
 #include "engine/display/Display.h"
+#include "engine/display/Stage.h"
+#include "engine/platform/Files.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -49,16 +52,21 @@ void busyFrame(benchmark::State& state, bool mixed) {
     const fs::path dir = fs::temp_directory_path() / ("render-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     writePictures(dir);
-    setImageRoot(dir.string());
-    auto renderer = SdlRenderer::offscreen(std::string(SLOTS_RESOURCES_DIR) + "/fonts");
+    std::error_code ec;
+    fs::create_directory_symlink(fs::path(SLOTS_RESOURCES_DIR) / "fonts", dir / "fonts",
+                                 ec);  // the game's fonts
+    ScratchFiles files(dir);
+    Assets assets(files);
+    auto renderer = SdlRenderer::offscreen(assets);
     if (!renderer) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
     FreeTypeTextMeasurer measurer(renderer->fonts());
-    setTextMeasurer(&measurer);
     {
-        Group root;
+        Stage stage;
+        stage.setTextMeasurer(&measurer);
+        Group& root = stage.root();
         auto& bg = newImageRect(root, "bg.jpg", 720, 1280);
         bg.x = 360, bg.y = 640;
         for (int i = 0; i < 300; ++i) {
@@ -78,9 +86,7 @@ void busyFrame(benchmark::State& state, bool mixed) {
         renderer->draw(root);  // fills the caches
         for (auto _ : state) renderer->draw(root);
     }
-    flushRemovedObjects();
-    setTextMeasurer(nullptr);
-    setImageRoot(".");
+    renderer.reset();
     fs::remove_all(dir);
 }
 void BM_BusyFrameUpright(benchmark::State& state) {

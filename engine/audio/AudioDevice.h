@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -9,6 +10,14 @@ struct AudioHandle {
     uint32_t id = 0;
     bool valid() const { return id != 0; }
     bool operator==(const AudioHandle&) const = default;
+};
+
+// A sound file as the assets service hands it over: its path as the game names it (for logs) and
+// its bytes, null when the file could not be read. Devices decode the bytes, never the disk.
+struct SoundFile {
+    std::string path;
+    std::shared_ptr<const std::string> bytes;
+    bool readable() const { return bytes && !bytes->empty(); }
 };
 
 // Sounds and streams played on numbered channels, as the phone's audio layer offers them.
@@ -23,8 +32,8 @@ class AudioDevice {
     static constexpr int kChannelCount = 64;
 
     virtual ~AudioDevice() = default;
-    virtual AudioHandle loadSound(const std::string& path) = 0;   // decoded whole; invalid on failure
-    virtual AudioHandle loadStream(const std::string& path) = 0;  // meant for long music; invalid on failure
+    virtual AudioHandle loadSound(const SoundFile& sound) = 0;   // decoded whole; invalid on failure
+    virtual AudioHandle loadStream(const SoundFile& sound) = 0;  // meant for long music; invalid on failure
     virtual bool play(AudioHandle sound, int channel, int plays) = 0;  // false when nothing started
     virtual void seek(int channel, int ms) = 0;                        // moves what plays on the channel
     virtual void stop(int channel) = 0;

@@ -2,12 +2,12 @@
 // files a real device would fail on and accepts exactly the handles a real device would accept.
 #include "engine/audio/NullAudio.h"
 
-#include "engine/audio/AudioFiles.h"
+#include "engine/audio/Volume.h"
 
 namespace engine {
 
-AudioHandle NullAudio::load(const std::string& path) {
-    if (!audio_detail::readableAudioFile(path)) return {};
+AudioHandle NullAudio::load(const SoundFile& sound) {
+    if (!sound.readable()) return {};
     AudioHandle h{nextId_++};
     loaded_.insert(h.id);
     return h;

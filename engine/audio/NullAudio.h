@@ -5,11 +5,11 @@
 
 namespace engine {
 
-// Headless runs: loads succeed for readable files (as the real device would), nothing ever sounds.
+// Headless runs: loads succeed for files that were read (as the real device would), nothing ever sounds.
 class NullAudio final : public AudioDevice {
   public:
-    AudioHandle loadSound(const std::string& path) override { return load(path); }
-    AudioHandle loadStream(const std::string& path) override { return load(path); }
+    AudioHandle loadSound(const SoundFile& sound) override { return load(sound); }
+    AudioHandle loadStream(const SoundFile& sound) override { return load(sound); }
     bool play(AudioHandle sound, int channel, int plays) override;
     void seek(int, int) override {}
     void stop(int) override {}
@@ -20,7 +20,7 @@ class NullAudio final : public AudioDevice {
     float masterVolume() const override { return volume_; }
 
   private:
-    AudioHandle load(const std::string& path);
+    AudioHandle load(const SoundFile& sound);
     std::set<uint32_t> loaded_;
     uint32_t nextId_ = 1;
     float volume_ = 1.0f;

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "engine/audio/AudioFiles.h"
+#include "engine/audio/Volume.h"
 
 namespace engine {
 
@@ -53,11 +53,12 @@ std::string AudioEvent::describe() const {
     return out.str();
 }
 
-AudioHandle RecordingAudio::load(const std::string& path, AudioKind kind) {
+AudioHandle RecordingAudio::load(const SoundFile& sound, AudioKind kind) {
+    const std::string& path = sound.path;
     AudioEvent e = event(AudioEvent::Type::LoadFailed);
     e.path = path;
     e.kind = kind;
-    if (requireFiles_ && !audio_detail::readableAudioFile(path)) {
+    if (requireFiles_ && !sound.readable()) {
         events_.push_back(e);
         return {};
     }

@@ -38,11 +38,11 @@ struct ChannelPlay {
 // keeps its channel busy until the test calls finish(), as if the sound had ended.
 class RecordingAudio final : public AudioDevice {
   public:
-    // With requireFiles, loads fail for paths that are not readable files, as on a real device.
+    // With requireFiles, loads fail for files that could not be read, as on a real device.
     explicit RecordingAudio(bool requireFiles = true) : requireFiles_(requireFiles) {}
 
-    AudioHandle loadSound(const std::string& path) override { return load(path, AudioKind::Sound); }
-    AudioHandle loadStream(const std::string& path) override { return load(path, AudioKind::Stream); }
+    AudioHandle loadSound(const SoundFile& sound) override { return load(sound, AudioKind::Sound); }
+    AudioHandle loadStream(const SoundFile& sound) override { return load(sound, AudioKind::Stream); }
     bool play(AudioHandle sound, int channel, int plays) override;
     void seek(int channel, int ms) override;
     void stop(int channel) override;
@@ -65,7 +65,7 @@ class RecordingAudio final : public AudioDevice {
         std::string path;
         AudioKind kind;
     };
-    AudioHandle load(const std::string& path, AudioKind kind);
+    AudioHandle load(const SoundFile& sound, AudioKind kind);
 
     bool requireFiles_;
     std::map<uint32_t, Loaded> loaded_;

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "engine/audio/AudioFiles.h"
+#include "engine/audio/Volume.h"
 
 namespace engine {
 
@@ -94,14 +94,15 @@ struct SdlMixerAudio::Impl {
         channels[channel] = Channel{};
     }
 
-    AudioHandle load(const std::string& path) {
-        if (path.empty()) return {};
+    AudioHandle load(const SoundFile& sound) {
+        if (!sound.readable()) return {};
         open();
         Sample s;
-        if (silent()) {
-            if (!audio_detail::readableAudioFile(path)) return {};
-        } else {
-            s.chunk.reset(Mix_LoadWAV(path.c_str()));
+        if (!silent()) {
+            // Decoded whole into the chunk, so the bytes are not needed once this returns.
+            const std::string& bytes = *sound.bytes;
+            s.chunk.reset(
+                Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
             if (!s.chunk) return {};
         }
         AudioHandle h{nextId++};
@@ -142,11 +143,11 @@ SdlMixerAudio::~SdlMixerAudio() {
     }
 }
 
-AudioHandle SdlMixerAudio::loadSound(const std::string& path) {
-    return impl_->load(path);
+AudioHandle SdlMixerAudio::loadSound(const SoundFile& sound) {
+    return impl_->load(sound);
 }
-AudioHandle SdlMixerAudio::loadStream(const std::string& path) {
-    return impl_->load(path);
+AudioHandle SdlMixerAudio::loadStream(const SoundFile& sound) {
+    return impl_->load(sound);
 }
 
 bool SdlMixerAudio::play(AudioHandle sound, int channel, int plays) {

@@ -25,8 +25,8 @@ class SdlMixerAudio final : public AudioDevice {
     explicit SdlMixerAudio(Options options);
     ~SdlMixerAudio() override;
 
-    AudioHandle loadSound(const std::string& path) override;
-    AudioHandle loadStream(const std::string& path) override;
+    AudioHandle loadSound(const SoundFile& sound) override;  // decoded from the bytes, which may go after
+    AudioHandle loadStream(const SoundFile& sound) override;
     bool play(AudioHandle sound, int channel, int plays) override;
     // Restarts the channel's sound at `ms`; the passes still to come count from the original play.
     void seek(int channel, int ms) override;

@@ -1,5 +1,7 @@
 #include "engine/display/Display.h"
 
+#include "engine/display/Stage.h"
+
 namespace engine {
 
 Group& newGroup(Group& parent) {
@@ -33,7 +35,8 @@ Line& newLine(Group& parent, double x1, double y1, double x2, double y2) {
 }
 
 Image& newImage(Group& parent, const std::string& path, double x, double y) {
-    const auto size = imageSizeOf(path);
+    const Stage* on = parent.stage();
+    const auto size = on && on->pictureSizes() ? on->pictureSizes()->pictureSize(path) : std::nullopt;
     auto& img = parent.insert(std::make_unique<Image>(path, size ? size->first : 0, size ? size->second : 0));
     img.x = x, img.y = y;
     return img;

@@ -17,7 +17,8 @@ Rect& newRect(Group& parent, double x, double y, double w, double h);
 RoundedRect& newRoundedRect(Group& parent, double x, double y, double w, double h, double radius);
 Circle& newCircle(Group& parent, double x, double y, double radius);
 Line& newLine(Group& parent, double x1, double y1, double x2, double y2);
-// A picture at its own pixel size (0 x 0 when the file cannot be read: the object still exists).
+// A picture at its own pixel size, as the parent's stage knows it (0 x 0 when the file cannot be read
+// or the parent is not on a stage: the object still exists).
 Image& newImage(Group& parent, const std::string& path, double x = 0, double y = 0);
 // A picture drawn at the given size.
 Image& newImageRect(Group& parent, const std::string& path, double w, double h);

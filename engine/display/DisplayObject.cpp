@@ -1,10 +1,14 @@
 // The display tree: each Group owns its children as unique_ptrs in draw order (last drawn on top).
 // Callers hold Refs that watch the object's Lifetime. removeSelf() ends the Lifetime of the whole
-// subtree at once (so Refs and tweens see it gone) but parks the memory until the frame ends, because
-// the caller is often a listener or completion belonging to the object itself.
+// subtree at once (so Refs and tweens see it gone) but parks the memory in the removed_ list of the
+// tree's root until the root flushes (the Stage's root, at the end of each frame) or goes, because
+// the caller is often a listener or completion belonging to the object itself. Only a root's list is
+// ever filled; a detached tree that joins another hands its list to the new root. A Stage's root
+// points back at it (stage_), which is how Text and newImage find the stage's services.
 #include "engine/display/DisplayObject.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -34,21 +38,33 @@ const char* kindName(DisplayKind k) {
     return "object";
 }
 
-namespace detail {
-std::vector<std::unique_ptr<DisplayObject>>& removedObjects() {
-    static thread_local std::vector<std::unique_ptr<DisplayObject>> removed;
-    return removed;
-}
-}  // namespace detail
-
-void flushRemovedObjects() {
+void Group::flushRemoved() {
     // Destroying may remove further objects (destructors of game data); loop until quiet.
-    auto& removed = detail::removedObjects();
-    while (!removed.empty()) {
-        auto batch = std::move(removed);
-        removed.clear();
+    while (!removed_.empty()) {
+        auto batch = std::move(removed_);
+        removed_.clear();
         batch.clear();
     }
+}
+
+Group::~Group() {
+    flushRemoved();
+}
+
+Group* DisplayObject::root() {
+    return const_cast<Group*>(std::as_const(*this).root());
+}
+
+const Group* DisplayObject::root() const {
+    if (!parent_) return dynamic_cast<const Group*>(this);
+    const Group* top = parent_;  // only groups are parents
+    while (top->parent_) top = top->parent_;
+    return top;
+}
+
+Stage* DisplayObject::stage() const {
+    const Group* top = root();
+    return top ? top->stage_ : nullptr;
 }
 
 DisplayObject::~DisplayObject() = default;
@@ -66,8 +82,9 @@ void DisplayObject::removeSelf() {
     if (!life_.alive()) return;
     endLife();
     if (parent_) {
+        Group* top = parent_->root();
         auto owned = parent_->take(this);
-        if (owned) detail::removedObjects().push_back(std::move(owned));
+        if (owned) top->removed_.push_back(std::move(owned));
     }
 }
 
@@ -197,6 +214,12 @@ void DisplayObject::tweenSet(TweenProp p, double v) {
 void Group::insertObject(std::unique_ptr<DisplayObject> child, size_t index) {
     if (!child) return;
     child->parent_ = this;
+    // A detached tree brought back keeps its parked objects with its new root.
+    if (auto* g = dynamic_cast<Group*>(child.get()); g && !g->removed_.empty()) {
+        auto& parked = root()->removed_;
+        for (auto& o : g->removed_) parked.push_back(std::move(o));
+        g->removed_.clear();
+    }
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
 }

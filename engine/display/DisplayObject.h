@@ -12,6 +12,7 @@
 namespace engine {
 
 class Group;
+class Stage;
 
 enum class DisplayKind { Group, Container, Image, Sheet, Text, Rect, RoundedRect, Circle, Line, Emitter };
 const char* kindName(DisplayKind k);
@@ -68,7 +69,14 @@ class DisplayObject : public TweenTarget {
     virtual void setHeight(double) {}
 
     Group* parent() const { return parent_; }
-    void removeSelf();  // detaches and destroys (at the end of the frame); every Ref turns null now
+    // The group at the top of this object's tree (itself for a parentless group; null for a
+    // parentless object that is not a group).
+    Group* root();
+    const Group* root() const;
+    Stage* stage() const;  // the stage whose tree holds this object; null when off-stage
+    // Detaches and destroys; every Ref turns null now. The memory is parked at the tree's root until
+    // the root flushes (the Stage does at the end of each frame) or goes.
+    void removeSelf();
     std::unique_ptr<DisplayObject>
     detach();  // takes the object out of its parent, alive, to insert elsewhere
     void toFront();
@@ -127,7 +135,10 @@ class Group : public DisplayObject {
     size_t numChildren() const { return children_.size(); }
     DisplayObject& child(size_t i) const { return *children_[i]; }
     const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
-    void removeAll();                                      // every child removed, as removeSelf does
+    ~Group() override;
+    void removeAll();  // every child removed, as removeSelf does
+    // Frees what was removed from this tree since the last flush (only a root holds any).
+    void flushRemoved();
     DisplayObject* findById(const std::string& id) const;  // depth-first, top-most first
     Bounds localBounds() const override;                   // union of the visible children's boxes
 
@@ -136,9 +147,14 @@ class Group : public DisplayObject {
 
   private:
     friend class DisplayObject;
+    friend class Stage;
     void insertObject(std::unique_ptr<DisplayObject> child, size_t index);
     std::unique_ptr<DisplayObject> take(DisplayObject* child);
+    // Objects removed from this tree during a frame, kept until the flush, so that a listener that
+    // removes its own object never runs on freed memory. Declared before children_ so it outlives them.
+    std::vector<std::unique_ptr<DisplayObject>> removed_;
     std::vector<std::unique_ptr<DisplayObject>> children_;
+    Stage* stage_ = nullptr;  // set on a stage's root only
 };
 
 // A group with a box that clips its children. The children's origin is the container's anchor point.
@@ -156,12 +172,5 @@ class Container : public Group {
   private:
     double w_, h_;
 };
-
-namespace detail {
-// Objects removed during a frame are kept here until the frame ends, so that a listener that removes
-// its own object never runs on freed memory.
-std::vector<std::unique_ptr<DisplayObject>>& removedObjects();
-}  // namespace detail
-void flushRemovedObjects();
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/display/Shapes.h"
@@ -41,18 +42,17 @@ class SheetImage : public BoxObject {
     int frame_ = 1;
 };
 
-// Reads a picture's pixel size from its file header (PNG or JPEG) without decoding it.
-std::optional<std::pair<int, int>> readImageSize(const std::string& filePath);
+// A picture's pixel size from the first bytes of its file (PNG or JPEG), without decoding it.
+// Nothing when the bytes are not a picture this reader knows or are cut short.
+std::optional<std::pair<int, int>> readImageSize(std::string_view bytes);
 
-}  // namespace engine
-
-namespace engine {
-
-// Where resource-relative picture paths live on disk (set once by the runtime).
-void setImageRoot(std::string folder);
-const std::string& imageRoot();
-std::string resolveImagePath(const std::string& path);  // absolute paths are kept as they are
-// The pixel size of a picture by its game path, read once and then remembered.
-std::optional<std::pair<int, int>> imageSizeOf(const std::string& path);
+// Where newImage learns a picture's own size. The runtime hands its assets service to the Stage; a
+// tree that is not on a stage has no pictures to ask, so its images come out 0 x 0, as an unreadable
+// file does.
+class PictureSizes {
+  public:
+    virtual ~PictureSizes() = default;
+    virtual std::optional<std::pair<int, int>> pictureSize(const std::string& path) = 0;
+};
 
 }  // namespace engine

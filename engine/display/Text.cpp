@@ -1,5 +1,7 @@
 #include "engine/display/Text.h"
 
+#include "engine/display/Stage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -8,22 +10,12 @@
 namespace engine {
 
 namespace {
-EstimateTextMeasurer defaultMeasurer;
-TextMeasurer* current = &defaultMeasurer;
-
 size_t utf8Length(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
     return n;
 }
 }  // namespace
-
-TextMeasurer& textMeasurer() {
-    return *current;
-}
-void setTextMeasurer(TextMeasurer* m) {
-    current = m ? m : &defaultMeasurer;
-}
 
 // An average glyph is a little over half an em wide; a line is 1.2 em tall. Wrapping goes word by
 // word as a real layout would, so wrapped heights behave plausibly in headless runs.
@@ -83,8 +75,16 @@ void Text::setWrapWidth(double w) {
 }
 
 void Text::measure() const {
-    if (!dirty_) return;
-    measured_ = textMeasurer().measure(text_, font_, size_, wrap_);
+    const Stage* on = stage();
+    TextMeasurer* m = on ? on->textMeasurer() : nullptr;
+    if (!dirty_ && m == measuredBy_) return;
+    if (m) {
+        measured_ = m->measure(text_, font_, size_, wrap_);
+    } else {
+        EstimateTextMeasurer estimate;  // holds nothing: one per use costs nothing
+        measured_ = estimate.measure(text_, font_, size_, wrap_);
+    }
+    measuredBy_ = m;
     dirty_ = false;
 }
 

@@ -9,8 +9,9 @@ struct TextSize {
     double width = 0, height = 0;
 };
 
-// Measures text for layout. The desktop shell plugs in real font metrics; without one, a
-// deterministic estimate stands in so headless layout is stable.
+// Measures text for layout. The stage a Text is on holds the measurer (the shell plugs in the
+// renderer's font metrics); off-stage, or with none set, a deterministic estimate stands in so
+// headless layout is stable.
 class TextMeasurer {
   public:
     virtual ~TextMeasurer() = default;
@@ -24,9 +25,6 @@ class EstimateTextMeasurer final : public TextMeasurer {
     TextSize measure(const std::string& text, const std::string& font, double size,
                      double wrapWidth) override;
 };
-
-TextMeasurer& textMeasurer();                  // the one in use
-void setTextMeasurer(TextMeasurer* measurer);  // null restores the estimate
 
 enum class TextAlign { Left, Center, Right };
 
@@ -48,8 +46,10 @@ class Text : public DisplayObject {
     Color embossHighlight{1, 1, 1, 0.6f};
     Color embossShadow{0, 0, 0, 0.6f};
 
-    double width() const override;   // measured (the wrap width when wrapping)
-    double height() const override;  // measured
+    // Measured with the measurer of the stage the text is on (the estimate off-stage); measured again
+    // when the text changes or when it meets a different measurer.
+    double width() const override;  // measured (the wrap width when wrapping)
+    double height() const override;
     Bounds localBounds() const override;
 
   private:
@@ -57,6 +57,7 @@ class Text : public DisplayObject {
     std::string text_, font_;
     double size_, wrap_;
     mutable bool dirty_ = true;
+    mutable const TextMeasurer* measuredBy_ = nullptr;  // null: the estimate
     mutable TextSize measured_;
 };
 

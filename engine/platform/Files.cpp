@@ -31,6 +31,18 @@ std::optional<std::string> readWhole(const std::optional<fs::path>& path) {
     return std::move(out).str();
 }
 
+std::optional<std::string> readHead(const std::optional<fs::path>& path, size_t maxBytes) {
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string head(maxBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(maxBytes));
+    if (in.bad()) return std::nullopt;
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
+
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
@@ -103,6 +115,10 @@ std::optional<std::string> Files::readResource(std::string_view rel) const {
     return readWhole(resourcePath(rel));
 }
 
+std::optional<std::string> Files::readResourceHead(std::string_view rel, size_t maxBytes) const {
+    return readHead(resourcePath(rel), maxBytes);
+}
+
 bool Files::documentExists(std::string_view rel) const {
     auto p = documentPath(rel);
     std::error_code ec;
@@ -111,6 +127,10 @@ bool Files::documentExists(std::string_view rel) const {
 
 std::optional<std::string> Files::readDocument(std::string_view rel) const {
     return readWhole(documentPath(rel));
+}
+
+std::optional<std::string> Files::readDocumentHead(std::string_view rel, size_t maxBytes) const {
+    return readHead(documentPath(rel), maxBytes);
 }
 
 bool Files::writeDocumentAtomic(std::string_view rel, std::string_view text) {

@@ -24,8 +24,11 @@ class Files {
     std::optional<std::filesystem::path> documentPath(std::string_view rel) const;  // nothing for a bad path
     bool resourceExists(std::string_view rel) const;                                // a regular file is there
     std::optional<std::string> readResource(std::string_view rel) const;  // whole file; nothing if unreadable
+    // The first maxBytes of the file (less when it is shorter); for headers such as a picture's size.
+    std::optional<std::string> readResourceHead(std::string_view rel, size_t maxBytes) const;
     bool documentExists(std::string_view rel) const;
     std::optional<std::string> readDocument(std::string_view rel) const;
+    std::optional<std::string> readDocumentHead(std::string_view rel, size_t maxBytes) const;
     // Replaces the document whole: temp file in the same folder, fsync, rename over, fsync the
     // folder. On any failure the old file is untouched and no temp file is left. Creates folders.
     bool writeDocumentAtomic(std::string_view rel, std::string_view text);

@@ -31,11 +31,11 @@ struct SdlRenderer::State {
     std::unique_ptr<SdlPainter> painter;
     uint64_t frame = 0;
 
-    void makeCaches(const std::string& fontsFolder) {
-        fonts = std::make_shared<FontLibrary>(fontsFolder);
+    void makeCaches(Assets& assets) {
+        fonts = std::make_shared<FontLibrary>(assets);
         measurer = std::make_unique<FreeTypeTextMeasurer>(fonts);
         const bool direct = surface != nullptr;
-        pictures = std::make_unique<TextureCache>(renderer.get(), direct);
+        pictures = std::make_unique<TextureCache>(renderer.get(), assets, direct);
         texts = std::make_unique<TextTextures>(renderer.get(), fonts, direct);
         painter = std::make_unique<SdlPainter>(renderer.get(), *pictures, *texts, surface.get());
     }
@@ -44,18 +44,18 @@ struct SdlRenderer::State {
 SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s_(std::move(state)) {}
 SdlRenderer::~SdlRenderer() = default;
 
-std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(const std::string& fontsFolder) {
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(Assets& assets) {
     auto s = std::make_unique<State>();
     s->surface.reset(
         SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s->surface) return nullptr;
     s->renderer.reset(SDL_CreateSoftwareRenderer(s->surface.get()));
     if (!s->renderer) return nullptr;
-    s->makeCaches(fontsFolder);
+    s->makeCaches(assets);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
 }
 
-std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, const std::string& fontsFolder) {
+std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, Assets& assets) {
     if (!window) return nullptr;
     auto s = std::make_unique<State>();
     s->window = window;
@@ -72,7 +72,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, const st
     }
     if (!s->renderer) return nullptr;
     SDL_SetTextureScaleMode(s->canvas.get(), SDL_ScaleModeLinear);
-    s->makeCaches(fontsFolder);
+    s->makeCaches(assets);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
 }
 

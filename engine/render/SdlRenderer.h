@@ -10,18 +10,20 @@ struct SDL_Window;
 
 namespace engine {
 
+class Assets;
 class FontLibrary;
 class FreeTypeTextMeasurer;
 
 // Draws the display tree with SDL2 onto the 720 x 1280 canvas: either letterboxed into a window the
 // caller created, or offscreen onto a software surface that needs no display (SDL_VIDEODRIVER=dummy
-// or no video at all). Pictures, texts and filtered variants are cached as textures.
+// or no video at all). Pictures and fonts come from the assets service, which must outlive the
+// renderer. Pictures, texts and filtered variants are cached as textures.
 class SdlRenderer final : public Renderer {
   public:
     // Offscreen canvas; null when SDL cannot make even a software surface.
-    static std::unique_ptr<SdlRenderer> offscreen(const std::string& fontsFolder);
+    static std::unique_ptr<SdlRenderer> offscreen(Assets& assets);
     // Draws into the window (hardware if available, else software); null when no renderer can be made.
-    static std::unique_ptr<SdlRenderer> forWindow(SDL_Window* window, const std::string& fontsFolder);
+    static std::unique_ptr<SdlRenderer> forWindow(SDL_Window* window, Assets& assets);
     ~SdlRenderer() override;
 
     void draw(Group& root) override;                    // renders the frame (and presents it in a window)
@@ -30,7 +32,7 @@ class SdlRenderer final : public Renderer {
     TextMeasurer& textMeasurer();                       // metrics from the fonts this renderer draws with
     std::shared_ptr<FontLibrary> fonts() const;
     size_t cachedTextures() const;  // pictures, variants and texts held
-    void clearCaches();             // e.g. after the resource folder changes
+    void clearCaches();             // e.g. after the resources change
 
     struct State;
 

@@ -1,26 +1,36 @@
-// Picture textures keyed by resolved file path; variants keyed by (file, area, blur size, sigma,
+// Picture textures keyed by the game's picture path; variants keyed by (file, area, blur size, sigma,
 // silhouette). Entries are never evicted: the game's pictures are a fixed set, and the variants are
 // the few reel icons made at set-up. An entry's texture is null when the file could not be used.
 #include "engine/render/TextureCache.h"
 
 #include <SDL_image.h>
 
-#include "engine/display/Image.h"
 #include "engine/render/PixelFilters.h"
 
 namespace engine {
 
-SurfacePtr loadRgbaSurface(const std::string& filePath) {
-    SurfacePtr loaded(IMG_Load(filePath.c_str()));
+namespace {
+SurfacePtr decodeBytes(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    return SurfacePtr(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+}
+}  // namespace
+
+SurfacePtr loadRgbaSurface(const std::string& bytes) {
+    SurfacePtr loaded = decodeBytes(bytes);
     if (!loaded) return nullptr;
     return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
+SurfacePtr TextureCache::decode(const std::string& path) {
+    const AssetBytes bytes = assets_.pictureBytes(path);
+    return bytes ? decodeBytes(*bytes) : nullptr;
+}
+
 const TextureCache::Entry& TextureCache::picture(const std::string& path) {
-    const std::string file = resolveImagePath(path);
-    if (const auto it = pictures_.find(file); it != pictures_.end()) return it->second;
+    if (const auto it = pictures_.find(path); it != pictures_.end()) return it->second;
     Entry e;
-    if (SurfacePtr s{IMG_Load(file.c_str())}) {
+    if (SurfacePtr s = decode(path)) {
         e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
         if (e.texture) {
             e.width = s->w, e.height = s->h;
@@ -28,16 +38,16 @@ const TextureCache::Entry& TextureCache::picture(const std::string& path) {
             if (directCopies_) e.direct = DirectPicture::make(s.get(), e.texture.get());
         }
     }
-    return pictures_.emplace(file, std::move(e)).first->second;
+    return pictures_.emplace(path, std::move(e)).first->second;
 }
 
 const TextureCache::Entry& TextureCache::variant(const std::string& path, const Variant& what) {
-    const std::string file = resolveImagePath(path);
-    VariantKey key{file,        what.area.x,   what.area.y,    what.area.w,
+    VariantKey key{path,        what.area.x,   what.area.y,    what.area.w,
                    what.area.h, what.blurSize, what.blurSigma, what.silhouette};
     if (const auto it = variants_.find(key); it != variants_.end()) return it->second;
     Entry e;
-    if (SurfacePtr full = loadRgbaSurface(file)) {
+    const AssetBytes bytes = assets_.pictureBytes(path);
+    if (SurfacePtr full = bytes ? loadRgbaSurface(*bytes) : nullptr) {
         SDL_Rect area = what.area;
         if (area.w <= 0 || area.h <= 0) area = {0, 0, full->w, full->h};
         SDL_Rect whole{0, 0, full->w, full->h}, cut;

@@ -3,15 +3,17 @@
 #include <string>
 #include <tuple>
 
+#include "engine/assets/Assets.h"
 #include "engine/render/DirectPicture.h"
 #include "engine/render/SdlHandles.h"
 
 namespace engine {
 
-// Pictures as textures, loaded once per file. Variants made from the pixels (a frame blurred along y,
-// a white silhouette for the brightness filter) are cached per file, frame, blur size and sigma, so
-// they are made once, never per frame. A file that cannot be read gives an empty entry, also cached.
-// For an offscreen canvas the pixels are also kept as a DirectPicture, for copies that skip SDL.
+// Pictures as textures, decoded once per file from the bytes the assets service reads. Variants made from the
+// pixels (a frame blurred along y, a white silhouette for the brightness filter) are cached per file, frame,
+// blur size and sigma, so they are made once, never per frame. A file that cannot be read gives an empty
+// entry, also cached. For an offscreen canvas the pixels are also kept as a DirectPicture, for copies that
+// skip SDL.
 class TextureCache {
   public:
     struct Entry {
@@ -28,8 +30,8 @@ class TextureCache {
     };
 
     // directCopies: also keep each picture's pixels for DirectPicture (offscreen canvases only).
-    explicit TextureCache(SDL_Renderer* renderer, bool directCopies = false)
-        : renderer_(renderer), directCopies_(directCopies) {}
+    TextureCache(SDL_Renderer* renderer, Assets& assets, bool directCopies = false)
+        : renderer_(renderer), assets_(assets), directCopies_(directCopies) {}
     const Entry& picture(const std::string& path);                       // path as the game names it
     const Entry& variant(const std::string& path, const Variant& what);  // cut from the file's pixels
     size_t size() const { return pictures_.size() + variants_.size(); }
@@ -37,13 +39,15 @@ class TextureCache {
 
   private:
     using VariantKey = std::tuple<std::string, int, int, int, int, double, double, bool>;
+    SurfacePtr decode(const std::string& path);  // the picture as the file has it; null when unusable
     SDL_Renderer* renderer_;
+    Assets& assets_;
     bool directCopies_;
-    std::map<std::string, Entry> pictures_;  // by resolved file path
+    std::map<std::string, Entry> pictures_;  // by the game's path
     std::map<VariantKey, Entry> variants_;
 };
 
-// Loads a picture file as 8-bit RGBA (null when unreadable).
-SurfacePtr loadRgbaSurface(const std::string& filePath);
+// Decodes a picture file's bytes as 8-bit RGBA (null when they are not a picture).
+SurfacePtr loadRgbaSurface(const std::string& bytes);
 
 }  // namespace engine

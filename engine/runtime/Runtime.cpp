@@ -28,6 +28,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     : clock_(makeClock(mode)),
       wall_(*clock_),
       files_(b.files ? std::move(b.files) : std::make_unique<ScratchFiles>()),
+      assets_(std::make_unique<Assets>(*files_, b.log)),
       device_(b.device ? std::move(b.device)
                        : std::make_unique<DeviceInfo>(DeviceValues{}, [this] { return now(); })),
       audio_(b.audio ? std::move(b.audio) : std::make_unique<NullAudio>()),
@@ -50,6 +51,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     for (auto& net : b.adNetworks) {
         if (net) adNetworks_.try_emplace(net->name(), std::move(net));
     }
+    stage_.setPictureSizes(assets_.get());
     sceneLayer_ = &newGroup(stage_.root());
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
@@ -70,7 +72,7 @@ std::vector<std::string> Runtime::adNetworkNames() const {
 
 Runtime::~Runtime() {
     scenes_.reset();  // screens let go of their objects before the tree goes
-    flushRemovedObjects();
+    stage_.flushRemoved();
 }
 
 void Runtime::settle() {
@@ -94,7 +96,7 @@ void Runtime::runFrame(double nowMs) {
     settle();
     systemUi_->sync(nowMs);
     scenes_->releaseHidden();
-    flushRemovedObjects();
+    stage_.flushRemoved();
 }
 
 void Runtime::stepFrame() {

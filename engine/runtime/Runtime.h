@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/AppEvents.h"
 #include "engine/core/Clock.h"
@@ -55,14 +56,14 @@ struct Backends {
     std::unique_ptr<SystemSwitches> switches;
     std::unique_ptr<InstallReporter> installReporter;
     std::vector<std::unique_ptr<AdNetwork>> adNetworks;  // one per name(); a repeated name is dropped
-    LogSink log;                                         // where desktop services write their notes
+    LogSink log;  // where desktop services (and the assets service) write their notes
 };
 
 // Owns the core services and the platform services and runs the single event loop. Each frame, in this order:
 // queued replies and deliveries, due timers, tween steps, frame ticks; queued scene changes are carried
-// out after each of those steps, and removed objects are freed at the frame's end. Input is delivered between
-// frames. In virtual mode time moves only through advance()/stepFrame(); in real-time mode the
-// desktop loop calls frameAt() with the steady clock.
+// out after each of those steps, and removed objects are freed at the frame's end (the stage holds them).
+// Input is delivered between frames. In virtual mode time moves only through advance()/stepFrame(); in
+// real-time mode the desktop loop calls frameAt() with the steady clock.
 class Runtime {
   public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
@@ -91,6 +92,9 @@ class Runtime {
 
     // Platform services.
     Files& files() { return *files_; }
+    // Pictures, fonts, sounds and particle descriptions, read through files() and cached; the stage
+    // asks it for picture sizes.
+    Assets& assets() { return *assets_; }
     DeviceInfo& device() { return *device_; }
     AudioDevice& audio() { return *audio_; }
     HttpClient& http() { return *http_; }
@@ -175,6 +179,7 @@ class Runtime {
     VirtualClock* virtual_ = nullptr;
     WallClock wall_;
     std::unique_ptr<Files> files_;
+    std::unique_ptr<Assets> assets_;
     std::unique_ptr<DeviceInfo> device_;
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<HttpClient> http_;

@@ -3,8 +3,9 @@
 // frames on the steady clock, drawing after each. The headless one runs the driver's script on the
 // virtual clock, draws offscreen only when a screenshot is asked for, and records sounds so that the
 // script can dump them. The platform services follow the same split: the desktop forms for a window,
-// the recording forms (logging the same lines) and the scripted ad networks for a script. Both
-// install the renderer's font metrics, so layout is the same in each.
+// the recording forms (logging the same lines) and the scripted ad networks for a script. Both hand
+// the renderer's font metrics to the runtime's stage, so layout is the same in each. The renderer
+// draws from the runtime's assets, so it is made after the runtime and goes before it.
 #include "engine/shell/Shell.h"
 
 #include <SDL2/SDL.h>
@@ -16,7 +17,6 @@
 
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SdlMixerAudio.h"
-#include "engine/display/Image.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/platform/DesktopAdNetwork.h"
 #include "engine/render/SdlRenderer.h"
@@ -85,17 +85,18 @@ std::string keyName(SDL_Keycode k) {
 
 class WindowShell final : public Shell {
   public:
-    WindowShell(const ShellOptions& o, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
+    WindowShell(const ShellOptions& o, SDL_Window* window)
         : window_(window),
-          renderer_(std::move(renderer)),
-          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, windowBackends(o)) {
-        setTextMeasurer(&renderer_->textMeasurer());
+          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, windowBackends(o)),
+          renderer_(SdlRenderer::forWindow(window, rt_.assets())) {
+        if (renderer_) rt_.stage().setTextMeasurer(&renderer_->textMeasurer());
     }
     ~WindowShell() override {
-        setTextMeasurer(nullptr);
+        rt_.stage().setTextMeasurer(nullptr);
         renderer_.reset();
         SDL_DestroyWindow(window_);
     }
+    bool canDraw() const { return renderer_ != nullptr; }
     Runtime& runtime() override { return rt_; }
     Driver* driver() override { return nullptr; }
     bool screenshot(const std::string& path) override { return renderer_->capturePng(path); }
@@ -150,25 +151,25 @@ class WindowShell final : public Shell {
 
   private:
     SDL_Window* window_;
-    std::unique_ptr<SdlRenderer> renderer_;
     Runtime rt_;
+    std::unique_ptr<SdlRenderer> renderer_;
     double lastFrame_ = 0;
 };
 
 class HeadlessShell final : public Shell {
   public:
-    HeadlessShell(const ShellOptions& o, std::unique_ptr<SdlRenderer> renderer)
-        : HeadlessShell(o, std::move(renderer), std::make_unique<RecordingAudio>(true)) {}
+    explicit HeadlessShell(const ShellOptions& o)
+        : HeadlessShell(o, std::make_unique<RecordingAudio>(true)) {}
 
   private:
-    HeadlessShell(const ShellOptions& o, std::unique_ptr<SdlRenderer> renderer,
-                  std::unique_ptr<RecordingAudio> audio)
+    HeadlessShell(const ShellOptions& o, std::unique_ptr<RecordingAudio> audio)
         : script_(o.script),
-          renderer_(std::move(renderer)),
           recording_(audio.get()),
           rt_(Runtime::Mode::Virtual, o.seed ? o.seed : 1, headlessBackends(o, std::move(audio), toasts_)),
+          // No window and no sound device: the software canvas needs no display at all.
+          renderer_(SdlRenderer::offscreen(rt_.assets())),
           driver_(rt_, std::cout) {
-        if (renderer_) setTextMeasurer(&renderer_->textMeasurer());
+        if (renderer_) rt_.stage().setTextMeasurer(&renderer_->textMeasurer());
         driver_.setScreenshot([this](const std::string& path) { return screenshot(path); });
         driver_.setAlertAnswer([this](int button) { return rt_.alerts().answer(button); });
         driver_.addDump("toasts", [this](std::ostream& out) {
@@ -188,7 +189,10 @@ class HeadlessShell final : public Shell {
     }
 
   public:
-    ~HeadlessShell() override { setTextMeasurer(nullptr); }
+    ~HeadlessShell() override {
+        rt_.stage().setTextMeasurer(nullptr);
+        renderer_.reset();
+    }
     Runtime& runtime() override { return rt_; }
     Driver* driver() override { return &driver_; }
     bool screenshot(const std::string& path) override {
@@ -213,10 +217,10 @@ class HeadlessShell final : public Shell {
 
   private:
     std::string script_;
-    std::unique_ptr<SdlRenderer> renderer_;
     RecordingAudio* recording_;          // owned by the runtime
     RecordingToasts* toasts_ = nullptr;  // owned by the runtime, made while it is built
     Runtime rt_;
+    std::unique_ptr<SdlRenderer> renderer_;
     Driver driver_;
 };
 
@@ -233,12 +237,7 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
         error = "cannot use the documents folder " + o.documents;
         return nullptr;
     }
-    setImageRoot(o.resources);
-    const std::string fonts = (fs::path(o.resources) / "fonts").string();
-    if (o.headless) {
-        // No window and no sound device: the software canvas needs no display at all.
-        return std::make_unique<HeadlessShell>(o, SdlRenderer::offscreen(fonts));
-    }
+    if (o.headless) return std::make_unique<HeadlessShell>(o);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -252,13 +251,12 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    auto renderer = SdlRenderer::forWindow(window, fonts);
-    if (!renderer) {
-        SDL_DestroyWindow(window);
+    auto shell = std::make_unique<WindowShell>(o, window);  // owns the window from here
+    if (!shell->canDraw()) {
         error = "cannot draw into the window";
         return nullptr;
     }
-    return std::make_unique<WindowShell>(o, window, std::move(renderer));
+    return shell;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/audio/NullAudio.h"
 #include "engine/audio/RecordingAudio.h"
+#include "tests/audio/SoundFiles.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ const std::string kTone = std::string(SLOTS_FIXTURES_DIR) + "/audio/tone.ogg";
 
 TEST(RecordingAudio, RemembersWhatPlaysWhereWithPlaysAndVolume) {
     RecordingAudio audio;
-    auto spin = audio.loadStream(kTone);
-    auto tap = audio.loadSound(kTone);
+    auto spin = audio.loadStream(audiotest::soundAt(kTone));
+    auto tap = audio.loadSound(audiotest::soundAt(kTone));
     ASSERT_TRUE(spin.valid());
     ASSERT_TRUE(tap.valid());
     EXPECT_NE(spin, tap);
@@ -56,12 +57,12 @@ TEST(RecordingAudio, BadFilesHandlesAndChannelsDoNothing) {
     std::ofstream(dir / "empty.ogg").close();
 
     RecordingAudio audio;
-    EXPECT_FALSE(audio.loadSound((dir / "missing.ogg").string()).valid());
-    EXPECT_FALSE(audio.loadSound((dir / "empty.ogg").string()).valid());
-    EXPECT_FALSE(audio.loadStream(dir.string()).valid());  // a folder is not a sound
+    EXPECT_FALSE(audio.loadSound(audiotest::soundAt((dir / "missing.ogg").string())).valid());
+    EXPECT_FALSE(audio.loadSound(audiotest::soundAt((dir / "empty.ogg").string())).valid());
+    EXPECT_FALSE(audio.loadStream(audiotest::soundAt(dir.string())).valid());  // a folder is not a sound
     EXPECT_EQ(audio.events().front().type, AudioEvent::Type::LoadFailed);
 
-    auto h = audio.loadSound(kTone);
+    auto h = audio.loadSound(audiotest::soundAt(kTone));
     for (int channel : {0, -1, 65, 1000}) {
         EXPECT_FALSE(audio.play(h, channel, 1)) << channel;
         audio.stop(channel);
@@ -77,8 +78,8 @@ TEST(RecordingAudio, BadFilesHandlesAndChannelsDoNothing) {
 
 TEST(RecordingAudio, ReplacingStoppingAndReleasing) {
     RecordingAudio audio;
-    auto a = audio.loadSound(kTone);
-    auto b = audio.loadSound(kTone);
+    auto a = audio.loadSound(audiotest::soundAt(kTone));
+    auto b = audio.loadSound(audiotest::soundAt(kTone));
     audio.play(a, 20, 1);
     audio.play(b, 20, 3);  // a busy channel takes the new sound
     EXPECT_EQ(audio.playing(20)->handle, b);
@@ -112,8 +113,8 @@ TEST(RecordingAudio, MasterVolumeIsClamped) {
 
 TEST(NullAudio, AcceptsWhatARealDeviceWouldAndNeverSounds) {
     engine::NullAudio audio;
-    EXPECT_FALSE(audio.loadSound("/no/such/file.ogg").valid());
-    auto h = audio.loadStream(kTone);
+    EXPECT_FALSE(audio.loadSound(audiotest::soundAt("/no/such/file.ogg")).valid());
+    auto h = audio.loadStream(audiotest::soundAt(kTone));
     ASSERT_TRUE(h.valid());
     EXPECT_TRUE(audio.play(h, 1, 0));
     EXPECT_FALSE(audio.play(h, 65, 0));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/audio/SdlMixerAudio.h"
+#include "tests/audio/SoundFiles.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ class SdlMixerAudioTest : public ::testing::Test {
 TEST_F(SdlMixerAudioTest, LoadsOggAndWavAndPlaysOnChannels) {
     SdlMixerAudio audio;
     EXPECT_EQ(audio.mode(), SdlMixerAudio::Mode::Unopened);
-    auto tone = audio.loadStream(kTone);
-    auto beep = audio.loadSound(wav_);
+    auto tone = audio.loadStream(audiotest::soundAt(kTone));
+    auto beep = audio.loadSound(audiotest::soundAt(wav_));
     ASSERT_TRUE(tone.valid());
     ASSERT_TRUE(beep.valid());
     EXPECT_NE(audio.mode(), SdlMixerAudio::Mode::Silent);  // the dummy driver really mixes
@@ -87,19 +88,19 @@ TEST_F(SdlMixerAudioTest, LoadsOggAndWavAndPlaysOnChannels) {
 TEST_F(SdlMixerAudioTest, BadFilesGiveInvalidHandlesNotCrashes) {
     std::ofstream(dir_ / "junk.ogg") << "this is not a sound at all";
     SdlMixerAudio audio;
-    EXPECT_FALSE(audio.loadSound((dir_ / "missing.ogg").string()).valid());
-    EXPECT_FALSE(audio.loadStream((dir_ / "junk.ogg").string()).valid());
-    EXPECT_FALSE(audio.loadSound("").valid());
+    EXPECT_FALSE(audio.loadSound(audiotest::soundAt((dir_ / "missing.ogg").string())).valid());
+    EXPECT_FALSE(audio.loadStream(audiotest::soundAt((dir_ / "junk.ogg").string())).valid());
+    EXPECT_FALSE(audio.loadSound(audiotest::soundAt("")).valid());
     EXPECT_FALSE(audio.play(engine::AudioHandle{42}, 1, 1));
-    auto tone = audio.loadSound(kTone);
+    auto tone = audio.loadSound(audiotest::soundAt(kTone));
     EXPECT_FALSE(audio.play(tone, 0, 1));
     EXPECT_FALSE(audio.play(tone, 65, 1));
 }
 
 TEST_F(SdlMixerAudioTest, StopAllReleaseAndReplace) {
     SdlMixerAudio audio;
-    auto tone = audio.loadSound(kTone);
-    auto beep = audio.loadSound(wav_);
+    auto tone = audio.loadSound(audiotest::soundAt(kTone));
+    auto beep = audio.loadSound(audiotest::soundAt(wav_));
     for (int ch : {1, 20, 64}) ASSERT_TRUE(audio.play(tone, ch, 0));
     audio.stopAll();
     for (int ch : {1, 20, 64}) EXPECT_FALSE(audio.isPlaying(ch));
@@ -117,7 +118,7 @@ TEST_F(SdlMixerAudioTest, StopAllReleaseAndReplace) {
 
 TEST_F(SdlMixerAudioTest, SeekThenKeepLooping) {
     SdlMixerAudio audio;
-    auto tone = audio.loadSound(kTone);
+    auto tone = audio.loadSound(audiotest::soundAt(kTone));
     ASSERT_TRUE(audio.play(tone, 4, 0));
     audio.seek(4, 250);  // near the end of the 300 ms tone
     EXPECT_TRUE(audio.isPlaying(4));
@@ -133,7 +134,7 @@ TEST_F(SdlMixerAudioTest, SeekThenKeepLooping) {
 TEST_F(SdlMixerAudioTest, VolumeAppliesBeforeAndAfterOpening) {
     SdlMixerAudio audio;
     audio.setMasterVolume(0.0f);
-    auto tone = audio.loadSound(kTone);
+    auto tone = audio.loadSound(audiotest::soundAt(kTone));
     EXPECT_FLOAT_EQ(audio.masterVolume(), 0.0f);
     EXPECT_TRUE(audio.play(tone, 1, 1));  // muted still plays, as on the phone
     audio.setMasterVolume(2.0f);
@@ -143,7 +144,7 @@ TEST_F(SdlMixerAudioTest, VolumeAppliesBeforeAndAfterOpening) {
 TEST_F(SdlMixerAudioTest, NoOutputDeviceFallsBackToTheDummyDriver) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlMixerAudio audio;
-    auto tone = audio.loadSound(kTone);
+    auto tone = audio.loadSound(audiotest::soundAt(kTone));
     EXPECT_EQ(audio.mode(), SdlMixerAudio::Mode::DummyDriver);
     ASSERT_TRUE(audio.play(tone, 9, 1));
     EXPECT_TRUE(pumpUntil(audio, [&] { return !audio.isPlaying(9); }));
@@ -152,10 +153,10 @@ TEST_F(SdlMixerAudioTest, NoOutputDeviceFallsBackToTheDummyDriver) {
 TEST_F(SdlMixerAudioTest, NoAudioAtAllDegradesToSilentBookkeeping) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlMixerAudio audio(SdlMixerAudio::Options{.allowDummyDriver = false});
-    auto tone = audio.loadStream(kTone);
+    auto tone = audio.loadStream(audiotest::soundAt(kTone));
     EXPECT_EQ(audio.mode(), SdlMixerAudio::Mode::Silent);
     ASSERT_TRUE(tone.valid());
-    EXPECT_FALSE(audio.loadSound((dir_ / "missing.ogg").string()).valid());
+    EXPECT_FALSE(audio.loadSound(audiotest::soundAt((dir_ / "missing.ogg").string())).valid());
     EXPECT_TRUE(audio.play(tone, 7, 0));
     EXPECT_TRUE(audio.isPlaying(7));
     audio.seek(7, 100);

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/Tweens.h"
 #include "engine/display/Display.h"
 
@@ -24,10 +20,10 @@ TEST(DisplayTree, RefsTurnNullOnRemovalAndToFrontReorders) {
     EXPECT_FALSE(ri);
     EXPECT_TRUE(ra);
     EXPECT_EQ(root.numChildren(), 1u);
-    flushRemovedObjects();
+    root.flushRemoved();
     a.removeSelf();
     EXPECT_FALSE(ra);
-    flushRemovedObjects();
+    root.flushRemoved();
 }
 
 TEST(DisplayTree, TweenOfARemovedObjectEndsWithoutCompletion) {
@@ -41,7 +37,7 @@ TEST(DisplayTree, TweenOfARemovedObjectEndsWithoutCompletion) {
     EXPECT_DOUBLE_EQ(r.width(), 30);
     r.removeSelf();
     tm.update(100);
-    flushRemovedObjects();
+    root.flushRemoved();
     EXPECT_FALSE(done);
     EXPECT_EQ(tm.size(), 0u);
 }
@@ -76,35 +72,25 @@ TEST(Text, EstimatedMeasureWrapsByWordsAndRemeasuresOnChange) {
 }
 
 TEST(Image, ReadsPngAndJpegSizesFromHeaders) {
-    namespace fs = std::filesystem;
-    const auto dir = fs::temp_directory_path() / "slots_image_size";
-    fs::create_directories(dir);
-    {  // a PNG signature and IHDR for 132 x 280
-        std::ofstream png(dir / "a.png", std::ios::binary);
-        const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0,
-                                       0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 132,
-                                       0,    0,   1,   24,  8,    6,    0,    0,    0};
-        png.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-        // a JPEG with an APP0 segment then a baseline frame of 640 x 480
-        std::ofstream jpg(dir / "b.jpg", std::ios::binary);
-        const unsigned char j[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8,
-                                   0x01, 0xE0, 0x02, 0x80, 3, 0, 0, 0, 0,    0,    0, 0,  0};
-        jpg.write(reinterpret_cast<const char*>(j), sizeof j);
-        std::ofstream bad(dir / "c.png", std::ios::binary);
-        bad << "not a picture at all, just text";
-    }
-    EXPECT_EQ(readImageSize((dir / "a.png").string()), std::make_pair(132, 280));
-    EXPECT_EQ(readImageSize((dir / "b.jpg").string()), std::make_pair(640, 480));
-    EXPECT_FALSE(readImageSize((dir / "c.png").string()));
-    EXPECT_FALSE(readImageSize((dir / "missing.png").string()));
-    setImageRoot(dir.string());
+    // a PNG signature and IHDR for 132 x 280
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0,  0, 0, 13, 'I', 'H', 'D',
+                                 'R',  0,   0,   0,   132,  0,    0,    1,    24, 8, 6, 0,  0,   0};
+    // a JPEG with an APP0 segment then a baseline frame of 640 x 480
+    const unsigned char jpg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8,
+                                 0x01, 0xE0, 0x02, 0x80, 3, 0, 0, 0, 0,    0,    0, 0,  0};
+    auto bytes = [](const auto& a) { return std::string(reinterpret_cast<const char*>(a), sizeof a); };
+    EXPECT_EQ(readImageSize(bytes(png)), std::make_pair(132, 280));
+    EXPECT_EQ(readImageSize(bytes(jpg)), std::make_pair(640, 480));
+    EXPECT_FALSE(readImageSize("not a picture at all, just text"));
+    EXPECT_FALSE(readImageSize(bytes(png).substr(0, 20)));  // cut short
+    // a JPEG whose first segment runs past the bytes there are: no frame to be found
+    EXPECT_FALSE(readImageSize(std::string("\xFF\xD8\xFF\xE0\x01\x00", 6) + std::string(40, '\0')));
+    EXPECT_FALSE(readImageSize(""));
+    // Off-stage there is no one to ask for a picture's size: the image exists at 0 x 0.
     Group root;
-    Image& img = newImage(root, "a.png", 10, 20);
-    EXPECT_EQ(img.width(), 132);
-    EXPECT_EQ(img.height(), 280);
-    Image& none = newImage(root, "missing.png");
+    Image& none = newImage(root, "a.png", 10, 20);
     EXPECT_EQ(none.width(), 0);
-    fs::remove_all(dir);
+    EXPECT_EQ(none.x, 10);
 }
 
 TEST(ImageSheet, GridFramesAndFrameSwitching) {

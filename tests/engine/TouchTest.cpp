@@ -134,5 +134,5 @@ TEST(Touch, ListenerMayRemoveItsOwnObject) {
     stage.touch(TouchPhase::Began, 10, 10);
     stage.touch(TouchPhase::Ended, 10, 10);
     EXPECT_FALSE(ref);
-    flushRemovedObjects();
+    stage.flushRemoved();
 }

@@ -264,7 +264,7 @@ TEST(ParticleEmitter, FrameTicksDriveItUntilItIsRemoved) {
     frames.tick(t += 1000.0 / 60);
     EXPECT_EQ(raw->particleCount(), count);
     EXPECT_EQ(frames.size(), 0u);
-    flushRemovedObjects();
+    root.flushRemoved();
     frames.tick(t += 1000.0 / 60);  // nothing left to touch
 
     // An emitter removed during another listener's call in the same frame is not stepped either.
@@ -275,7 +275,7 @@ TEST(ParticleEmitter, FrameTicksDriveItUntilItIsRemoved) {
     const size_t left = secondRaw->particleCount();
     frames.tick(t += 1000.0 / 60);
     EXPECT_EQ(secondRaw->particleCount(), left);
-    flushRemovedObjects();
+    root.flushRemoved();
 }
 
 TEST(ParticleEmitter, IgnoresNonsenseSteps) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/assets/Assets.h"
 #include "engine/display/Display.h"
 #include "engine/particles/EmitterTicks.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -33,14 +34,12 @@ using Rgb = rendertest::Rgba;
 class ParticleRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        setImageRoot(SLOTS_RESOURCES_DIR);
-        renderer = SdlRenderer::offscreen(fonts.string());
+        renderer = SdlRenderer::offscreen(assets);
         ASSERT_NE(renderer, nullptr);
     }
     void TearDown() override {
         root.removeAll();
-        flushRemovedObjects();
-        setImageRoot(".");
+        root.flushRemoved();
         fs::remove_all(scratch);
     }
     ParticleEmitter& add(Group& parent, const std::string& path, double x, double y) {
@@ -66,8 +65,8 @@ class ParticleRender : public ::testing::Test {
     }
 
     fs::path scratch = fs::temp_directory_path() / ("particle-render-" + std::to_string(::getpid()));
-    fs::path fonts = scratch / "fonts";  // no table: no text is drawn here
     ScratchFiles files{SLOTS_RESOURCES_DIR};
+    Assets assets{files, {}, "no-fonts"};  // no table: no text is drawn here
     Random random{7};
     std::unique_ptr<SdlRenderer> renderer;
     Group root;

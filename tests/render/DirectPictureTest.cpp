@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/display/Display.h"
+#include "engine/display/Stage.h"
 #include "engine/render/DirectPicture.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/SdlRenderer.h"
@@ -177,32 +178,23 @@ class DirectCopies : public ::testing::TestWithParam<double> {
         ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         writePictures(pictures);
-        rendertest::writeFontsFolder(fonts, R"({"Body": "DejaVuSans.ttf"})",
+        rendertest::writeFontsFolder(pictures.path / "fonts", R"({"Body": "DejaVuSans.ttf"})",
                                      {{"DejaVuSans.ttf", "DejaVuSans.ttf"}});
-        setImageRoot(pictures.path.string());
+        resources = std::make_unique<rendertest::TestAssets>(pictures.path);
     }
-    void TearDown() override {
-        flushRemovedObjects();
-        setTextMeasurer(nullptr);
-        setImageRoot(".");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     rendertest::Picture draw(SdlRenderer& renderer) {
         FreeTypeTextMeasurer measurer(renderer.fonts());
-        setTextMeasurer(&measurer);
-        rendertest::Picture shot;
-        {
-            Group root;
-            buildFrame(root, GetParam());
-            renderer.draw(root);
-            renderer.draw(root);  // from the caches, as most frames are
-            shot = rendertest::capture(renderer);
-        }
-        flushRemovedObjects();
-        setTextMeasurer(nullptr);
-        return shot;
+        Stage stage;
+        stage.setPictureSizes(&resources->assets);
+        stage.setTextMeasurer(&measurer);
+        buildFrame(stage.root(), GetParam());
+        renderer.draw(stage.root());
+        renderer.draw(stage.root());  // from the caches, as most frames are
+        return rendertest::capture(renderer);
     }
-    TempDir pictures, fonts;
+    TempDir pictures;
+    std::unique_ptr<rendertest::TestAssets> resources;  // pictures and fonts/ in one resource folder
 };
 
 TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
@@ -210,12 +202,12 @@ TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
     ASSERT_NE(window, nullptr) << SDL_GetError();
     rendertest::Picture inWindow, offscreen;
     {
-        auto windowed = SdlRenderer::forWindow(window, fonts.path.string());
+        auto windowed = SdlRenderer::forWindow(window, resources->assets);
         ASSERT_NE(windowed, nullptr);
         inWindow = draw(*windowed);
     }
     SDL_DestroyWindow(window);
-    auto direct = SdlRenderer::offscreen(fonts.path.string());
+    auto direct = SdlRenderer::offscreen(resources->assets);
     ASSERT_NE(direct, nullptr);
     offscreen = draw(*direct);
     ASSERT_EQ(offscreen.width, 720);

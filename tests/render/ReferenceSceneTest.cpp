@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/display/Display.h"
+#include "engine/display/Stage.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/SdlRenderer.h"
 #include "tests/render/RenderTestSupport.h"
@@ -121,20 +122,18 @@ Difference compare(const rendertest::Picture& a, const rendertest::Picture& b) {
 }
 
 TEST(ReferenceScene, MatchesTheCommittedPicture) {
-    setImageRoot(kFixtures);
-    rendertest::TempDir fonts;  // no table: every name uses the system font, whatever ships with the game
-    auto renderer = SdlRenderer::offscreen(fonts.path.string());
+    // No fonts folder in the fixtures: every name uses the system font, whatever ships with the game.
+    rendertest::TestAssets fixtures(kFixtures);
+    auto renderer = SdlRenderer::offscreen(fixtures.assets);
     ASSERT_NE(renderer, nullptr);
     FreeTypeTextMeasurer measurer(renderer->fonts());
-    setTextMeasurer(&measurer);
     {
-        Group root;
-        buildScene(root);
-        renderer->draw(root);
+        Stage stage;
+        stage.setPictureSizes(&fixtures.assets);
+        stage.setTextMeasurer(&measurer);
+        buildScene(stage.root());
+        renderer->draw(stage.root());
     }
-    flushRemovedObjects();
-    setTextMeasurer(nullptr);
-    setImageRoot(".");
 
     if (std::getenv("SLOTS_UPDATE_RENDER_REFERENCE")) {
         ASSERT_TRUE(renderer->capturePng(kReference));

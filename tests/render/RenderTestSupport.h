@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Assets.h"
+#include "engine/platform/Files.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace rendertest {
@@ -40,11 +42,21 @@ struct TempDir {
 };
 
 // A fonts folder as the game ships one: fonts.json and the files it names.
-inline void writeFontsFolder(const TempDir& dir, const std::string& json,
+inline void writeFontsFolder(const fs::path& dir, const std::string& json,
                              const std::vector<std::pair<std::string, std::string>>& copies = {}) {
+    fs::create_directories(dir);
     std::ofstream(dir / "fonts.json") << json;
     for (auto& [from, to] : copies) fs::copy_file(kDejaVu + "/" + from, dir / to);
 }
+
+// What a renderer draws from: the assets service over a resource folder (pictures under `root`,
+// fonts.json in `root`/`fontsFolder`, the root itself when empty), read through Files as in the game.
+struct TestAssets {
+    engine::ScratchFiles files;
+    engine::Assets assets;
+    explicit TestAssets(const fs::path& root, std::string fontsFolder = "fonts")
+        : files(root), assets(files, {}, std::move(fontsFolder)) {}
+};
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/display/Display.h"
+#include "engine/display/Stage.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/SdlRenderer.h"
@@ -17,14 +18,14 @@ using rendertest::TempDir;
 class SdlRendererTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        setImageRoot(kFixtures);
-        renderer = SdlRenderer::offscreen(fontsDir.path.string());
+        stage.setPictureSizes(&fixtures.assets);
+        renderer = SdlRenderer::offscreen(fixtures.assets);
         ASSERT_NE(renderer, nullptr);
     }
     void TearDown() override {
         root.removeAll();
-        flushRemovedObjects();
-        setImageRoot(".");
+        stage.flushRemoved();
+        stage.setTextMeasurer(nullptr);
     }
     rendertest::Picture frame() {
         renderer->draw(root);
@@ -36,8 +37,11 @@ class SdlRendererTest : public ::testing::Test {
         EXPECT_NEAR(got.b, want.b, tolerance) << where;
     }
     TempDir fontsDir;
+    // Pictures from the fixtures; no fonts folder there, so every name uses the system font.
+    rendertest::TestAssets fixtures{kFixtures};
     std::unique_ptr<SdlRenderer> renderer;
-    Group root;
+    Stage stage;
+    Group& root = stage.root();
 };
 
 TEST_F(SdlRendererTest, CanvasIsTheGameSizeAndClearsToBlack) {
@@ -160,14 +164,14 @@ TEST_F(SdlRendererTest, BlurredTexturesAreMadeOnce) {
 
 TEST_F(SdlRendererTest, TextIsDrawnInsideItsMeasuredBox) {
     FreeTypeTextMeasurer measurer(renderer->fonts());
-    setTextMeasurer(&measurer);
+    stage.setTextMeasurer(&measurer);
     struct Case {
         TextAlign align;
         double wrap;
     } cases[] = {{TextAlign::Left, 0}, {TextAlign::Center, 400}, {TextAlign::Right, 400}};
     for (const auto& c : cases) {
         root.removeAll();
-        flushRemovedObjects();
+        stage.flushRemoved();
         auto& t = newText(root, "Big Win Bonus", 100, 200, "Any", 48, c.wrap, c.align);
         t.anchorX = t.anchorY = 0;
         const auto shot = frame();
@@ -188,7 +192,7 @@ TEST_F(SdlRendererTest, TextIsDrawnInsideItsMeasuredBox) {
         const double start = 100 + alignedOffset(c.align, t.width(), lineWidth);
         EXPECT_NEAR(x0, start, 6);
     }
-    setTextMeasurer(nullptr);
+    stage.setTextMeasurer(nullptr);
 }
 
 TEST_F(SdlRendererTest, TextTexturesAreCachedAndOldOnesDropped) {
@@ -206,7 +210,8 @@ TEST_F(SdlRendererTest, TextTexturesAreCachedAndOldOnesDropped) {
 }
 
 TEST_F(SdlRendererTest, MissingFontsAndBadTextDrawNothingAndDoNotCrash) {
-    auto noFonts = SdlRenderer::offscreen("/nonexistent/fonts");
+    rendertest::TestAssets nothing("/nonexistent");
+    auto noFonts = SdlRenderer::offscreen(nothing.assets);
     ASSERT_NE(noFonts, nullptr);
     newText(root, "Hello", 360, 640, "Nope", 40);
     newText(root, "", 360, 700, "Nope", 40);
@@ -231,7 +236,8 @@ TEST(SdlRendererWindow, LetterboxedWindowShowsTheSameCanvas) {
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1000, 1000, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
-        auto r = SdlRenderer::forWindow(window, "/nonexistent");
+        rendertest::TestAssets nothing("/nonexistent");
+        auto r = SdlRenderer::forWindow(window, nothing.assets);
         ASSERT_NE(r, nullptr);
         // 1000 x 1000 holds the canvas at scale 1000/1280, centred horizontally.
         const Point centre = r->windowToCanvas(500, 500);

@@ -11,7 +11,8 @@ using rendertest::TempDir;
 
 TEST(TextMeasure, RealMetricsFollowTheGlyphs) {
     TempDir dir;  // no fonts.json: every name falls back to the system font
-    FreeTypeTextMeasurer m(std::make_shared<FontLibrary>(dir.path.string()));
+    rendertest::TestAssets assets(dir.path, "");
+    FreeTypeTextMeasurer m(std::make_shared<FontLibrary>(assets.assets));
     const TextSize w = m.measure("WWWW", "Any Font", 40, 0);
     const TextSize i = m.measure("iiii", "Any Font", 40, 0);
     EXPECT_GT(w.width, 2 * i.width);  // proportional font, not an estimate
@@ -24,7 +25,8 @@ TEST(TextMeasure, RealMetricsFollowTheGlyphs) {
 
 TEST(TextMeasure, WrappingAddsLinesAndKeepsTheWrapWidth) {
     TempDir dir;
-    FreeTypeTextMeasurer m(std::make_shared<FontLibrary>(dir.path.string()));
+    rendertest::TestAssets assets(dir.path, "");
+    FreeTypeTextMeasurer m(std::make_shared<FontLibrary>(assets.assets));
     const std::string text = "Collect your free coins every four hours and spin again";
     const TextSize one = m.measure(text, "x", 30, 0);
     const TextSize wrapped = m.measure(text, "x", 30, 300);
@@ -40,9 +42,10 @@ TEST(TextMeasure, WrappingAddsLinesAndKeepsTheWrapWidth) {
 
 TEST(TextMeasure, FontsTableNamesTheFiles) {
     TempDir dir;
-    rendertest::writeFontsFolder(dir, R"({"Fixture Mono": "mono.ttf", "Fixture Bold": "bold.ttf"})",
+    rendertest::writeFontsFolder(dir.path, R"({"Fixture Mono": "mono.ttf", "Fixture Bold": "bold.ttf"})",
                                  {{"DejaVuSansMono.ttf", "mono.ttf"}, {"DejaVuSans-Bold.ttf", "bold.ttf"}});
-    auto fonts = std::make_shared<FontLibrary>(dir.path.string());
+    rendertest::TestAssets assets(dir.path, "");
+    auto fonts = std::make_shared<FontLibrary>(assets.assets);
     EXPECT_TRUE(fonts->warnings().empty());
     FreeTypeTextMeasurer m(fonts);
     // Monospaced: every glyph the same advance.
@@ -52,7 +55,7 @@ TEST(TextMeasure, FontsTableNamesTheFiles) {
     // Bold is wider than the regular fallback.
     EXPECT_GT(m.measure("Spin to win", "Fixture Bold", 40, 0).width,
               m.measure("Spin to win", "Plain", 40, 0).width);
-    EXPECT_EQ(fonts->fileFor("Fixture Mono"), dir / "mono.ttf");
+    EXPECT_EQ(fonts->fileFor("Fixture Mono"), "mono.ttf");  // a resource path, read through Files
 }
 
 TEST(TextMeasure, BadTablesAndMissingFilesFallBack) {
@@ -67,11 +70,12 @@ TEST(TextMeasure, BadTablesAndMissingFilesFallBack) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        rendertest::writeFontsFolder(dir, c.json);
-        auto fonts = std::make_shared<FontLibrary>(dir.path.string());
+        rendertest::writeFontsFolder(dir.path, c.json);
+        rendertest::TestAssets assets(dir.path, ""), none("/nonexistent");
+        auto fonts = std::make_shared<FontLibrary>(assets.assets);
         EXPECT_EQ(fonts->warnings().size(), c.warnings) << c.json;
         FreeTypeTextMeasurer m(fonts);
-        FreeTypeTextMeasurer reference(std::make_shared<FontLibrary>("/nonexistent"));
+        FreeTypeTextMeasurer reference(std::make_shared<FontLibrary>(none.assets));
         for (const char* name : {"Broken", "Escape", "Nested", "Number"})
             EXPECT_EQ(m.measure("Jackpot", name, 30, 0).width,
                       reference.measure("Jackpot", "plain", 30, 0).width)
@@ -81,7 +85,8 @@ TEST(TextMeasure, BadTablesAndMissingFilesFallBack) {
 
 TEST(TextMeasure, NoFontAtAllUsesTheEstimate) {
     TempDir dir;
-    FreeTypeTextMeasurer m(std::make_shared<FontLibrary>(dir.path.string(), "/nonexistent"));
+    rendertest::TestAssets assets(dir.path, "");
+    FreeTypeTextMeasurer m(std::make_shared<FontLibrary>(assets.assets, "/nonexistent"));
     EstimateTextMeasurer estimate;
     const TextSize got = m.measure("Hello there", "x", 20, 0),
                    want = estimate.measure("Hello there", "x", 20, 0);

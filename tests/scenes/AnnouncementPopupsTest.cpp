@@ -177,7 +177,6 @@ TEST(PopupsWithoutParticleFiles, ShowWithoutTheBurstAndCloseAsUsual) {
         slots::App app(rt);
         app.isDebug = true;
         Calls calls;
-        engine::setImageRoot(SLOTS_RESOURCES_DIR);
         rt.scenes().registerScene("core", [&calls] { return std::make_unique<FakeMachine>(calls); });
         slots::registerPopups(rt.scenes(), app);
         rt.scenes().gotoScene("core");
@@ -197,7 +196,6 @@ TEST(PopupsWithoutParticleFiles, ShowWithoutTheBurstAndCloseAsUsual) {
         EXPECT_EQ(calls, (Calls{"runPayout(0)", "changeToFreespinBG", "runPayout(0)"}));
         ASSERT_FALSE(app.log.lines().empty());
         EXPECT_NE(app.log.lines().front().find("images/particles/starburst.json"), std::string::npos);
-        engine::setImageRoot(".");
     }
     std::filesystem::remove_all(empty);
 }

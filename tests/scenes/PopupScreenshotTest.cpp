@@ -15,12 +15,12 @@ using namespace popuptest;
 namespace {
 
 struct Screenshot : PopupFixture {
-    std::unique_ptr<engine::SdlRenderer> renderer =
-        engine::SdlRenderer::offscreen(SLOTS_RESOURCES_DIR "/fonts");
+    // Draws from the runtime's own assets, as the shell's renderer does.
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::offscreen(rt.assets());
     Screenshot() {
-        if (renderer) engine::setTextMeasurer(&renderer->textMeasurer());
+        if (renderer) rt.stage().setTextMeasurer(&renderer->textMeasurer());
     }
-    ~Screenshot() override { engine::setTextMeasurer(nullptr); }
+    ~Screenshot() override { rt.stage().setTextMeasurer(nullptr); }
     rendertest::Picture shoot(const std::string& name) {
         const std::filesystem::path dir = SLOTS_SCREENS_DIR;
         std::filesystem::create_directories(dir);

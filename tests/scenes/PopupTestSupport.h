@@ -61,13 +61,11 @@ struct PopupFixture : ::testing::Test {
     Calls calls;
 
     PopupFixture() {
-        engine::setImageRoot(SLOTS_RESOURCES_DIR);
         rt.scenes().registerScene("core", [this] { return std::make_unique<FakeMachine>(calls); });
         slots::registerPopups(rt.scenes(), app);
         rt.scenes().gotoScene("core");
         rt.settle();
     }
-    ~PopupFixture() override { engine::setImageRoot("."); }
     static engine::Backends backends() {
         engine::Backends b;
         b.files = std::make_unique<engine::ScratchFiles>(SLOTS_RESOURCES_DIR);  // the game's own resources

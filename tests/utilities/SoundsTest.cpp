@@ -9,8 +9,14 @@ using namespace slots;
 
 namespace {
 // The recording device refuses unreadable files as the real one does, so the registry is tested
-// against real sound files: the committed test tone under every name the game asks for.
-const std::string kTone = std::string(SLOTS_FIXTURES_DIR) + "/audio/tone.ogg";
+// against real sound files read through the assets service: the committed test tone under every
+// name the game asks for.
+const std::string kTone = "audio/tone.ogg";
+
+struct Fixtures {
+    engine::ScratchFiles files{SLOTS_FIXTURES_DIR};
+    engine::Assets assets{files};
+};
 
 std::vector<engine::AudioEvent> eventsOf(const engine::RecordingAudio& a, engine::AudioEvent::Type t) {
     std::vector<engine::AudioEvent> out;
@@ -26,8 +32,10 @@ std::vector<engine::AudioEvent> plays(const engine::RecordingAudio& a) {
 TEST(Sounds, BuiltInsPickTheFileTypeByPlatform) {
     engine::RecordingAudio audio;
     engine::Random random(1);
-    Sounds android(audio, random, "android", SLOTS_RESOURCES_DIR);
-    Sounds ios(audio, random, "ios", SLOTS_RESOURCES_DIR);
+    engine::ScratchFiles files(SLOTS_RESOURCES_DIR);
+    engine::Assets assets(files);
+    Sounds android(audio, assets, random, "android");
+    Sounds ios(audio, assets, random, "ios");
     EXPECT_EQ(android.fileType(), "ogg");
     EXPECT_EQ(ios.fileType(), "mp3");
     for (auto id : {"reelSpinning", "freespins", "drumroll", "payout", "payoutBig", "tap", "wild",
@@ -41,7 +49,8 @@ TEST(Sounds, BuiltInsPickTheFileTypeByPlatform) {
 TEST(Sounds, PlaysLoopsSeeksAndIgnoresUnknownIds) {
     engine::RecordingAudio audio;
     engine::Random random(3);
-    Sounds s(audio, random, "android", "");
+    Fixtures fixtures;
+    Sounds s(audio, fixtures.assets, random, "android");
     s.addStream("wheelspinning", kTone, 1);
     s.addSound("swipe", kTone, -1);
     s.playSound("wheelspinning", 0);  // loops until stopped
@@ -71,7 +80,8 @@ TEST(Sounds, PlaysLoopsSeeksAndIgnoresUnknownIds) {
 TEST(Sounds, RemoveFreesTheIdAndStopAllSilencesEveryChannel) {
     engine::RecordingAudio audio;
     engine::Random random(5);
-    Sounds s(audio, random, "android", "");
+    Fixtures fixtures;
+    Sounds s(audio, fixtures.assets, random, "android");
     s.addStream("cheering", kTone, 3);
     s.playSound("cheering", 0);
     EXPECT_TRUE(audio.isPlaying(3));
@@ -94,7 +104,8 @@ TEST(Sounds, RemoveFreesTheIdAndStopAllSilencesEveryChannel) {
 TEST(Sounds, AFileThatDoesNotLoadLeavesASilentEntry) {
     engine::RecordingAudio audio;
     engine::Random random(5);
-    Sounds s(audio, random, "android", "");
+    Fixtures fixtures;
+    Sounds s(audio, fixtures.assets, random, "android");
     s.addSound("broken", "/nowhere/broken.ogg", 6);
     EXPECT_TRUE(s.has("broken"));
     s.playSound("broken", 1);
