@@ -103,7 +103,7 @@ Sequence TweenManager::sequence(TweenTarget& target, double nowMs, std::string t
     r->owned = isOwned(owner);
     r->owner = std::move(owner);
     r->tag = std::move(tag);
-    r->stepStart = nowMs;
+    r->stepStart = r->iterationStart = nowMs;
     r->control = std::make_shared<TweenHandle::Control>();
     (updating_ ? addedSequences_ : sequences_).push_back(r);
     return Sequence(r);
@@ -111,7 +111,6 @@ Sequence TweenManager::sequence(TweenTarget& target, double nowMs, std::string t
 
 void TweenManager::updateSequence(Sequence::Record& r, double nowMs) {
     using Kind = Sequence::Step::Kind;
-    double wrappedAt = -1;
     while (!r.ended()) {
         if (r.index >= r.steps.size()) {
             r.iteration += 1;
@@ -121,8 +120,9 @@ void TweenManager::updateSequence(Sequence::Record& r, double nowMs) {
             }
             r.index = 0;
             // A chain that takes no time at all runs once a frame, never for ever within one.
-            if (wrappedAt == r.stepStart) return;
-            wrappedAt = r.stepStart;
+            const bool tookNoTime = r.stepStart == r.iterationStart;
+            r.iterationStart = r.stepStart;
+            if (tookNoTime) return;
         }
         if (nowMs < r.stepStart) return;
         Sequence::Step& step = r.steps[r.index];

@@ -117,6 +117,7 @@ class Sequence {
         int iteration = 0;
         size_t index = 0;
         double stepStart = 0;
+        double iterationStart = 0;  // when the current pass of the chain began
         bool begun = false;  // the current step's start values are read
         std::vector<std::array<double, kTweenPropCount>> begin;
         std::shared_ptr<TweenHandle::Control> control;
