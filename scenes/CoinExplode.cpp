@@ -4,7 +4,8 @@
 // the final-shown flag and the three timers (sparkles, counter, close).
 // Invariants: the final amount is put up exactly once, by the last tick or by a tap, whichever comes
 // first; that same moment stops the rain (falling sparkles finish their fall and remove themselves)
-// and schedules the one close. Every timer is cancelled on destroy, so nothing outlives the overlay.
+// and schedules the one close. Every timer and tween belongs to the overlay's scope, so nothing
+// outlives the overlay.
 #include "scenes/CoinExplode.h"
 
 #include <algorithm>
@@ -39,12 +40,6 @@ void CoinExplode::hide(ScenePhase phase) {
     if (Machine* machine = popups::machineBelow(*this)) machine->runPayout(0);
 }
 
-void CoinExplode::destroy() {
-    sparkleTimer_.cancel();
-    counterTimer_.cancel();
-    closeTimer_.cancel();
-}
-
 void CoinExplode::largeExplosion() {
     Group& g = view();
     // 1.
@@ -55,7 +50,7 @@ void CoinExplode::largeExplosion() {
     });
     // 2.
     sparkles_ = &newGroup(g);
-    sparkleTimer_ = app_.rt.every(kSparkleEveryMs, 0, [this](const TimerEvent&) { spawnSparkle(); });
+    sparkleTimer_ = app_.rt.every(scope(), kSparkleEveryMs, 0, [this](const TimerEvent&) { spawnSparkle(); });
     // 3.-4. Lights stand on their bottom edge, just below the canvas, and swing about it.
     struct Light {
         double x, rotation, swingTo;
@@ -77,10 +72,7 @@ void CoinExplode::moveSpotlight(Ref<Image> light, double targetDegrees) {
     Image* img = light.get();
     if (!img) return;
     // There by halfway and back at the end, so each swing starts where the last one began.
-    app_.rt.tween(*img, {.rotation = targetDegrees},
-                  {.time = kSwingMs,
-                   .easing = Easing::ContinuousLoop,
-                   .onComplete = [this, light, targetDegrees] { moveSpotlight(light, targetDegrees); }});
+    app_.rt.sequence(scope(), *img).to({.rotation = targetDegrees}, kSwingMs, Easing::ContinuousLoop).loop();
 }
 
 void CoinExplode::spawnSparkle() {
@@ -97,10 +89,7 @@ void CoinExplode::spawnSparkle() {
     s.anchorY = 0;  // placed by its top edge
     s.xScale = s.yScale = scale;
     Ref<Image> ref(&s);
-    app_.rt.tween(s, {.y = kCanvasHeight + 50, .alpha = 0.3}, {.time = fallMs, .onComplete = [ref] {
-                                                                   if (Image* done = ref.get())
-                                                                       done->removeSelf();
-                                                               }});
+    app_.rt.sequence(scope(), s).to({.y = kCanvasHeight + 50, .alpha = 0.3}, fallMs).call([ref] { ref->removeSelf(); });
 }
 
 void CoinExplode::startPayoutCounter() {
@@ -120,7 +109,7 @@ void CoinExplode::startPayoutCounter() {
     counter.embossShadow = {0, 0, 0, 0.9f};
     counter_ = &counter;
     // 4.
-    counterTimer_ = app_.rt.every(kTickMs, steps_, [this](const TimerEvent&) {
+    counterTimer_ = app_.rt.every(scope(), kTickMs, steps_, [this](const TimerEvent&) {
         ++ticks_;
         shown_ += increment_;
         if (Text* t = counter_.get()) t->setText(number_format(shown_, 0));
@@ -140,8 +129,8 @@ void CoinExplode::showFinal() {
     sparkleTimer_.cancel();
     shown_ = target_;
     if (Text* t = counter_.get()) t->setText(number_format(target_, 0));
-    closeTimer_ = app_.rt.after(
-        kCloseAfterFinalMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true, kCloseFadeMs); });
+    app_.rt.after(
+        scope(), kCloseAfterFinalMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true, kCloseFadeMs); });
 }
 
 std::size_t CoinExplode::sparklesFalling() const {

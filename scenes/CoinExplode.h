@@ -27,10 +27,9 @@ class CoinExplode final : public engine::Scene {
     void create(const engine::SceneParams& params) override;                   // reads the target
     void show(engine::ScenePhase phase, const engine::SceneParams&) override;  // fully shown: largeExplosion
     void hide(engine::ScenePhase phase) override;                              // fully hidden: runPayout(0)
-    void destroy() override;                                                   // stops every timer
 
     void largeExplosion();  // dim, rain, spotlights, banner, counter
-    void moveSpotlight(engine::Ref<engine::Image> light, double targetDegrees);  // one swing, then again
+    void moveSpotlight(engine::Ref<engine::Image> light, double targetDegrees);  // swings there and back, for ever
     void startPayoutCounter();                                                   // the count up to the target
     void stopPayoutCounter();  // the player's skip to the final amount
 
@@ -55,7 +54,7 @@ class CoinExplode final : public engine::Scene {
     double increment_ = 0;
     bool finalShown_ = false;
     int nextSparkle_ = 0;  // 0..4: which of the five pictures comes next
-    engine::Timer sparkleTimer_, counterTimer_, closeTimer_;
+    engine::Timer sparkleTimer_, counterTimer_;
     engine::Ref<engine::Group> sparkles_;
     engine::Ref<engine::Text> counter_;
 };

@@ -1,6 +1,6 @@
 // The five-in-a-row popup's view, bottom to top: the dim layer, the dollar burst, a lighter second
-// dim that softens the burst, and the panel. The only state is the close timer, started when the
-// popup is fully shown and stopped on destroy.
+// dim that softens the burst, and the panel. The close timer starts when the popup is fully shown and
+// belongs to its scope, so a popup hidden some other way never closes whatever overlay comes next.
 #include "scenes/FiveInRowPopup.h"
 
 #include "app/App.h"
@@ -23,16 +23,12 @@ void FiveInRowPopup::create(const SceneParams&) {
 
 void FiveInRowPopup::show(ScenePhase phase, const SceneParams&) {
     if (phase != ScenePhase::Did) return;
-    closeTimer_ = app_.rt.after(kShownMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true); });
+    app_.rt.after(scope(), kShownMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true); });
 }
 
 void FiveInRowPopup::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did) return;
     if (Machine* machine = popups::machineBelow(*this)) machine->runPayout(0);
-}
-
-void FiveInRowPopup::destroy() {
-    closeTimer_.cancel();
 }
 
 }  // namespace slots

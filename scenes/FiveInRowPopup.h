@@ -17,11 +17,9 @@ class FiveInRowPopup final : public engine::Scene {
     void create(const engine::SceneParams& params) override;                   // dims, dollar burst, panel
     void show(engine::ScenePhase phase, const engine::SceneParams&) override;  // starts the close timer
     void hide(engine::ScenePhase phase) override;  // once fully hidden: runPayout(0)
-    void destroy() override;                       // stops the close timer
 
   private:
     App& app_;
-    engine::Timer closeTimer_;
 };
 
 }  // namespace slots

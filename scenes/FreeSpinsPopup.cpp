@@ -1,8 +1,8 @@
 // The free-spin popup's view, bottom to top: the dim layer, the starburst, the panel and the count
-// as one picture per digit, created from the rightmost digit leftwards. The only state is the close
-// timer; the count itself is already in the player store when the popup opens (the machine added
-// it), so nothing here touches the store. The timer starts when the popup is fully shown and is
-// stopped on destroy, so a popup hidden some other way never closes whatever overlay comes next.
+// as one picture per digit, created from the rightmost digit leftwards. The count itself is already
+// in the player store when the popup opens (the machine added it), so nothing here touches the
+// store. The close timer starts when the popup is fully shown and belongs to the popup's scope, so a
+// popup hidden some other way never closes whatever overlay comes next.
 #include "scenes/FreeSpinsPopup.h"
 
 #include <cmath>
@@ -43,7 +43,7 @@ void FreeSpinsPopup::create(const SceneParams& params) {
 
 void FreeSpinsPopup::show(ScenePhase phase, const SceneParams&) {
     if (phase != ScenePhase::Did) return;
-    closeTimer_ = app_.rt.after(kShownMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true); });
+    app_.rt.after(scope(), kShownMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true); });
 }
 
 void FreeSpinsPopup::hide(ScenePhase phase) {
@@ -52,10 +52,6 @@ void FreeSpinsPopup::hide(ScenePhase phase) {
         machine->runPayout(0);
         machine->changeToFreespinBG();
     }
-}
-
-void FreeSpinsPopup::destroy() {
-    closeTimer_.cancel();
 }
 
 }  // namespace slots

@@ -23,13 +23,11 @@ class FreeSpinsPopup final : public engine::Scene {
     void create(const engine::SceneParams& params) override;  // dim, starburst, panel, digits
     void show(engine::ScenePhase phase, const engine::SceneParams&) override;  // starts the close timer
     void hide(engine::ScenePhase phase) override;  // once fully hidden: runPayout(0), the free-spin backdrop
-    void destroy() override;                       // stops the close timer
 
     static std::string countText(const engine::SceneParams& params);  // the digits shown; empty for no count
 
   private:
     App& app_;
-    engine::Timer closeTimer_;
 };
 
 }  // namespace slots

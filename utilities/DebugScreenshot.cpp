@@ -1,5 +1,7 @@
 #include "utilities/DebugScreenshot.h"
 
+#include "engine/display/Canvas.h"
+
 #include <memory>
 
 #include "engine/display/Display.h"
@@ -11,28 +13,22 @@ using namespace engine;
 namespace {
 void animateCapture(Runtime& rt, const std::string& picture) {
     Group& g = newGroup(rt.systemLayer());
-    g.x = 360, g.y = 640;
+    g.x = kCanvasWidth / 2, g.y = kCanvasHeight / 2;
     // The capture, full-screen inside a 15-unit white border, with a white flash over it.
-    Rect& border = newRect(g, 0, 0, 720, 1280);
+    Rect& border = newRect(g, 0, 0, kCanvasWidth, kCanvasHeight);
     border.setFillColor(1, 1, 1);
-    Image& shot = newImageRect(g, picture, 720 - 30, 1280 - 30);
-    Rect& flash = newRect(g, 0, 0, 720, 1280);
+    newImageRect(g, picture, kCanvasWidth - 30, kCanvasHeight - 30);
+    Rect& flash = newRect(g, 0, 0, kCanvasWidth, kCanvasHeight);
     flash.setFillColor(1, 1, 1);
     Ref<Group> ref = &g;
-    (void)shot;
-    rt.tween(flash, {.alpha = 0.0},
-             {.time = 300, .onComplete = [&rt, ref] {
-                  if (!ref) return;
-                  rt.tween(*ref, {.xScale = 0.6, .yScale = 0.6},
-                           {.time = 300, .onComplete = [&rt, ref] {
-                                if (!ref) return;
-                                rt.tween(*ref,
-                                         {.x = 50.0, .y = 100.0, .xScale = 0.2, .yScale = 0.2, .alpha = 0.0},
-                                         {.time = 500, .delay = 250, .onComplete = [ref] {
-                                              if (ref) ref->removeSelf();
-                                          }});
-                            }});
-              }});
+    // The flash fades, the picture shrinks, then flies off to the corner and goes.
+    rt.tweens()
+        .sequence(g, rt.now())
+        .to(flash, {.alpha = 0.0}, 300)
+        .to({.xScale = 0.6, .yScale = 0.6}, 300)
+        .wait(250)
+        .to({.x = 50.0, .y = 100.0, .xScale = 0.2, .yScale = 0.2, .alpha = 0.0}, 500)
+        .call([ref] { ref->removeSelf(); });
 }
 }  // namespace
 

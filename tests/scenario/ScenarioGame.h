@@ -94,7 +94,8 @@ struct Game {
 
     // The next spin's result, one of the machine's forced combinations per result row, bottom row
     // first, handed to the machine as the spin's result (no draw is scripted).
-    void nextResult(std::initializer_list<int> combos) {
+    void nextResult(std::initializer_list<int> combos) { nextResult(std::vector<int>(combos)); }
+    void nextResult(const std::vector<int>& combos) {
         const slots::SpinModel& m = *core->model;
         slots::ReelCombos result;
         result.resize(m.rows, m.columns);

@@ -432,3 +432,47 @@ TEST(Spin, WrongTypesInTheMachineFilesNeverStopTheGame) {
     g.tapId("lowerBetButton");
     EXPECT_EQ(g.app.storeTable.betAmount(), 25);
 }
+
+// A tall icon covers the row below it; on a line through the covered row it is the tall icon that
+// lights, never the hidden picture of the covered row, and it is never dimmed as off the line.
+TEST(WinningLines, ACoveredRowShowsTheTallIconThatCoversIt) {
+    Game g({}, {"scenario", [](const scenario::fs::path& dir) {
+                    scenario::editJson(dir / "reeldata.json", [](slots::Json& r) { r["reelIcons"][6]["rowsTall"] = 2; });
+                }});
+    g.nextResult({1, 1, 7});  // the tall icon along the top row, covering the middle row
+    g.tapId("spinButton");
+    g.playOut();
+    ASSERT_EQ(g.core->tables.winningPaylines.winningPaylines.size(), 2u);  // top and middle lines, as 7s
+    for (int frame = 0; frame < 300; ++frame) {  // five seconds of the lines cycling
+        g.rt.stepFrame();
+        for (int c = 0; c < 5; ++c) {
+            const auto& col = g.core->tables.reelImages[c];
+            ASSERT_EQ(col[1].value, 7);
+            ASSERT_EQ(col[2].coveredBy, 2);
+            EXPECT_EQ(col[1].image->alpha, 1) << "column " << c + 1 << " frame " << frame;
+            EXPECT_EQ(col[2].image->alpha, 0) << "column " << c + 1 << " frame " << frame;
+        }
+    }
+}
+
+// When a free spin starts, the last spin's looks end with it: the lines stop cycling and no throb
+// or pulse rides along on the icons as the columns run away.
+TEST(WinningLines, AFreeSpinEndsTheLastSpinsLinesAndThrobs) {
+    Game g;
+    g.nextResult({3, 3, 6});  // two winning lines and three scatters: free spins follow
+    g.tapId("spinButton");
+    const double paidSpins = g.app.storeTable.get(slots::store::spins);
+    for (int i = 0; i < 4000 && g.app.storeTable.get(slots::store::spins) == paidSpins; ++i) g.rt.stepFrame();
+    ASSERT_GT(g.app.storeTable.freeSpins(), 0);
+    for (int frame = 0; frame < 120; ++frame) {  // the respin's first two seconds
+        for (auto& col : g.core->tables.reelImages)
+            for (auto& icon : col)
+                if (icon.image) {
+                    ASSERT_EQ(icon.image->xScale, 1) << "an icon still throbs at frame " << frame;
+                }
+        EXPECT_EQ(g.find("winningLine"), nullptr);
+        g.rt.stepFrame();
+    }
+    g.playOut();
+    EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
+}
