@@ -2,43 +2,17 @@
 #include <memory>
 #include <string>
 
+#include "services/ads/AdClass.h"
+#include "services/analytics/Countly.h"
+#include "services/online/NetworkCalls.h"
+
 namespace slots {
 
 struct App;
 
 // The app-wide modules that start-up loads and calls, each behind the interface the rest of the game
-// uses. Their full forms live with their own subsystems; until one is built, its quiet form stands in.
-
-class AbBucket {  // the A/B bucket: picks "A" or "B" when it loads
-  public:
-    virtual ~AbBucket() = default;
-    virtual std::string bucket() const = 0;
-};
-
-class NetworkCalls {  // the game-server client
-  public:
-    virtual ~NetworkCalls() = default;
-    virtual void submitUsersData(bool showToast, bool fromProfile) = 0;
-    virtual void restoreUsersData() = 0;
-    virtual void getMachineConfigs() = 0;
-    virtual void currentRank(double credits) = 0;
-};
-
-class AdClass {  // the ad mediation
-  public:
-    virtual ~AdClass() = default;
-    virtual void init() = 0;
-};
-
-class Promote {  // the house-ad promotion of the maker's other apps
-  public:
-    virtual ~Promote() = default;
-};
-
-class Countly {  // the analytics client; it listens to "countlyListener" from the moment it loads
-  public:
-    virtual ~Countly() = default;
-};
+// uses. The interfaces and their quiet forms live in services/ (online, ads, analytics); until a
+// module's full form is built, its quiet form stands in.
 
 // Builds each module when start-up loads it, in start-up's order.
 class ServiceFactory {
