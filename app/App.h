@@ -51,7 +51,7 @@ struct App {
     double sessionStartSpins = 0;
     double splashTime = 3000;
     std::optional<uint64_t> fixedSeed;  // a driven run's seed; otherwise start-up seeds from the clock
-    bool developerMode = false;  // the on-screen log is up (onScreenPrint)
+    bool developerMode = false;         // the on-screen log is up (onScreenPrint)
 
     GameLog log;
     LoadSave loadsave;
@@ -62,9 +62,7 @@ struct App {
     std::unique_ptr<Countly> countly;
     std::unique_ptr<Sounds> sounds;  // made at start-up, before any screen can want it
 
-    void makeSounds() {
-        sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.random(), OS);
-    }
+    void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.random(), OS); }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
 };

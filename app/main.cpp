@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Screens.h"
 #include "app/App.h"
+#include "app/Screens.h"
 #include "app/Startup.h"
 #include "engine/shell/Shell.h"
 #include "machine/CoreScene.h"
@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     else
         app.log.setEcho(&std::clog);
 
-    rt.scenes().registerScene(slots::screens::kCore, [&app] { return std::make_unique<slots::CoreScene>(app); });
+    rt.scenes().registerScene(slots::screens::kCore,
+                              [&app] { return std::make_unique<slots::CoreScene>(app); });
     slots::registerPopups(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.

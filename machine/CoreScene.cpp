@@ -134,8 +134,7 @@ void CoreScene::updateTextFields() {
         } else if (t->id == "totalBetText") {
             t->setText(numberText(paylineCount() * s.betAmount()));
         } else if (t->id == "machineDataText") {
-            if (s.get(store::spins) <= app_.sessionStartSpins)
-                continue;  // keeps its default text
+            if (s.get(store::spins) <= app_.sessionStartSpins) continue;  // keeps its default text
             if (number.freeSpinWinnings > 0 && freeSpins <= 0) {
                 t->setText("Free Spin Winnings : " + number_format(number.freeSpinWinnings, 0));
                 t->fill = yellow;
@@ -302,8 +301,9 @@ void CoreScene::runPowerupItem(const std::string& name, double amount) {
     if (!std::isfinite(amount) || amount < 0) return;
     if (name == "doubleCredits") {
         // A boost bought while one runs lengthens it.
-        app_.storeTable.set(store::doubleCredits,
-                            std::max(now, app_.storeTable.number(store::doubleCredits.key).value_or(0)) + amount);
+        app_.storeTable.set(
+            store::doubleCredits,
+            std::max(now, app_.storeTable.number(store::doubleCredits.key).value_or(0)) + amount);
     } else if (name == "doubleDiamonds") {
         app_.storeTable.set(store::doubleDiamondTime, now + amount);
     } else if (name == "minigameOdds") {

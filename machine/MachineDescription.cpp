@@ -25,7 +25,8 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
         jsonNumber(ladder, "levelsNeededToNextBet", d.betAmounts.levelsNeededToNextBet);
     for (const Json& g : jsonList(machineData, "minigames"))
         d.minigames.push_back(g.is_string() ? g.get<std::string>() : "");
-    d.paylineStrokeWidth = jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", d.paylineStrokeWidth);
+    d.paylineStrokeWidth =
+        jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", d.paylineStrokeWidth);
 
     const Json& data = jsonRecord(reelData, "data");
     auto& w = d.window;
@@ -36,7 +37,8 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
     w.bounceTime = jsonNumber(data, "bounceTime", w.bounceTime);
     w.bounceDistance = jsonNumber(data, "bounceDistance", w.bounceDistance);
     w.debugShowBackroundColor = jsonFlag(data, "debugShowBackroundColor");
-    for (const Json& c : jsonList(reelData, "reelData")) d.reelXPosition.push_back(jsonNumber(c, "reelXPosition"));
+    for (const Json& c : jsonList(reelData, "reelData"))
+        d.reelXPosition.push_back(jsonNumber(c, "reelXPosition"));
 
     for (const Json& c : jsonList(winningCombos, "paylineColors"))
         d.paylineColors.push_back(c.is_string() ? newColor(c.get<std::string>()) : std::nullopt);

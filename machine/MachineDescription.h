@@ -50,7 +50,8 @@ struct MachineDescription {
     std::vector<std::optional<ColorFractions>> paylineColors;
 
     double reelX(int column) const {
-        return column >= 1 && column <= static_cast<int>(reelXPosition.size()) ? reelXPosition[column - 1] : 0;
+        return column >= 1 && column <= static_cast<int>(reelXPosition.size()) ? reelXPosition[column - 1]
+                                                                               : 0;
     }
     double reelMiddleY() const { return window.reelLocationY + window.reelHeight / 2; }
 };

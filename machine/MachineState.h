@@ -46,7 +46,7 @@ struct ReelIcon {
     int rowsTall = 1;
     int column = 0;
     int value = 0;
-    GridCell special;  // the icon's role flags (kSpecialRecord unset for a plain icon)
+    GridCell special;   // the icon's role flags (kSpecialRecord unset for a plain icon)
     int coveredBy = 0;  // for a row hidden under a tall icon: that icon's index in the column, else 0
 };
 

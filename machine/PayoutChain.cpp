@@ -47,7 +47,8 @@ void PayoutChain::runPayout(double amount) {
         m_.app().sounds->playSound("payoutBig", 1);
         return;
     }
-    if (number.freeSpinsOwed > 0 || (reels.scatterIconsNeeded > 0 && number.scatterIcons >= reels.scatterIconsNeeded)) {
+    if (number.freeSpinsOwed > 0 ||
+        (reels.scatterIconsNeeded > 0 && number.scatterIcons >= reels.scatterIconsNeeded)) {
         int count = reels.freeSpinsFromScatters;
         if (number.freeSpinsOwed > 0) count = number.freeSpinsOwed, number.freeSpinsOwed = 0;
         showFreeSpinPopup(count);
@@ -176,7 +177,8 @@ void PayoutChain::flyWinNumber(double win) {
         .call([ref] { ref->removeSelf(); });
     rt_.after(m_.scope(), 1400, [this](const TimerEvent&) {
         if (Text* field = winTextField_.get())
-            rt_.tween(m_.scope(), *field, {.xScale = 2.2, .yScale = 2.2}, {.time = 300, .easing = Easing::ContinuousLoop});
+            rt_.tween(m_.scope(), *field, {.xScale = 2.2, .yScale = 2.2},
+                      {.time = 300, .easing = Easing::ContinuousLoop});
         creditWin();
         roundOver();
     });
@@ -285,7 +287,8 @@ void PayoutChain::startMinigame() {
     const std::string& name =
         games[static_cast<size_t>(rt_.random().uniformInt(1, static_cast<int64_t>(games.size())) - 1)];
     // A minigame this build does not have: the machine goes on as if it had paid nothing.
-    if (!showChainOverlay(screens::minigame(name), {.isModal = true, .fade = true})) s_.boolean.isInMinigame = false;
+    if (!showChainOverlay(screens::minigame(name), {.isModal = true, .fade = true}))
+        s_.boolean.isInMinigame = false;
 }
 
 }  // namespace slots

@@ -21,12 +21,14 @@ namespace {
 const Filter kReelBlur = Filter::verticalBlur(30, 100);
 }  // namespace
 
-ReelSet::ReelSet(CoreScene& machine) : m_(machine), s_(machine.state_), rt_(machine.rt()), spin_(machine.scope()) {}
+ReelSet::ReelSet(CoreScene& machine)
+    : m_(machine), s_(machine.state_), rt_(machine.rt()), spin_(machine.scope()) {}
 
 ReelIcon ReelSet::makeIcon(int column, int id, bool hidden, bool blurred) {
     ReelIcon icon;
-    Image& img = newImage(*reelGroup_, "machines/" + m_.levelPath + "/images/reels/" + std::to_string(id) + ".png",
-                          m_.description().reelX(column), 0);
+    Image& img =
+        newImage(*reelGroup_, "machines/" + m_.levelPath + "/images/reels/" + std::to_string(id) + ".png",
+                 m_.description().reelX(column), 0);
     img.anchorY = 0;
     if (hidden) img.alpha = 0;
     if (blurred) img.filter = kReelBlur;
@@ -38,7 +40,8 @@ ReelIcon ReelSet::makeIcon(int column, int id, bool hidden, bool blurred) {
 ReelIcon ReelSet::getRandomReelIcon(int column, bool hidden) {
     // Fillers: any icon the column shows, evenly; the odds play no part above the result, so they
     // draw from the cosmetic generator and never shift the draws that decide spins.
-    const int id = static_cast<int>(rt_.cosmeticRandom().uniformInt(1, m_.model->column(column).maxReelNumber));
+    const int id =
+        static_cast<int>(rt_.cosmeticRandom().uniformInt(1, m_.model->column(column).maxReelNumber));
     return makeIcon(column, id, hidden, true);
 }
 
@@ -259,7 +262,8 @@ void ReelSet::landColumn(int column) {
 void ReelSet::restartStops(double spacing) {
     const int C = s_.number.reelColumns;
     reelStopTimer.cancel();
-    reelStopTimer = rt_.every(spin_, spacing, C - 1, [this](const TimerEvent& e) { requestStop(e.count + 1); });
+    reelStopTimer =
+        rt_.every(spin_, spacing, C - 1, [this](const TimerEvent& e) { requestStop(e.count + 1); });
 }
 
 void ReelSet::columnLanded(int column) {
@@ -306,8 +310,8 @@ void ReelSet::startStopSchedule() {
     reelStopTimer = rt_.after(spin_, reels.spinLength, [this, between](const TimerEvent&) {
         for (int c = 1; c <= s_.number.reelColumns; ++c) {
             const double j = static_cast<double>(rt_.random().uniformInt(-15, 15));
-            reelStopTimer =
-                rt_.after(spin_, between * c + between * j / 100, [this, c](const TimerEvent&) { requestStop(c); });
+            reelStopTimer = rt_.after(spin_, between * c + between * j / 100,
+                                      [this, c](const TimerEvent&) { requestStop(c); });
         }
     });
 }

@@ -35,7 +35,8 @@ void WinDisplay::reelsStopped() {
     app.sounds->stopSound("reelSpinning");
     app.sounds->stopSound("freespins");
     PlayerStore& s = app.storeTable;
-    if (std::fmod(s.get(store::spins), 20) == 0 && s.freeSpins() == 0) app.networkcalls->currentRank(s.credits());
+    if (std::fmod(s.get(store::spins), 20) == 0 && s.freeSpins() == 0)
+        app.networkcalls->currentRank(s.credits());
     if (s.freeSpins() > 0) s.set(store::freeSpins, s.freeSpins() - 1);
     rt_.after(m_.scope(), 250, [this](const TimerEvent&) { drawLandingEffects(); });
     landReels(*m_.model, s_.tables.reelCombos, s_.tables.tmpReelIcons);
@@ -171,7 +172,8 @@ void WinDisplay::diamondNumber(Group& layer, Point at, bool chest) {
     t.emboss = true;
     t.embossHighlight = {0.3f, 0.1f, 0, 1};
     t.embossShadow = {0.3f, 0.1f, 0, 0.8f};
-    const Point top = m_.reels().reelGroup()->contentTransform().apply({at.x, at.y - m_.reels().rowHeight() / 2});
+    const Point top =
+        m_.reels().reelGroup()->contentTransform().apply({at.x, at.y - m_.reels().rowHeight() / 2});
     m_.runDiamondPayout(top.x, top.y, amount);
 }
 
@@ -230,7 +232,9 @@ void WinDisplay::sendOrb(int position) {
     Sequence shake = rt_.sequence(effects_, *spreader->image, kEffectsTag);
     shake.wait(100);
     for (int n = 1; n <= 7; ++n)
-        shake.to({.x = x0 + 5, .y = y0 + 5}, 40).to({.x = x0 - 5, .y = y0 - 5}, 40).to({.x = x0, .y = y0}, 20);
+        shake.to({.x = x0 + 5, .y = y0 + 5}, 40)
+            .to({.x = x0 - 5, .y = y0 - 5}, 40)
+            .to({.x = x0, .y = y0}, 20);
     // Timers carry the orb's steps; the tweens only show them, so nothing that removes a picture
     // can stop the spin from being scored.
     Ref<Image> orbRef = &orb;
@@ -240,7 +244,8 @@ void WinDisplay::sendOrb(int position) {
         turnIntoPlainWild(s_.tables.tmpReelIcons, target);
         const Point to = m_.reels().iconCentre(target);
         rt_.after(m_.scope(), 150, [this, orbRef, position, to](const TimerEvent&) {
-            if (orbRef) rt_.tween(effects_, *orbRef, {.x = to.x, .y = to.y}, {.time = 500, .tag = kEffectsTag});
+            if (orbRef)
+                rt_.tween(effects_, *orbRef, {.x = to.x, .y = to.y}, {.time = 500, .tag = kEffectsTag});
             rt_.after(m_.scope(), 500, [this, orbRef, position](const TimerEvent&) {
                 if (orbRef) orbRef->removeSelf();
                 if (orbEndsSpreading(rt_.random())) turnIntoPlainWild(s_.tables.tmpReelIcons, position);
@@ -305,7 +310,8 @@ void WinDisplay::showWinningLine(size_t k) {
     for (int c = 1; c <= C; ++c) {
         const double centreY = top(c) + h / 2;
         if (c <= m) {
-            RoundedRect& box = newRoundedRect(boxes, d.reelX(c), top(c) + 3 + (h - 6) / 2, reelWidth, h - 6, 4);
+            RoundedRect& box =
+                newRoundedRect(boxes, d.reelX(c), top(c) + 3 + (h - 6) / 2, reelWidth, h - 6, 4);
             box.fill = Paint::none();
             box.strokeWidth = 7;
             box.strokeColor = colour;

@@ -48,7 +48,7 @@ class WinDisplay {
     CoreScene& m_;
     MachineState& s_;
     engine::Runtime& rt_;
-    engine::Scope effects_;  // this spin's looks: badge cycles, pulses, throbs, the line cycle
+    engine::Scope effects_;                // this spin's looks: badge cycles, pulses, throbs, the line cycle
     engine::Ref<engine::Group> orbLayer_;  // the spreading wild's orbs in flight, above the bonus layer
     engine::Timer boxesTimer_;
 };

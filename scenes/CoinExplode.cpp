@@ -89,7 +89,9 @@ void CoinExplode::spawnSparkle() {
     s.anchorY = 0;  // placed by its top edge
     s.xScale = s.yScale = scale;
     Ref<Image> ref(&s);
-    app_.rt.sequence(scope(), s).to({.y = kCanvasHeight + 50, .alpha = 0.3}, fallMs).call([ref] { ref->removeSelf(); });
+    app_.rt.sequence(scope(), s).to({.y = kCanvasHeight + 50, .alpha = 0.3}, fallMs).call([ref] {
+        ref->removeSelf();
+    });
 }
 
 void CoinExplode::startPayoutCounter() {
@@ -129,8 +131,8 @@ void CoinExplode::showFinal() {
     sparkleTimer_.cancel();
     shown_ = target_;
     if (Text* t = counter_.get()) t->setText(number_format(target_, 0));
-    app_.rt.after(
-        scope(), kCloseAfterFinalMs, [this](const TimerEvent&) { manager().hideOverlay(*this, true, kCloseFadeMs); });
+    app_.rt.after(scope(), kCloseAfterFinalMs,
+                  [this](const TimerEvent&) { manager().hideOverlay(*this, true, kCloseFadeMs); });
 }
 
 std::size_t CoinExplode::sparklesFalling() const {

@@ -29,9 +29,10 @@ class CoinExplode final : public engine::Scene {
     void hide(engine::ScenePhase phase) override;                              // fully hidden: runPayout(0)
 
     void largeExplosion();  // dim, rain, spotlights, banner, counter
-    void moveSpotlight(engine::Ref<engine::Image> light, double targetDegrees);  // swings there and back, for ever
-    void startPayoutCounter();                                                   // the count up to the target
-    void stopPayoutCounter();  // the player's skip to the final amount
+    void moveSpotlight(engine::Ref<engine::Image> light,
+                       double targetDegrees);  // swings there and back, for ever
+    void startPayoutCounter();                 // the count up to the target
+    void stopPayoutCounter();                  // the player's skip to the final amount
 
     double target() const { return target_; }
     double shownValue() const { return shown_; }

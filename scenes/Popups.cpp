@@ -2,8 +2,8 @@
 // afresh when it opens (the factory makes a new screen object) and holds only a reference to the
 // app; the machine beneath is found through the parent scene at the moment it is needed, so a test
 // or a build without a machine simply gets no call.
-#include "app/Screens.h"
 #include "scenes/Popups.h"
+#include "app/Screens.h"
 
 #include <memory>
 

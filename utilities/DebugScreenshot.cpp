@@ -36,18 +36,17 @@ void installScreenshotKey(Runtime& rt, std::function<bool()> isDebug,
                           std::function<std::optional<std::string>()> capture) {
     // App-wide, for the run; it takes itself off the first time the game is not in debug mode.
     auto self = std::make_shared<ListenerRef>();
-    *self = rt.addKeyListener(
-                  [&rt, self, isDebug = std::move(isDebug), capture = std::move(capture)](const std::string& key) {
-                      if (!isDebug()) {
-                          self->cancel();
-                          return false;
-                      }
-                      if (key == "s") {
-                          if (auto picture = capture()) animateCapture(rt, *picture);
-                      }
+    *self = rt.addKeyListener([&rt, self, isDebug = std::move(isDebug),
+                               capture = std::move(capture)](const std::string& key) {
+                  if (!isDebug()) {
+                      self->cancel();
                       return false;
-                  })
-                .release();
+                  }
+                  if (key == "s") {
+                      if (auto picture = capture()) animateCapture(rt, *picture);
+                  }
+                  return false;
+              }).release();
 }
 
 }  // namespace slots

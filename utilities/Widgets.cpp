@@ -61,16 +61,16 @@ Group& showCountdownTimer(Runtime& rt, Group& parent, const std::string& line1, 
     (void)rt.frames()
         .add(
             [st, self, clockRef, runtime](const FrameEvent&) {
-        if (!self) return;
-        const int elapsed = static_cast<int>(std::floor((runtime->now() - st->createdMs) / 1000.0));
-        if (elapsed <= st->taken) return;
-        st->taken = elapsed;
-        st->remaining -= 1;  // one second per tick, however many the frame skipped
-        if (st->remaining <= 0) {
-            self->removeSelf();
-            return;
-        }
-        clockRef->setText(SecondsToClock(st->remaining));
+                if (!self) return;
+                const int elapsed = static_cast<int>(std::floor((runtime->now() - st->createdMs) / 1000.0));
+                if (elapsed <= st->taken) return;
+                st->taken = elapsed;
+                st->remaining -= 1;  // one second per tick, however many the frame skipped
+                if (st->remaining <= 0) {
+                    self->removeSelf();
+                    return;
+                }
+                clockRef->setText(SecondsToClock(st->remaining));
             },
             box.lifetime().watch())
         .release();

@@ -56,7 +56,8 @@ Sequence& Sequence::to(const TweenProps& props, double time, Easing easing, doub
     move(*r_->target, props, time, easing, delay, false);
     return *this;
 }
-Sequence& Sequence::to(TweenTarget& other, const TweenProps& props, double time, Easing easing, double delay) {
+Sequence& Sequence::to(TweenTarget& other, const TweenProps& props, double time, Easing easing,
+                       double delay) {
     move(other, props, time, easing, delay, false);
     return *this;
 }
@@ -156,7 +157,8 @@ void TweenManager::updateSequence(Sequence::Record& r, double nowMs) {
             const double e = eased(t.easing, progress);
             for (int i = 0; i < kTweenPropCount; ++i)
                 if (t.mask & (1u << i))
-                    t.target->tweenSet(static_cast<TweenProp>(i), r.begin[k][i] + (t.goal[i] - r.begin[k][i]) * e);
+                    t.target->tweenSet(static_cast<TweenProp>(i),
+                                       r.begin[k][i] + (t.goal[i] - r.begin[k][i]) * e);
         }
         if (nowMs < r.stepStart + step.duration) return;
         r.stepStart += step.duration;

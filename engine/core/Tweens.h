@@ -118,7 +118,7 @@ class Sequence {
         size_t index = 0;
         double stepStart = 0;
         double iterationStart = 0;  // when the current pass of the chain began
-        bool begun = false;  // the current step's start values are read
+        bool begun = false;         // the current step's start values are read
         std::vector<std::array<double, kTweenPropCount>> begin;
         std::shared_ptr<TweenHandle::Control> control;
         bool ended() const;
@@ -142,7 +142,9 @@ class TweenManager {
     void cancel(TweenHandle& h) { h.cancel(); }
     void cancelTag(const std::string& tag);        // every tween and sequence carrying this tag
     void cancelTarget(const TweenTarget& target);  // every tween and sequence of this object
-    size_t size() const { return tweens_.size() + added_.size() + sequences_.size() + addedSequences_.size(); }
+    size_t size() const {
+        return tweens_.size() + added_.size() + sequences_.size() + addedSequences_.size();
+    }
     void clear() {
         tweens_.clear();
         sequences_.clear();

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/display/Canvas.h"
 #include <string>
+#include "engine/display/Canvas.h"
 
 #include "engine/display/DisplayObject.h"
 

@@ -244,9 +244,11 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
     }
     SDL_DisplayMode mode{};
     int h = 1000;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) h = std::min(kCanvasHeight, mode.h * 85 / 100);
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0)
+        h = std::min(kCanvasHeight, mode.h * 85 / 100);
     SDL_Window* window = SDL_CreateWindow(o.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          h * kCanvasWidth / kCanvasHeight, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          h * kCanvasWidth / kCanvasHeight, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

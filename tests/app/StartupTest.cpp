@@ -81,9 +81,9 @@ struct Launch {
             auto p = std::make_unique<Probe>(log, "scenes.splashScene");
             return p;
         });
-        countly = rt.events().on<CountlyListenerEvent>(kCountlyListener, [this](const CountlyListenerEvent& e) {
-            log.push_back("countlyListener " + e.intent);
-        });
+        countly = rt.events().on<CountlyListenerEvent>(
+            kCountlyListener,
+            [this](const CountlyListenerEvent& e) { log.push_back("countlyListener " + e.intent); });
     }
     engine::Subscription countly;
     static engine::DeviceValues deviceValues() {

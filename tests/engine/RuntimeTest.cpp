@@ -59,7 +59,8 @@ TEST(Runtime, DragKeysAndLifeCycle) {
     EXPECT_NEAR(rt.now(), 300, 1e-6);
 
     auto first = rt.addKeyListener([&](const std::string& k) { return log.push_back("first:" + k), false; });
-    auto top = rt.addKeyListener([&](const std::string& k) { return log.push_back("top:" + k), k == "back"; });
+    auto top =
+        rt.addKeyListener([&](const std::string& k) { return log.push_back("top:" + k), k == "back"; });
     EXPECT_TRUE(rt.key("back"));
     EXPECT_FALSE(rt.key("f12"));
     auto life = rt.lifecycle().addListener([&](LifecycleEvent e) { log.push_back(lifecycleEventName(e)); });

@@ -27,17 +27,18 @@ TEST_P(EveryList, AddsWaitRemovalsTakeEffectAtOnceOwnersEndTheirListeners) {
     Runtime rt;
     std::vector<std::string> heard;
     Subscription second, late;
-    auto first = c.add(
-        rt,
-        [&] {
-            heard.push_back("first");
-            second.reset();  // later in this same dispatch: must not be called
-            if (!late.active()) late = c.add(rt, [&] { heard.push_back("late"); }, {});
-        },
-        {});
+    auto first = c.add(rt,
+                       [&] {
+                           heard.push_back("first");
+                           second.reset();  // later in this same dispatch: must not be called
+                           if (!late.active()) late = c.add(rt, [&] { heard.push_back("late"); }, {});
+                       },
+                       {});
     second = c.add(rt, [&] { heard.push_back("second"); }, {});
     auto owner = std::make_shared<const int>(0);
-    c.add(rt, [&] { heard.push_back("owned"); }, owner).release();
+    c.add(
+         rt, [&] { heard.push_back("owned"); }, owner)
+        .release();
     c.dispatch(rt);
     EXPECT_EQ(heard, (std::vector<std::string>{"first", "owned"}));
     heard.clear();
@@ -53,27 +54,30 @@ TEST_P(EveryList, AddsWaitRemovalsTakeEffectAtOnceOwnersEndTheirListeners) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, EveryList,
-    ::testing::Values(
-        ListCase{"FrameTicks",
-                 [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
-                     return rt.frames().add([fn](const FrameEvent&) { fn(); }, o);
-                 },
-                 [](Runtime& rt) { rt.stepFrame(); }},
-        ListCase{"AppEvents",
-                 [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
-                     return rt.events().on<int>("adListener", [fn](const int&) { fn(); }, o);
-                 },
-                 [](Runtime& rt) { rt.events().emit("adListener", 1); }},
-        ListCase{"Lifecycle",
-                 [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
-                     return rt.lifecycle().addListener([fn](LifecycleEvent) { fn(); }, o);
-                 },
-                 [](Runtime& rt) { rt.lifecycle().resume(); }},
-        ListCase{"UnhandledErrors",
-                 [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
-                     return rt.errors().addListener([fn](const UnhandledError&) { return fn(), false; }, o);
-                 },
-                 [](Runtime& rt) { rt.errors().report({"boom", ""}); }}),
+    ::testing::Values(ListCase{"FrameTicks",
+                               [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
+                                   return rt.frames().add([fn](const FrameEvent&) { fn(); }, o);
+                               },
+                               [](Runtime& rt) { rt.stepFrame(); }},
+                      ListCase{"AppEvents",
+                               [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
+                                   return rt.events().on<int>(
+                                       "adListener", [fn](const int&) { fn(); }, o);
+                               },
+                               [](Runtime& rt) { rt.events().emit("adListener", 1); }},
+                      ListCase{"Lifecycle",
+                               [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
+                                   return rt.lifecycle().addListener([fn](LifecycleEvent) { fn(); }, o);
+                               },
+                               [](Runtime& rt) { rt.lifecycle().resume(); }},
+                      ListCase{"UnhandledErrors",
+                               [](Runtime& rt, std::function<void()> fn, std::weak_ptr<const void> o) {
+                                   return rt.errors().addListener(
+                                       [fn](const UnhandledError&) { return fn(), false; }, o);
+                               },
+                               [](Runtime& rt) {
+                                   rt.errors().report({"boom", ""});
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scope, EverythingRegisteredThroughItEndsWithIt) {

@@ -270,7 +270,8 @@ TEST(ParticleEmitter, FrameTicksDriveItUntilItIsRemoved) {
     // An emitter removed during another listener's call in the same frame is not stepped either.
     ParticleEmitter& second = newEmitter(root, plain(), random, frames);
     ParticleEmitter* secondRaw = &second;
-    auto remover = frames.add([&](const FrameEvent&) { second.removeSelf(); });  // after the emitter's listener
+    auto remover =
+        frames.add([&](const FrameEvent&) { second.removeSelf(); });  // after the emitter's listener
     frames.tick(t += 1000.0 / 60);
     const size_t left = secondRaw->particleCount();
     frames.tick(t += 1000.0 / 60);

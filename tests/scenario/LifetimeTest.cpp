@@ -42,7 +42,7 @@ TEST_P(Replaced, TheDeadMachineLeavesNoTraceAndTheNewOnePlays) {
     const double credits = g.credits();
     const size_t sounds = g.audio->events().size();
     g.rt.advance(20000);
-    EXPECT_EQ(g.credits(), credits);             // nothing of the old spin is paid
+    EXPECT_EQ(g.credits(), credits);              // nothing of the old spin is paid
     EXPECT_EQ(g.audio->events().size(), sounds);  // nor heard
     EXPECT_EQ(g.rt.scenes().overlayName(), "");
     g.spin({1, 3, 2});
@@ -68,7 +68,8 @@ TEST(Replaced, ACelebrationReplacedMidCountEndsCleanly) {
     Game g([](Game& game) { slots::registerPopups(game.rt.scenes(), game.app); });
     g.nextResult({1, 7, 1});
     g.tapId("spinButton");
-    for (int i = 0; i < 2000 && g.rt.scenes().overlayName() != slots::screens::kCoinExplode; ++i) g.rt.stepFrame();
+    for (int i = 0; i < 2000 && g.rt.scenes().overlayName() != slots::screens::kCoinExplode; ++i)
+        g.rt.stepFrame();
     ASSERT_EQ(g.rt.scenes().overlayName(), slots::screens::kCoinExplode);
     g.rt.advance(500);
     ASSERT_TRUE(g.rt.scenes().showOverlay(slots::screens::kFiveInRow, {.isModal = true}));

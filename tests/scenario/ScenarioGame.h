@@ -28,14 +28,16 @@ struct Resources {
     explicit Resources(const MachineSetup& setup = {}) {
         const fs::path real = SLOTS_RESOURCES_DIR;
         const bool fixture = setup.name == "scenario";
-        const fs::path from = fixture ? fs::path(SLOTS_FIXTURES_DIR) / "scenario" : real / "machines" / setup.name;
+        const fs::path from =
+            fixture ? fs::path(SLOTS_FIXTURES_DIR) / "scenario" : real / "machines" / setup.name;
         const fs::path machine = dir / "machines" / setup.name;
         fs::remove_all(dir);
         fs::create_directories(machine);
         for (auto name : {"images", "sounds", "fonts", "minigames"})
             if (fs::exists(real / name)) fs::create_directory_symlink(real / name, dir / name);
         fs::create_directory_symlink(real / "machines/tarkel/images", machine / "images");
-        if (!fixture && fs::exists(from / "sounds")) fs::create_directory_symlink(from / "sounds", machine / "sounds");
+        if (!fixture && fs::exists(from / "sounds"))
+            fs::create_directory_symlink(from / "sounds", machine / "sounds");
         for (auto& f : fs::directory_iterator(from))
             if (f.path().extension() == ".json") fs::copy_file(f.path(), machine / f.path().filename());
         if (setup.edit) setup.edit(machine);

@@ -17,7 +17,8 @@ MachineSetup starHeavy() {
     return {"tarkel", [](const scenario::fs::path& dir) {
                 scenario::editJson(dir / "reeldata.json", [](slots::Json& r) {
                     for (auto& icon : r["reelIcons"])
-                        if (icon["special"].is_object() && icon["special"].value("scatter", false)) icon["odds"] = 220;
+                        if (icon["special"].is_object() && icon["special"].value("scatter", false))
+                            icon["odds"] = 220;
                 });
             }};
 }
@@ -74,12 +75,14 @@ TEST_P(BackToBack, EverySpinEndsWithItsColumnsInOrder) {
             auto& n = g.core->number;
             std::string req;
             for (int k = 0; k < n.reelColumns; ++k)
-                req += std::to_string(g.core->tables.stopReelRequest[k]) + (g.core->tables.reelsToSpin[k] ? "m " : "s ");
-            FAIL() << "spin " << spin << " never ended: stopped " << n.stoppedReels << " req " << req << " orbs "
-                   << n.orbIcons << " wild " << g.core->boolean.isWildOrbMoving << " payout "
-                   << g.core->boolean.isPayoutRunning << " overlay '" << g.rt.scenes().overlayName() << "' free "
-                   << g.app.storeTable.freeSpins() << " minigame " << g.core->boolean.isInMinigame << " timers "
-                   << g.rt.timers().pendingCount() << " scatters " << n.scatterIcons;
+                req += std::to_string(g.core->tables.stopReelRequest[k]) +
+                       (g.core->tables.reelsToSpin[k] ? "m " : "s ");
+            FAIL() << "spin " << spin << " never ended: stopped " << n.stoppedReels << " req " << req
+                   << " orbs " << n.orbIcons << " wild " << g.core->boolean.isWildOrbMoving << " payout "
+                   << g.core->boolean.isPayoutRunning << " overlay '" << g.rt.scenes().overlayName()
+                   << "' free " << g.app.storeTable.freeSpins() << " minigame "
+                   << g.core->boolean.isInMinigame << " timers " << g.rt.timers().pendingCount()
+                   << " scatters " << n.scatterIcons;
         }
         freeSpinRuns += free;
         ASSERT_EQ(order.last, order.columns) << "spin " << spin << " ended before its last column landed";
@@ -92,7 +95,8 @@ TEST_P(BackToBack, EverySpinEndsWithItsColumnsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, BackToBack,
-                         ::testing::Values(SoakCase{"Shipped", false, 7, 10000}, SoakCase{"StarHeavy", true, 11, 3000},
+                         ::testing::Values(SoakCase{"Shipped", false, 7, 10000},
+                                           SoakCase{"StarHeavy", true, 11, 3000},
                                            SoakCase{"StarHeavyOtherSeed", true, 12345, 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -113,7 +117,8 @@ TEST_P(TapSpam, TheGameSurvivesAndEverySpinEnds) {
         if (g.app.storeTable.credits() < 1e6) g.app.storeTable.setCredits(1e9);
         const double spinsBefore = g.app.storeTable.get(slots::store::spins);
         g.tapId("spinButton");
-        started += g.app.storeTable.get(slots::store::spins) > spinsBefore && g.app.storeTable.freeSpins() == 0;
+        started +=
+            g.app.storeTable.get(slots::store::spins) > spinsBefore && g.app.storeTable.freeSpins() == 0;
         g.rt.advance(250);
     }
     for (double t = 0; t < 900000 && g.core->boolean.areReelsSpinning; t += 100) g.rt.advance(100);

@@ -428,7 +428,9 @@ TEST(Spin, WrongTypesInTheMachineFilesNeverStopTheGame) {
     g.tapId("maxBetButton");
     EXPECT_EQ(g.app.storeTable.betAmount(), 5);  // no ladder to climb: the bet stays
     g.app.storeTable.set("level", -1e300);
-    g.editMachine([](slots::Json& m) { m["betAmounts"] = {{"values", {5, 10, 25}}, {"levelsNeededToNextBet", 1}}; });
+    g.editMachine([](slots::Json& m) {
+        m["betAmounts"] = {{"values", {5, 10, 25}}, {"levelsNeededToNextBet", 1}};
+    });
     g.tapId("lowerBetButton");
     EXPECT_EQ(g.app.storeTable.betAmount(), 25);
 }
@@ -437,7 +439,8 @@ TEST(Spin, WrongTypesInTheMachineFilesNeverStopTheGame) {
 // lights, never the hidden picture of the covered row, and it is never dimmed as off the line.
 TEST(WinningLines, ACoveredRowShowsTheTallIconThatCoversIt) {
     Game g({}, {"scenario", [](const scenario::fs::path& dir) {
-                    scenario::editJson(dir / "reeldata.json", [](slots::Json& r) { r["reelIcons"][6]["rowsTall"] = 2; });
+                    scenario::editJson(dir / "reeldata.json",
+                                       [](slots::Json& r) { r["reelIcons"][6]["rowsTall"] = 2; });
                 }});
     g.nextResult({1, 1, 7});  // the tall icon along the top row, covering the middle row
     g.tapId("spinButton");
