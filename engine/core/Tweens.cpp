@@ -53,8 +53,7 @@ Sequence::Step& Sequence::move(TweenTarget& target, const TweenProps& props, dou
 }
 
 Sequence& Sequence::to(const TweenProps& props, double time, Easing easing, double delay) {
-    move(*r_->target, props, time, easing, delay, false);
-    return *this;
+    return to(*r_->target, props, time, easing, delay);
 }
 Sequence& Sequence::to(TweenTarget& other, const TweenProps& props, double time, Easing easing,
                        double delay) {
@@ -62,8 +61,7 @@ Sequence& Sequence::to(TweenTarget& other, const TweenProps& props, double time,
     return *this;
 }
 Sequence& Sequence::parallel(const TweenProps& props, double time, Easing easing, double delay) {
-    move(*r_->target, props, time, easing, delay, true);
-    return *this;
+    return parallel(*r_->target, props, time, easing, delay);
 }
 Sequence& Sequence::parallel(TweenTarget& other, const TweenProps& props, double time, Easing easing,
                              double delay) {

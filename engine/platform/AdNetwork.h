@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,25 @@ class AdNetwork {
     virtual void show(AdKind kind) = 0;  // banners go to the bottom edge
     virtual void hide() = 0;             // hides the banner
     virtual void update() = 0;           // delivers the events that are due
+};
+
+// The events a network has raised and not yet handed over. deliver() hands over those queued when it
+// begins; one raised by a listener meanwhile waits for the next update, as on the phone.
+class AdEventQueue {
+  public:
+    void push(AdEvent e) { events_.push_back(std::move(e)); }
+    void deliver(const AdNetwork::Listener& listener) {
+        size_t n = events_.size();
+        while (n-- > 0 && !events_.empty()) {
+            AdEvent e = std::move(events_.front());
+            events_.pop_front();
+            if (listener) listener(e);
+        }
+    }
+    size_t size() const { return events_.size(); }
+
+  private:
+    std::deque<AdEvent> events_;
 };
 
 }  // namespace engine

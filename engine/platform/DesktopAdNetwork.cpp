@@ -15,7 +15,7 @@ void DesktopAdNetwork::queue(std::string phase, std::string type, bool isError, 
     e.type = std::move(type);
     e.isError = isError;
     e.response = std::move(response);
-    events_.push_back(std::move(e));
+    events_.push(std::move(e));
 }
 
 void DesktopAdNetwork::init(const AdInitParams&, Listener listener) {
@@ -40,12 +40,7 @@ void DesktopAdNetwork::hide() {
 }
 
 void DesktopAdNetwork::update() {
-    size_t n = events_.size();
-    while (n-- > 0 && !events_.empty()) {
-        AdEvent e = std::move(events_.front());
-        events_.pop_front();
-        if (listener_) listener_(e);
-    }
+    events_.deliver(listener_);
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ class DesktopAdNetwork final : public AdNetwork {
     LogSink log_;
     Listener listener_;
     bool initialized_ = false;
-    std::deque<AdEvent> events_;
+    AdEventQueue events_;
 };
 
 }  // namespace engine

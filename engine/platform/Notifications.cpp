@@ -42,26 +42,15 @@ std::vector<Notification> NotificationQueue::takeDue(int64_t nowSeconds) {
 }
 
 uint64_t DesktopNotifications::schedule(int64_t delaySeconds, std::string alertText) {
-    return queue_.schedule(delaySeconds, std::move(alertText)).id;
+    const Notification n = queue_.schedule(delaySeconds, std::move(alertText));
+    onScheduled(n);
+    return n.id;
 }
 
 int DesktopNotifications::deliverDue(int64_t nowSeconds) {
     const auto due = queue_.takeDue(nowSeconds);
     for (const auto& n : due) {
-        if (listener_) listener_(n);
-    }
-    return static_cast<int>(due.size());
-}
-
-uint64_t RecordingNotifications::schedule(int64_t delaySeconds, std::string alertText) {
-    scheduled_.push_back(queue_.schedule(delaySeconds, std::move(alertText)));
-    return scheduled_.back().id;
-}
-
-int RecordingNotifications::deliverDue(int64_t nowSeconds) {
-    const auto due = queue_.takeDue(nowSeconds);
-    for (const auto& n : due) {
-        delivered_.push_back(n);
+        onDelivered(n);
         if (listener_) listener_(n);
     }
     return static_cast<int>(due.size());

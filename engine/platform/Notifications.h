@@ -46,15 +46,19 @@ class NotificationQueue {
 
 // Desktop form: no notification centre, so a notification reaches the game's listener when it falls
 // due while the game runs, as it would on a phone with the game in front.
-class DesktopNotifications final : public Notifications {
+class DesktopNotifications : public Notifications {
   public:
     explicit DesktopNotifications(std::function<int64_t()> wallSeconds) : queue_(std::move(wallSeconds)) {}
-    uint64_t schedule(int64_t delaySeconds, std::string alertText) override;
-    bool cancel(uint64_t id) override { return queue_.cancel(id); }
-    void cancelAll() override { queue_.cancelAll(); }
-    std::vector<Notification> pending() const override { return queue_.pending(); }
-    void setListener(Listener listener) override { listener_ = std::move(listener); }
-    int deliverDue(int64_t nowSeconds) override;
+    uint64_t schedule(int64_t delaySeconds, std::string alertText) final;
+    bool cancel(uint64_t id) final { return queue_.cancel(id); }
+    void cancelAll() final { queue_.cancelAll(); }
+    std::vector<Notification> pending() const final { return queue_.pending(); }
+    void setListener(Listener listener) final { listener_ = std::move(listener); }
+    int deliverDue(int64_t nowSeconds) final;
+
+  protected:
+    virtual void onScheduled(const Notification&) {}
+    virtual void onDelivered(const Notification&) {}
 
   private:
     NotificationQueue queue_;
@@ -63,22 +67,15 @@ class DesktopNotifications final : public Notifications {
 
 // Test and driver form: delivers as the desktop form does and keeps every notification scheduled and
 // delivered.
-class RecordingNotifications final : public Notifications {
+class RecordingNotifications final : public DesktopNotifications {
   public:
-    explicit RecordingNotifications(std::function<int64_t()> wallSeconds) : queue_(std::move(wallSeconds)) {}
-    uint64_t schedule(int64_t delaySeconds, std::string alertText) override;
-    bool cancel(uint64_t id) override { return queue_.cancel(id); }
-    void cancelAll() override { queue_.cancelAll(); }
-    std::vector<Notification> pending() const override { return queue_.pending(); }
-    void setListener(Listener listener) override { listener_ = std::move(listener); }
-    int deliverDue(int64_t nowSeconds) override;
-
+    using DesktopNotifications::DesktopNotifications;
     const std::vector<Notification>& scheduled() const { return scheduled_; }  // in scheduling order
     const std::vector<Notification>& delivered() const { return delivered_; }  // in delivery order
 
   private:
-    NotificationQueue queue_;
-    Listener listener_;
+    void onScheduled(const Notification& n) override { scheduled_.push_back(n); }
+    void onDelivered(const Notification& n) override { delivered_.push_back(n); }
     std::vector<Notification> scheduled_, delivered_;
 };
 

@@ -12,7 +12,7 @@ void ScriptedAdNetwork::queue(std::string phase, AdKind kind, bool isError, std:
     e.type = adKindName(kind);
     e.isError = isError;
     e.response = std::move(response);
-    events_.push_back(std::move(e));
+    events_.push(std::move(e));
 }
 
 void ScriptedAdNetwork::init(const AdInitParams& params, Listener listener) {
@@ -23,7 +23,7 @@ void ScriptedAdNetwork::init(const AdInitParams& params, Listener listener) {
     AdEvent e;
     e.provider = name_;
     e.phase = "init";
-    events_.push_back(std::move(e));
+    events_.push(std::move(e));
 }
 
 void ScriptedAdNetwork::load(AdKind kind, const std::string& unitId) {
@@ -71,12 +71,7 @@ void ScriptedAdNetwork::update() {
         }
     }
     // Events raised by listeners during this walk wait for the next update.
-    size_t n = events_.size();
-    while (n-- > 0 && !events_.empty()) {
-        AdEvent e = std::move(events_.front());
-        events_.pop_front();
-        if (listener_) listener_(e);
-    }
+    events_.deliver(listener_);
 }
 
 }  // namespace engine

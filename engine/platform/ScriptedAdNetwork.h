@@ -45,7 +45,7 @@ class ScriptedAdNetwork final : public AdNetwork {
     std::array<bool, 3> loaded_{false, false, false};
     std::deque<AdKind> loading_;
     std::optional<AdKind> showing_;
-    std::deque<AdEvent> events_;
+    AdEventQueue events_;
     std::vector<std::string> calls_;
 };
 

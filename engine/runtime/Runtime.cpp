@@ -24,6 +24,16 @@ std::unique_ptr<Service> make(const Backends::Make<Service>& factory, const Plat
 }
 }  // namespace
 
+void useDesktopPlatform(Backends& b) {
+    b.toasts = [](const PlatformTime& t) { return std::make_unique<DesktopToasts>(t.nowMs); };
+    b.notifications = [](const PlatformTime& t) {
+        return std::make_unique<DesktopNotifications>(t.wallSeconds);
+    };
+    b.storePopup = std::make_unique<DesktopStorePopup>(b.log);
+    b.switches = std::make_unique<DesktopSystemSwitches>(b.log);
+    b.installReporter = std::make_unique<DesktopInstallReporter>(b.log);
+}
+
 Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     : clock_(makeClock(mode)),
       wall_(*clock_),

@@ -59,6 +59,10 @@ struct Backends {
     LogSink log;  // where desktop services (and the assets service) write their notes
 };
 
+// Fills `b` with the desktop forms of the platform services (toasts drawn, notifications on the wall
+// clock, the store popup, switches and install report logged to b.log). Ad networks are the caller's.
+void useDesktopPlatform(Backends& b);
+
 // Owns the core services and the platform services and runs the single event loop. Each frame, in this order:
 // queued replies and deliveries, due timers, tween steps, frame ticks; queued scene changes are carried
 // out after each of those steps, and removed objects are freed at the frame's end (the stage holds them).

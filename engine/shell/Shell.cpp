@@ -48,13 +48,7 @@ Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio)
 // A window stands in for the phone: the desktop forms of the platform services.
 Backends windowBackends(const ShellOptions& o) {
     Backends b = makeBackends(o, std::make_unique<SdlMixerAudio>());
-    b.toasts = [](const PlatformTime& t) { return std::make_unique<DesktopToasts>(t.nowMs); };
-    b.notifications = [](const PlatformTime& t) {
-        return std::make_unique<DesktopNotifications>(t.wallSeconds);
-    };
-    b.storePopup = std::make_unique<DesktopStorePopup>(b.log);
-    b.switches = std::make_unique<DesktopSystemSwitches>(b.log);
-    b.installReporter = std::make_unique<DesktopInstallReporter>(b.log);
+    useDesktopPlatform(b);
     for (const char* name : kGameAdNetworks)
         b.adNetworks.push_back(std::make_unique<DesktopAdNetwork>(name, b.log));
     return b;

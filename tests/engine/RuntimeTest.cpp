@@ -125,13 +125,7 @@ TEST(Runtime, PlatformServicesChosenInTheBackendsRunOnItsClocks) {
     std::vector<std::string> log;
     Backends b;
     b.log = [&](const std::string& l) { log.push_back(l); };
-    b.toasts = [](const PlatformTime& t) { return std::make_unique<DesktopToasts>(t.nowMs); };
-    b.notifications = [](const PlatformTime& t) {
-        return std::make_unique<DesktopNotifications>(t.wallSeconds);
-    };
-    b.storePopup = std::make_unique<DesktopStorePopup>(b.log);
-    b.switches = std::make_unique<DesktopSystemSwitches>(b.log);
-    b.installReporter = std::make_unique<DesktopInstallReporter>(b.log);
+    useDesktopPlatform(b);
     b.adNetworks.push_back(std::make_unique<DesktopAdNetwork>("admob", b.log));
     b.adNetworks.push_back(std::make_unique<ScriptedAdNetwork>("admob"));  // the name is taken: dropped
     Runtime rt(Runtime::Mode::Virtual, 1, std::move(b));

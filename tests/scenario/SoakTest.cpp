@@ -48,17 +48,27 @@ struct SoakCase {
     int spins;
 };
 
+// A game on the case's machine and seed, with its landings watched.
+struct SoakRun {
+    Game g;
+    LandingOrder order;
+    explicit SoakRun(const SoakCase& c) : g({}, c.stars ? starHeavy() : MachineSetup{"tarkel"}) {
+        g.rt.random().seed(c.seed);
+        if (g.core) order.attach(*g.core);
+    }
+    bool built() const { return g.core && g.core->isBuilt(); }
+};
+
 class BackToBack : public ::testing::TestWithParam<SoakCase> {};
 
 // The next spin is tapped in the very frame the buttons unlock; a spin that has not ended within a
 // minute of virtual time never will.
 TEST_P(BackToBack, EverySpinEndsWithItsColumnsInOrder) {
     const SoakCase c = GetParam();
-    Game g({}, c.stars ? starHeavy() : MachineSetup{"tarkel"});
-    ASSERT_TRUE(g.core && g.core->isBuilt());
-    g.rt.random().seed(c.seed);
-    LandingOrder order;
-    order.attach(*g.core);
+    SoakRun run(c);
+    ASSERT_TRUE(run.built());
+    Game& g = run.g;
+    LandingOrder& order = run.order;
     int freeSpinRuns = 0;
     for (int spin = 0; spin < c.spins; ++spin) {
         g.app.storeTable.setCredits(1e9);
@@ -107,11 +117,10 @@ class TapSpam : public ::testing::TestWithParam<SoakCase> {};
 // and the credits only ever move by what the machine itself pays and takes.
 TEST_P(TapSpam, TheGameSurvivesAndEverySpinEnds) {
     const SoakCase c = GetParam();
-    Game g({}, c.stars ? starHeavy() : MachineSetup{"tarkel"});
-    ASSERT_TRUE(g.core && g.core->isBuilt());
-    g.rt.random().seed(c.seed);
-    LandingOrder order;
-    order.attach(*g.core);
+    SoakRun run(c);
+    ASSERT_TRUE(run.built());
+    Game& g = run.g;
+    LandingOrder& order = run.order;
     int started = 0;
     for (int tap = 0; tap < c.spins; ++tap) {
         if (g.app.storeTable.credits() < 1e6) g.app.storeTable.setCredits(1e9);
