@@ -62,7 +62,8 @@ struct App {
     std::unique_ptr<Countly> countly;
     std::unique_ptr<Sounds> sounds;  // made at start-up, before any screen can want it
 
-    void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.random(), OS); }
+    // Which free channel a sound takes is a look: it draws from the cosmetic generator.
+    void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.cosmeticRandom(), OS); }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
 };

@@ -44,6 +44,7 @@ inline const NumberField spins{"stats.spins", 0, 0};
 inline const NumberField highestRank{"stats.highestRank", 0, 0};
 inline const NumberField statsCurrentRank{"stats.currentRank", 0, 0};
 inline const NumberField lastHouseAdsCheck{"lastHouseAdsCheck", 0, 0};
+inline const TextField deviceID{"deviceID", ""};  // start-up's account check settles it
 }  // namespace store
 
 // The player's one persisted record, `storeTable`. It is kept as an ordered JSON object so that what

@@ -39,12 +39,12 @@ void stage2(App& app, ServiceFactory& factory) {
     app.storeTable.fillDefaults(now, rt.random());
     // 6.-7. A record copied from another device moves to this one.
     PlayerStore& store = app.storeTable;
-    if (auto stored = store.text("deviceID"); stored && !deviceId.empty() && *stored != deviceId) {
+    if (auto stored = store.text(store::deviceID.key); stored && !deviceId.empty() && *stored != deviceId) {
         rt.scenes().setVariable("oldAcountID", *stored);
         rt.scenes().setVariable("swtichAccount", true);
-        store.set("deviceID", deviceId);
+        store.set(store::deviceID, deviceId);
     }
-    if (!store.text("deviceID")) store.set("deviceID", deviceId);
+    if (!store.text(store::deviceID.key)) store.set(store::deviceID, deviceId);
     // 8.-10. The server hears of it in the background; nothing here waits for a reply.
     if (rt.scenes().getVariable("swtichAccount") == true) app.networkcalls->submitUsersData(false, false);
     if (rt.scenes().getVariable("isFirstRun") == true) app.networkcalls->restoreUsersData();
@@ -129,7 +129,7 @@ void splashComplete(App& app) {
         welcome.fade = true;
         rt.scenes().showOverlay(screens::kWelcome, welcome);
     }
-    if (app.storeTable.number("timesplayed") == 4.0 && !app.isIOS) {
+    if (app.storeTable.number(store::timesplayed.key) == 4.0 && !app.isIOS) {
         engine::Runtime* r = &rt;
         rt.alerts().show("Please rate us!",
                          "Would you like to take a quick second and let us know what you like / don't like?",

@@ -85,33 +85,22 @@ void CoreScene::show(ScenePhase phase, const SceneParams&) {
 
 void CoreScene::setupTextFields() {
     const auto read = files_->textFields();
-    bool failed = !read.complete;
-    for (const Json& r : read.records) {
-        if (!jsonFlag(r, "enabled")) continue;
-        const auto x = r.find("x"), y = r.find("y"), size = r.find("size");
-        if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number() || size == r.end() ||
-            !size->is_number()) {
-            failed = true;
-            break;
-        }
-        std::string text =
-            str_replace("*APP_NAME", rt_.device().appDisplayName(), jsonText(r, "defaultText"));
-        Text& t = newText(*groups.textFieldsGroup, text, x->get<double>(), y->get<double>(),
-                          jsonText(r, "font", app_.fonts[1]), size->get<double>());
-        t.id = jsonText(r, "id");
-        if (auto c = r.find("color"); c != r.end() && c->is_array() && c->size() >= 3 &&
-                                      (*c)[0].is_number() && (*c)[1].is_number() && (*c)[2].is_number())
-            t.setFillColor((*c)[0].get<float>() / 255, (*c)[1].get<float>() / 255,
-                           (*c)[2].get<float>() / 255);
-        const std::string align = jsonText(r, "align");
-        t.anchorX = align == "left" ? 0 : align == "right" ? 1 : 0.5;
-        t.align = align == "left" ? TextAlign::Left : align == "right" ? TextAlign::Right : TextAlign::Center;
+    const auto fields = describeTextFields(read.records, read.complete, app_.fonts[1]);
+    for (const TextFieldSpec& f : fields.items) {
+        const std::string text = str_replace("*APP_NAME", rt_.device().appDisplayName(), f.defaultText);
+        Text& t = newText(*groups.textFieldsGroup, text, f.x, f.y, f.font, f.size);
+        t.id = f.id;
+        if (f.color) t.setFillColor((*f.color)[0] / 255, (*f.color)[1] / 255, (*f.color)[2] / 255);
+        t.anchorX = f.align == "left" ? 0 : f.align == "right" ? 1 : 0.5;
+        t.align = f.align == "left"    ? TextAlign::Left
+                  : f.align == "right" ? TextAlign::Right
+                                       : TextAlign::Center;
         if (t.id == "amountWonText") {
             payout_.winTextField_ = &t;
             tables.winTextFieldLocation = {t.x, t.y};
         }
     }
-    if (failed) rt_.toasts().show("textfields.json MISSING");
+    if (!fields.complete) rt_.toasts().show("textfields.json MISSING");
     updateTextFields();
 }
 
@@ -157,24 +146,17 @@ void CoreScene::updateTextFields() {
 
 void CoreScene::setupButtons() {
     const auto read = files_->buttons();
-    bool failed = !read.complete;
+    const auto buttons = describeButtons(read.records, read.complete);
     const std::string base = "machines/" + levelPath + "/images/buttons/";
-    for (const Json& r : read.records) {
-        if (!jsonFlag(r, "enabled")) continue;
-        const auto x = r.find("x"), y = r.find("y");
-        if (x == r.end() || !x->is_number() || y == r.end() || !y->is_number()) {
-            failed = true;
-            break;
-        }
-        const std::string id = jsonText(r, "id");
-        Group& b = newButton(*groups.buttonGroup, base + jsonText(r, "defaultImage"),
-                             base + jsonText(r, "overImage"), x->get<double>(), y->get<double>(),
-                             [this, id] { buttonTap(id); });
+    for (const ButtonSpec& spec : buttons.items) {
+        const std::string id = spec.id;
+        Group& b = newButton(*groups.buttonGroup, base + spec.defaultImage, base + spec.overImage, spec.x,
+                             spec.y, [this, id] { buttonTap(id); });
         b.id = id;
     }
     if (!app_.storeTable.soundEffects())
         if (auto* sb = groups.buttonGroup->findById("soundButton")) sb->toBack();
-    if (failed) rt_.toasts().show("buttons.json MISSING");
+    if (!buttons.complete) rt_.toasts().show("buttons.json MISSING");
 }
 
 void CoreScene::buttonTap(const std::string& id) {

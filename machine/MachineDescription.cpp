@@ -45,4 +45,48 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
     return d;
 }
 
+namespace {
+bool isNumber(const Json& r, const char* key) {
+    auto it = r.find(key);
+    return it != r.end() && it->is_number();
+}
+}  // namespace
+
+Placed<TextFieldSpec> describeTextFields(const std::vector<Json>& records, bool complete,
+                                         const std::string& defaultFont) {
+    Placed<TextFieldSpec> out{{}, complete};
+    for (const Json& r : records) {
+        if (!jsonFlag(r, "enabled")) continue;
+        if (!isNumber(r, "x") || !isNumber(r, "y") || !isNumber(r, "size")) {
+            out.complete = false;
+            break;
+        }
+        TextFieldSpec t;
+        t.id = jsonText(r, "id");
+        t.defaultText = jsonText(r, "defaultText");
+        t.font = jsonText(r, "font", defaultFont);
+        t.align = jsonText(r, "align");
+        t.x = r["x"].get<double>(), t.y = r["y"].get<double>(), t.size = r["size"].get<double>();
+        if (auto c = r.find("color"); c != r.end() && c->is_array() && c->size() >= 3 &&
+                                      (*c)[0].is_number() && (*c)[1].is_number() && (*c)[2].is_number())
+            t.color = std::array<float, 3>{(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>()};
+        out.items.push_back(std::move(t));
+    }
+    return out;
+}
+
+Placed<ButtonSpec> describeButtons(const std::vector<Json>& records, bool complete) {
+    Placed<ButtonSpec> out{{}, complete};
+    for (const Json& r : records) {
+        if (!jsonFlag(r, "enabled")) continue;
+        if (!isNumber(r, "x") || !isNumber(r, "y")) {
+            out.complete = false;
+            break;
+        }
+        out.items.push_back({jsonText(r, "id"), jsonText(r, "defaultImage"), jsonText(r, "overImage"),
+                             r["x"].get<double>(), r["y"].get<double>()});
+    }
+    return out;
+}
+
 }  // namespace slots

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,27 @@ struct MachineDescription {
     }
     double reelMiddleY() const { return window.reelLocationY + window.reelHeight / 2; }
 };
+
+// One text field of textfields.json and one button of buttons.json, as the scene builds them.
+struct TextFieldSpec {
+    std::string id, defaultText, font, align;  // align: "left", "right", else centred
+    double x = 0, y = 0, size = 0;
+    std::optional<std::array<float, 3>> color;  // 0..255 each, when the record has three numbers
+};
+struct ButtonSpec {
+    std::string id, defaultImage, overImage;
+    double x = 0, y = 0;
+};
+// What a file's records give, in file order. Disabled records are skipped; reading stops at the first
+// enabled record without its numbers, and `complete` says whether the whole file was read.
+template <class Spec>
+struct Placed {
+    std::vector<Spec> items;
+    bool complete = false;
+};
+Placed<TextFieldSpec> describeTextFields(const std::vector<Json>& records, bool complete,
+                                         const std::string& defaultFont);
+Placed<ButtonSpec> describeButtons(const std::vector<Json>& records, bool complete);
 
 // Reads the description. Any of the files may be null (not loaded yet): its part keeps the defaults.
 MachineDescription describeMachine(const Json& machineData, const Json& reelData, const Json& winningCombos);

@@ -73,6 +73,7 @@ struct MachineGroups {
 // lands and each round as it ends. Empty by default; the machine never depends on them.
 struct MachineWatchers {
     std::function<void(int column)> columnLanded;
+    std::function<void(int column)> feedRestarted;  // a stop request made a feeding column start over
     std::function<void()> roundOver;
 };
 

@@ -298,6 +298,7 @@ void ReelSet::requestStop(int column) {
     // A column feeding its result starts it over. The scatters it fed so far are fed again, so they
     // are taken off the count first: two scatters must never award free spins by being counted twice.
     if (tables.stopReelRequest[column - 1] > 0) {
+        if (s_.watchers.feedRestarted) s_.watchers.feedRestarted(column);
         s_.number.scatterIcons -= scattersFed_[column - 1];
         scattersFed_[column - 1] = 0;
     }

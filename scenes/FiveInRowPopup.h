@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Timers.h"
+#include "engine/display/Canvas.h"
 #include "engine/scene/Scene.h"
 
 namespace slots {
@@ -11,7 +12,7 @@ struct App;
 class FiveInRowPopup final : public engine::Scene {
   public:
     static constexpr double kShownMs = 3000;  // on screen once fully shown, then it fades
-    static constexpr double kPanelY = 1280 * 0.4;
+    static constexpr double kPanelY = engine::kCanvasHeight * 0.4;
 
     explicit FiveInRowPopup(App& app) : app_(app) {}
     void create(const engine::SceneParams& params) override;                   // dims, dollar burst, panel

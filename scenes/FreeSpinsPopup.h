@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "engine/display/Canvas.h"
 
 #include "engine/core/Timers.h"
 #include "engine/scene/Scene.h"
@@ -14,7 +15,7 @@ class FreeSpinsPopup final : public engine::Scene {
   public:
     static constexpr double kShownMs = 2500;     // on screen once fully shown, then it fades
     static constexpr double kPanelX = 360 + 15;  // the panel's centre
-    static constexpr double kPanelY = 1280 * 0.4;
+    static constexpr double kPanelY = engine::kCanvasHeight * 0.4;
     static constexpr double kLastDigitX = 320;  // the rightmost digit's centre
     static constexpr double kDigitStep = 190;   // each further digit this much to the left
     static constexpr double kDigitTopAbovePanel = 130;

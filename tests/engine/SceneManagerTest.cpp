@@ -164,3 +164,58 @@ TEST(SceneManager, ChangingTheSceneFinishesOverlaysStillFadingOut) {
     EXPECT_EQ(f.log.size(), before);
     EXPECT_EQ(f.rt.overlayLayer().numChildren(), 0u);
 }
+
+namespace {
+
+// A screen that keeps a timer and a frame tick running and records, at its destroy step, whether
+// they were already ended.
+class Busy : public Scene {
+  public:
+    Busy(Runtime& rt, std::vector<std::string>& log) : rt_(rt), log_(log) {}
+    void create(const SceneParams&) override {
+        timer_ = rt_.every(scope(), 100, 0, [this](const TimerEvent&) { log_.push_back("tick"); });
+        rt_.onFrame(scope(), [this](const FrameEvent&) { ++frames; });
+    }
+    void destroy() override { log_.push_back(timer_.isPending() ? "destroy with a live timer" : "destroy"); }
+    int frames = 0;
+
+  private:
+    Runtime& rt_;
+    std::vector<std::string>& log_;
+    Timer timer_;
+};
+
+TEST(SceneManager, AScreensScopeEndsBeforeItsDestroyStepWhateverEndsIt) {
+    std::vector<std::string> log;
+    Runtime rt;
+    rt.scenes().registerScene("core", [&] { return std::make_unique<Busy>(rt, log); });
+    rt.scenes().registerScene("scenes.a", [&] { return std::make_unique<Busy>(rt, log); });
+    rt.scenes().registerScene("scenes.b", [&] { return std::make_unique<Busy>(rt, log); });
+    rt.scenes().gotoScene("core");
+    rt.scenes().showOverlay("scenes.a", {.fade = true});
+    rt.advance(150);
+    rt.scenes().showOverlay("scenes.b");  // replaces a mid-fade
+    rt.advance(150);
+    rt.scenes().hideOverlay(true, 200);  // b fades out...
+    rt.scenes().gotoScene("core");       // ...and the scene goes from under it
+    rt.advance(1000);
+    const size_t ticksBefore = std::count(log.begin(), log.end(), "tick");
+    rt.advance(1000);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "destroy"), 3);  // a, b and the first core
+    EXPECT_EQ(std::count(log.begin(), log.end(), "destroy with a live timer"), 0);
+    EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), "tick")),
+              ticksBefore + 10);  // the new core's
+}
+
+TEST(SceneManager, AScreenThisBuildDoesNotHaveIsNotedOnce) {
+    Runtime rt;
+    std::vector<std::string> notes;
+    rt.scenes().setMissingLog([&](const std::string& line) { notes.push_back(line); });
+    EXPECT_FALSE(rt.scenes().showOverlay("scenes.levelpu"));
+    EXPECT_FALSE(rt.scenes().showOverlay("scenes.levelpu"));
+    EXPECT_FALSE(rt.scenes().gotoScene("croe"));
+    EXPECT_EQ(notes, (std::vector<std::string>{"screen not in this build: scenes.levelpu",
+                                               "screen not in this build: croe"}));
+}
+
+}  // namespace

@@ -45,9 +45,18 @@ TEST_P(Replaced, TheDeadMachineLeavesNoTraceAndTheNewOnePlays) {
     EXPECT_EQ(g.credits(), credits);              // nothing of the old spin is paid
     EXPECT_EQ(g.audio->events().size(), sounds);  // nor heard
     EXPECT_EQ(g.rt.scenes().overlayName(), "");
-    g.spin({1, 3, 2});
-    EXPECT_EQ(g.credits(), credits - 5 + 30);
+    // The new machine plays, and plays out whatever free spins the store still holds.
+    const bool freeSpinsLeft = g.app.storeTable.freeSpins() > 0;
+    g.nextResult({1, 3, 2});
+    g.tapId("spinButton");
+    g.playOut(3600000);
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+    EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
+    if (!freeSpinsLeft) {
+        EXPECT_EQ(g.credits(), credits - 5 + 30);
+    } else {
+        EXPECT_GE(g.credits(), credits - 5 + 30);  // the run's winnings come on top
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

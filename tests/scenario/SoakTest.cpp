@@ -5,6 +5,9 @@
 // next) and divided by an empty list of winning lines during free spins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/scenario/ScenarioGame.h"
 
 namespace {
@@ -23,21 +26,45 @@ MachineSetup starHeavy() {
             }};
 }
 
-// Watches the spin's life through the machine's watchers: columns must land 1, 2, ..., C, then 1 again.
+// Watches the spin's life through the machine's watchers. Each spin lands every column once, in
+// order 1, 2, ..., C. The one exception the stop rules allow: the scatter schedule restarts a column
+// that is still feeding its result while a column to its right is already stopping, and that one may
+// then land first. Such a spin is counted apart, and must have had that restart.
 struct LandingOrder {
+    slots::CoreScene* core = nullptr;
     int columns = 0;
-    int last = 0;
-    int outOfOrder = 0;
+    std::vector<int> spin;     // this spin's landings so far
+    bool overtakable = false;  // this spin restarted a column with one to its right stopping
+    int outOfOrder = 0;        // spins out of order without such a restart
+    int overtaken = 0;         // spins out of order after one
+    int notOnce = 0;           // spins that did not land each column exactly once
     int landings = 0;
     int rounds = 0;
-    void attach(slots::CoreScene& core) {
-        columns = core.number.reelColumns;
-        core.state().watchers.columnLanded = [this](int c) {
-            ++landings;
-            if (c != last % columns + 1) ++outOfOrder;
-            last = c;
+    int last = 0;
+    void attach(slots::CoreScene& machine) {
+        core = &machine;
+        columns = machine.number.reelColumns;
+        auto& w = machine.state().watchers;
+        w.feedRestarted = [this](int c) {
+            for (int d = c + 1; d <= columns; ++d)
+                if (core->tables.stopReelRequest[d - 1] > 0 || !core->tables.reelsToSpin[d - 1])
+                    overtakable = true;
         };
-        core.state().watchers.roundOver = [this] { ++rounds; };
+        w.columnLanded = [this](int c) {
+            ++landings;
+            last = c;
+            spin.push_back(c);
+            if (static_cast<int>(spin.size()) < columns) return;
+            std::vector<int> sorted = spin;
+            std::sort(sorted.begin(), sorted.end());
+            bool once = true;
+            for (int k = 0; k < columns; ++k) once = once && sorted[k] == k + 1;
+            notOnce += !once;
+            if (once && spin != sorted) ++(overtakable ? overtaken : outOfOrder);
+            spin.clear();
+            overtakable = false;
+        };
+        w.roundOver = [this] { ++rounds; };
     }
 };
 
@@ -95,9 +122,10 @@ TEST_P(BackToBack, EverySpinEndsWithItsColumnsInOrder) {
                    << " scatters " << n.scatterIcons;
         }
         freeSpinRuns += free;
-        ASSERT_EQ(order.last, order.columns) << "spin " << spin << " ended before its last column landed";
+        ASSERT_TRUE(order.spin.empty()) << "spin " << spin << " ended before all its columns landed";
     }
     EXPECT_EQ(order.outOfOrder, 0);
+    EXPECT_EQ(order.notOnce, 0);
     EXPECT_EQ(order.rounds, c.spins);
     if (c.stars) {
         EXPECT_GT(freeSpinRuns, 0);  // the variant really plays free spins
@@ -135,7 +163,8 @@ TEST_P(TapSpam, TheGameSurvivesAndEverySpinEnds) {
     EXPECT_GT(started, 0);
     // An instant stop asks every column at once, so each lands as its icons happen to fall; but
     // every column lands once per spin and every paid spin reaches its round's end.
-    EXPECT_EQ(order.landings % order.columns, 0);
+    EXPECT_EQ(order.notOnce, 0);
+    EXPECT_TRUE(order.spin.empty());
     EXPECT_EQ(order.rounds, started);  // one round's end per paid spin, however the taps fell
 }
 

@@ -476,6 +476,6 @@ TEST(WinningLines, AFreeSpinEndsTheLastSpinsLinesAndThrobs) {
         EXPECT_EQ(g.find("winningLine"), nullptr);
         g.rt.stepFrame();
     }
-    g.playOut();
+    g.playOut(3600000);  // the run may be retriggered many times over
     EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
 }
