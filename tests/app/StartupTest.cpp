@@ -144,6 +144,7 @@ TEST(Startup, FirstLaunchRunsEveryStepInOrderAndWritesEveryDefault) {
                           "show scenes.splashScene {\"splashTimer\":3000.0}", "adClass:init",
                           "countlyListener init"}));
     EXPECT_EQ(l.install->calls(), 1);
+    EXPECT_NE(l.app.sounds, nullptr);  // made by start-up itself: the splash has it before any machine
     const Json s = l.saved();
     EXPECT_EQ(s["credits"], 1000);
     EXPECT_EQ(s["betAmount"], 5);
