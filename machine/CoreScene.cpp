@@ -5,6 +5,7 @@
 #include "machine/CoreScene.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/Events.h"
 #include "app/Screens.h"
@@ -15,6 +16,13 @@
 namespace slots {
 
 using namespace engine;
+
+double addCredits(double a, double b) {
+    const double sum = a + b;
+    if (std::isnan(sum)) return std::isnan(a) ? 0 : a;
+    if (std::isinf(sum)) return std::copysign(std::numeric_limits<double>::max(), sum);
+    return sum;
+}
 
 CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt), reels_(*this), wins_(*this), payout_(*this) {}
 
@@ -27,6 +35,23 @@ CoreScene::~CoreScene() {
 void CoreScene::setMachineData(Json data) {
     machineData = std::move(data);
     description_ = describeMachine(machineData, reelData, tables.winningCombos);
+}
+
+void CoreScene::keepBetPlayable() {
+    // A stored bet the machine cannot take (not a positive whole number, or too large to count
+    // exactly) would pay the player for spinning or empty the credits in one tap: it takes the
+    // ladder's first value. A positive whole bet off the ladder stays, as the ladder's rule says.
+    PlayerStore& s = app_.storeTable;
+    const double bet = s.betAmount();
+    if (std::isfinite(bet) && bet >= 1 && bet == std::floor(bet) && bet <= kMaxWholeCredits) return;
+    double first = store::betAmount.fallback;
+    for (const auto& v : description_.betAmounts.values)
+        if (v) {
+            first = *v;
+            break;
+        }
+    s.set(store::betAmount, first);
+    app_.saveStore();
 }
 
 int CoreScene::paylineCount() const {
@@ -60,11 +85,24 @@ void CoreScene::create(const SceneParams& params) {
     auto od = files_->oddsData();
     if (!od) return;
     oddsData = std::move(*od);
-    description_ = describeMachine(machineData, reelData, tables.winningCombos);
+    // The checks: the scene's own fields, then the math's. A machine that fails them is not played,
+    // and the player is told which file and field, as for any other file fault.
     std::vector<std::string> problems;
-    model = files_->checkAndBuild(reelData, oddsData, tables.winningCombos, &problems);
+    description_ = describeMachine(machineData, reelData, tables.winningCombos, &problems);
+    const bool fieldsOk = problems.empty();
+    if (!fieldsOk) rt_.toasts().show(problems.front());
+    model = files_->checkAndBuild(reelData, oddsData, tables.winningCombos, &problems, fieldsOk);
     for (auto& p : problems) app_.log.line("machine: " + p);
+    if (!fieldsOk) model.reset();
     if (!model) return;
+    keepBetPlayable();
+    // The phone may end the app once it is in the background: a payment in flight is credited and
+    // saved before that can happen.
+    rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
+        if (e != LifecycleEvent::Suspend && e != LifecycleEvent::Exit) return;
+        payout_.settleInFlight();
+        app_.saveStore();
+    });
     number.maxWin = model->maxWin;
     tables.minComboForPayout = model->minComboForPayout;
     reels_.setupReels();
@@ -250,17 +288,25 @@ void CoreScene::maxBet() {
 
 void CoreScene::spinButtonPressed() {
     if (!model) return;
+    keepBetPlayable();
+    // The phone may end the app once it is in the background: a payment in flight is credited and
+    // saved before that can happen.
+    rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
+        if (e != LifecycleEvent::Suspend && e != LifecycleEvent::Exit) return;
+        payout_.settleInFlight();
+        app_.saveStore();
+    });  // the store may have changed since (a restore from the server)
     PlayerStore& s = app_.storeTable;
     // 1. The last spin's effects go.
     wins_.clearEffects();
     if (groups.bigWin) groups.bigWin->removeAll();
     tables.tmpReelIcons.resize(0, 0);
     // 2.-3. The bet, or a top-up when the credits run low.
-    s.setCredits(s.credits() - s.betAmount());
+    s.setCredits(addCredits(s.credits(), -s.betAmount()));
     app_.saveStore();
     if (s.credits() < s.betAmount()) {
         rt_.toasts().show("You're running low on credits. Here is 500 more.", 1500);
-        s.setCredits(s.credits() + 500);
+        s.setCredits(addCredits(s.credits(), 500));
         app_.saveStore();
         updateTextFields();
         return;

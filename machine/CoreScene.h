@@ -21,6 +21,12 @@ namespace slots {
 
 inline constexpr double kCanvasWidth = engine::kCanvasWidth, kCanvasHeight = engine::kCanvasHeight;
 inline constexpr const char* kEffectsTag = "spinEffects";  // the spin's effect tweens, cancelled together
+// The largest amount of credits counted exactly (2^53): bets above it are not playable, and sums of
+// credits saturate at the largest finite number rather than becoming infinite.
+inline constexpr double kMaxWholeCredits = 9007199254740992.0;
+// a + b, never infinite or undefined: an overflow stops at the largest finite number of its sign, and
+// a sum with no meaning keeps a.
+double addCredits(double a, double b);
 
 // The scene `core`: the machine itself, the game's one full scene. It owns the shared state (under
 // the game's names) and three parts that do the work: the reel set (the draw, the movement, the stop
@@ -67,6 +73,7 @@ class CoreScene final : public engine::Scene, public Machine {
     void spinButtonPressed();
     void updateBetAmount(const std::string& direction);
     void maxBet();
+    void keepBetPlayable();  // a stored bet the machine cannot take becomes the ladder's first
     bool isDoubleCredits() const;
     bool isDoubleDiamonds() const;  // while diamonds.doubleTime is the current level or a time to come
     // Levels (the diamonds' flight; their count joins the bar once the bar exists).

@@ -21,8 +21,9 @@ ParticleEmitter* CoreScene::burst(Group& parent, const std::string& description,
 }
 
 void CoreScene::runDiamondPayout(double startX, double startY, double amount) {
-    if (amount <= 0 || !groups.topBarGroup) return;
-    const int pictures = std::min(15, static_cast<int>(std::ceil(amount / 25)));
+    if (!(amount > 0) || !groups.topBarGroup) return;
+    // One picture per 25 diamonds, 15 at most: counted before any conversion, so any amount is safe.
+    const int pictures = amount >= 15 * 25 ? 15 : static_cast<int>(std::ceil(amount / 25));
     auto left = std::make_shared<int>(pictures);
     for (int i = 0; i < pictures; ++i) {
         Image& d =

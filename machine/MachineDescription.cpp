@@ -1,18 +1,63 @@
-// One pass over the three files, each member through the tolerant readers.
+// One pass over the three files, each member through the tolerant readers. A member of the wrong type
+// reads as its default (designers' files must not stop the game); a number of the right type but out
+// of its field's range is a problem to report, since the machine would lock or misbehave on it.
 #include "machine/MachineDescription.h"
+
+#include <cmath>
 
 namespace slots {
 
-MachineDescription describeMachine(const Json& machineData, const Json& reelData, const Json& winningCombos) {
+namespace {
+
+// Reads a number member within [lo, hi] (or `off` exactly, when given); out of range: a problem and
+// the fallback. `whole` also asks for a whole number, so that the int it becomes is always defined.
+class RangedReader {
+  public:
+    RangedReader(const char* file, std::vector<std::string>* problems) : file_(file), problems_(problems) {}
+    double read(const Json& record, const char* path, const char* key, double fallback, double lo, double hi,
+                bool whole = false, std::optional<double> off = std::nullopt) {
+        const double v = jsonNumber(record, key, fallback);
+        if (off && v == *off) return v;
+        const bool ok = std::isfinite(v) && v >= lo && v <= hi && (!whole || v == std::floor(v));
+        if (ok) return v;
+        if (problems_) {
+            std::string what = std::string(file_) + ": " + path + key + " is not a " +
+                               (whole ? "whole number" : "number") + " from " + format(lo) + " to " +
+                               format(hi);
+            if (off) what += " (or " + format(*off) + ")";
+            problems_->push_back(what);
+        }
+        return fallback;
+    }
+
+  private:
+    static std::string format(double v) {
+        Json j = v;
+        if (v == std::floor(v) && std::fabs(v) < 1e15) j = static_cast<int64_t>(v);
+        return j.dump();
+    }
+    const char* file_;
+    std::vector<std::string>* problems_;
+};
+
+}  // namespace
+
+MachineDescription describeMachine(const Json& machineData, const Json& reelData, const Json& winningCombos,
+                                   std::vector<std::string>* problems) {
     MachineDescription d;
     const Json& reels = jsonRecord(machineData, "reels");
     auto& r = d.reels;
-    r.spinLength = jsonNumber(reels, "spinLength", r.spinLength);
-    r.lengthBetweenReelsStop = jsonNumber(reels, "lengthBetweenReelsStop", r.lengthBetweenReelsStop);
-    r.scatterIconsNeeded = static_cast<int>(jsonNumber(reels, "scatterIconsNeeded", r.scatterIconsNeeded));
-    r.freeSpinsFromScatters =
-        static_cast<int>(jsonNumber(reels, "freeSpinsFromScatters", r.freeSpinsFromScatters));
-    r.miniGameAfterXSpins = jsonNumber(reels, "miniGameAfterXSpins", r.miniGameAfterXSpins);
+    RangedReader machine("machinedata.json", problems);
+    r.spinLength = machine.read(reels, "reels.", "spinLength", r.spinLength, 0, 60000);
+    r.lengthBetweenReelsStop =
+        machine.read(reels, "reels.", "lengthBetweenReelsStop", r.lengthBetweenReelsStop, 0, 60000);
+    r.scatterIconsNeeded = static_cast<int>(
+        machine.read(reels, "reels.", "scatterIconsNeeded", r.scatterIconsNeeded, 0, 10000, true));
+    r.freeSpinsFromScatters = static_cast<int>(
+        machine.read(reels, "reels.", "freeSpinsFromScatters", r.freeSpinsFromScatters, 0, 1000000, true));
+    // 0 turns the periodic minigame off; below 1 it would follow every spin, its own payout included.
+    r.miniGameAfterXSpins =
+        machine.read(reels, "reels.", "miniGameAfterXSpins", r.miniGameAfterXSpins, 1, 1e9, false, 0.0);
     r.allowInstantStop = jsonFlag(reels, "allowInstantStop");
     r.throbWinningPayline = jsonFlag(reels, "throbWinningPayline");
     r.dimNonWinningReelIcons = jsonFlag(reels, "dimNonWinningReelIcons");
@@ -30,11 +75,13 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
 
     const Json& data = jsonRecord(reelData, "data");
     auto& w = d.window;
-    w.reelHeight = jsonNumber(data, "reelHeight", w.reelHeight);
+    RangedReader reel("reeldata.json", problems);
+    // A window taller than a few screens, a speed of nothing or a bounce of hours locks the reels.
+    w.reelHeight = reel.read(data, "data.", "reelHeight", w.reelHeight, 1, 10000);
     w.reelWidth = jsonNumber(data, "reelWidth", w.reelWidth);
     w.reelLocationY = jsonNumber(data, "reelLocationY", w.reelLocationY);
-    w.speed = jsonNumber(data, "speed", w.speed);
-    w.bounceTime = jsonNumber(data, "bounceTime", w.bounceTime);
+    w.speed = reel.read(data, "data.", "speed", w.speed, 1, 1000);
+    w.bounceTime = reel.read(data, "data.", "bounceTime", w.bounceTime, 0, 10000);
     w.bounceDistance = jsonNumber(data, "bounceDistance", w.bounceDistance);
     w.debugShowBackroundColor = jsonFlag(data, "debugShowBackroundColor");
     for (const Json& c : jsonList(reelData, "reelData"))

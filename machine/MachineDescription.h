@@ -79,6 +79,11 @@ Placed<TextFieldSpec> describeTextFields(const std::vector<Json>& records, bool 
 Placed<ButtonSpec> describeButtons(const std::vector<Json>& records, bool complete);
 
 // Reads the description. Any of the files may be null (not loaded yet): its part keeps the defaults.
-MachineDescription describeMachine(const Json& machineData, const Json& reelData, const Json& winningCombos);
+// A number outside what its field allows (a speed of 0, a reel window a million units tall, a count
+// too large for a whole number) is written to `problems`, in the game's style ("reeldata.json:
+// data.speed is not a number from 1 to 1000"), and keeps the field's default: a machine
+// with problems must not be played.
+MachineDescription describeMachine(const Json& machineData, const Json& reelData, const Json& winningCombos,
+                                   std::vector<std::string>* problems = nullptr);
 
 }  // namespace slots

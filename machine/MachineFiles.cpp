@@ -34,7 +34,7 @@ std::optional<Json> MachineFiles::oddsData() {
 
 std::optional<SpinModel> MachineFiles::checkAndBuild(const Json& reelData, const Json& oddsData,
                                                      const Json& winningCombos,
-                                                     std::vector<std::string>* problems) {
+                                                     std::vector<std::string>* problems, bool toastErrors) {
     auto size = [](const Json& j, const char* key) -> size_t {
         auto it = j.find(key);
         return it != j.end() && it->is_array() ? it->size() : 0;
@@ -44,6 +44,7 @@ std::optional<SpinModel> MachineFiles::checkAndBuild(const Json& reelData, const
     if (size(winningCombos, "paylines") > size(winningCombos, "paylineColors"))
         toast_("Not enuogh paylineColors in winningcombos.json");
     BuiltSpinModel built = buildSpinModel(reelData, oddsData, winningCombos);
+    if (!built.model && toastErrors && !built.errors.empty()) toast_(built.errors.front());
     if (problems) {
         for (auto& e : built.errors) problems->push_back(e);
         for (auto& w : built.warnings) problems->push_back(w);

@@ -28,9 +28,12 @@ class MachineFiles {
     // The checks that report and let loading go on ("not enough values in winningcombos.json",
     // "Not enuogh paylineColors in winningcombos.json"), then the model the reels and scoring use,
     // with `number.maxWin` and `tables.minComboForPayout` derived. Absent when the data cannot spin.
+    // A model that cannot be built toasts its first error ("reeldata.json: ..."), unless `toastErrors`
+    // is false because the caller has already told the player of a fault.
     std::optional<SpinModel> checkAndBuild(const Json& reelData, const Json& oddsData,
                                            const Json& winningCombos,
-                                           std::vector<std::string>* problems = nullptr);
+                                           std::vector<std::string>* problems = nullptr,
+                                           bool toastErrors = true);
 
     // textfields.json and buttons.json may hold a list of records or an object whose members are the
     // records. Records are returned in file order; reading stops at the first member that is not a

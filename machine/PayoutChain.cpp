@@ -30,9 +30,9 @@ void PayoutChain::runPayout(double amount) {
     if (amount > 0) {
         boolean.isInMinigame = false;
         if (s.freeSpins() > 0)
-            number.freeSpinWinnings += amount;
+            number.freeSpinWinnings = addCredits(number.freeSpinWinnings, amount);
         else
-            number.totalSpinWinnings += amount;
+            number.totalSpinWinnings = addCredits(number.totalSpinWinnings, amount);
         return runPayout(0);
     }
     // 2.-6. One popup per run of the chain, in this order.
@@ -72,7 +72,7 @@ void PayoutChain::runPayout(double amount) {
     if (!s_.tables.winningPaylines.winningPaylines.empty()) m_.wins().drawBoxes();
     // 8. Free spins gather their winnings and run on.
     if (s.freeSpins() > 0 || number.freeSpinWinnings > 0) {
-        number.freeSpinWinnings += number.totalSpinWinnings;
+        number.freeSpinWinnings = addCredits(number.freeSpinWinnings, number.totalSpinWinnings);
         if (s.freeSpins() > 0) {
             number.totalSpinWinnings = 0;
             runRespins();
@@ -91,7 +91,8 @@ void PayoutChain::runPayout(double amount) {
         return roundOver();
     }
     // 11.-12. Double credits, then the celebration or the big-win picture.
-    if (m_.isDoubleCredits()) number.totalSpinWinnings *= 2;
+    if (m_.isDoubleCredits())
+        number.totalSpinWinnings = addCredits(number.totalSpinWinnings, number.totalSpinWinnings);
     const double bet = s.betAmount();
     if (number.totalSpinWinnings >= 0.25 * number.maxWin * bet) {
         boolean.didCoinExplodeRun = true;
@@ -128,15 +129,17 @@ void PayoutChain::payWin() {
     const double perTick = std::floor(win / ticks);
     if (perTick > 0) m_.app().sounds->playSound("payout", 1);
     auto added = std::make_shared<double>(0);
+    countWin_ = win;
+    countAdded_ = added;
     payoutTimer_ = rt_.every(m_.scope(), 50, ticks, [this, win, perTick, ticks, added](const TimerEvent& e) {
         if (s_.boolean.stopPayoutRequest) {
             payoutTimer_.cancel();
             return finishCount(win, *added);
         }
         PlayerStore& s = m_.app().storeTable;
-        s.setCredits(s.credits() + perTick);
-        s_.number.amountWon += perTick;
-        *added += perTick;
+        s.setCredits(addCredits(s.credits(), perTick));
+        s_.number.amountWon = addCredits(s_.number.amountWon, perTick);
+        *added = addCredits(*added, perTick);
         m_.updateTextFields();
         if (e.count == ticks) finishCount(win, *added);
     });
@@ -144,7 +147,7 @@ void PayoutChain::payWin() {
 
 void PayoutChain::finishCount(double win, double added) {
     PlayerStore& s = m_.app().storeTable;
-    s.setCredits(s.credits() + (win - added));
+    s.setCredits(addCredits(s.credits(), win - added));
     s_.number.amountWon = win;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -153,7 +156,7 @@ void PayoutChain::finishCount(double win, double added) {
 
 void PayoutChain::creditWin() {
     PlayerStore& s = m_.app().storeTable;
-    s.setCredits(s.credits() + s_.number.totalSpinWinnings);
+    s.setCredits(addCredits(s.credits(), s_.number.totalSpinWinnings));
     s_.number.amountWon = s_.number.totalSpinWinnings;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -175,13 +178,27 @@ void PayoutChain::flyWinNumber(double win) {
         .wait(750)
         .to({.x = to.x, .y = to.y, .xScale = 0.07, .yScale = 0.07}, 400)
         .call([ref] { ref->removeSelf(); });
-    rt_.after(m_.scope(), 1400, [this](const TimerEvent&) {
+    flightTimer_ = rt_.after(m_.scope(), 1400, [this](const TimerEvent&) {
         if (Text* field = winTextField_.get())
             rt_.tween(m_.scope(), *field, {.xScale = 2.2, .yScale = 2.2},
                       {.time = 300, .easing = Easing::ContinuousLoop});
         creditWin();
         roundOver();
     });
+}
+
+void PayoutChain::settleInFlight() {
+    if (payoutTimer_.isPending()) {
+        payoutTimer_.cancel();
+        finishCount(countWin_, countAdded_ ? *countAdded_ : 0);
+    } else if (flightTimer_.isPending()) {
+        flightTimer_.cancel();  // the number still flies; the win is in the credits already
+        creditWin();
+        roundOver();
+    } else if (s_.boolean.didCoinExplodeRun && s_.number.totalSpinWinnings > 0) {
+        creditWin();  // the celebration's close then finds nothing left to pay
+        m_.updateTextFields();
+    }
 }
 
 void PayoutChain::coinExplode(int tier, double creditsWon) {
@@ -194,13 +211,17 @@ void PayoutChain::coinExplode(int tier, double creditsWon) {
 void PayoutChain::roundOver() {
     PlayerStore& s = m_.app().storeTable;
     // 1. Every so many spins a minigame; the extra count keeps this spin from starting a second one.
+    // The periodic minigame never follows its own payout, whatever the period: without the flag a
+    // period of 1 would start one after another for ever.
     const double every = m_.description().reels.miniGameAfterXSpins;
     const double spins = s.get(store::spins);
-    if (every > 0 && std::fmod(spins, every) == 0) {
+    if (every > 0 && !periodicPlayed_ && std::fmod(spins, every) == 0) {
         s.set(store::spins, spins + 1);
+        periodicPlayed_ = true;
         startMinigame();
         return;
     }
+    periodicPlayed_ = false;
     // 2.
     s_.tables.isSpecialIconMinigame = false;
     s_.boolean.isPayoutRunning = false;

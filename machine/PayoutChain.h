@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Timers.h"
@@ -31,6 +32,9 @@ class PayoutChain {
     void startMinigame();
     void coinExplode(int tier, double creditsWon);
     bool countRunning() const { return payoutTimer_.isPending(); }
+    // Credits at once whatever payment is under way (a count, the flying number, a win the celebration
+    // holds), as the app goes to the background or exits.
+    void settleInFlight();
 
   private:
     bool showChainOverlay(const std::string& name, engine::OverlayOptions options);
@@ -44,7 +48,11 @@ class PayoutChain {
     engine::Runtime& rt_;
     engine::Ref<engine::Group> freespinBg_;
     engine::Ref<engine::Text> winTextField_;
-    engine::Timer payoutTimer_;
+    engine::Timer payoutTimer_;  // the count
+    double countWin_ = 0;
+    std::shared_ptr<double> countAdded_;
+    engine::Timer flightTimer_;    // the flying number's landing, when the win is credited
+    bool periodicPlayed_ = false;  // this round's end already started the periodic minigame
 
     friend class CoreScene;  // the scene hands over the win field when it builds the text fields
 };

@@ -57,7 +57,7 @@ void WinDisplay::checkWinningPaylines() {
             app.log.print({Json("payline:"), Json(w.payline), Json("reelsInARow:"), Json(w.reelsInARow),
                            Json("payoutAmount:"), Json(w.payout), Json("paylineMultiplier"),
                            Json(w.paylineMultiplier)});
-    s_.number.totalSpinWinnings = getPaylineWinnings();
+    s_.number.totalSpinWinnings = addCredits(getPaylineWinnings(), 0);  // finite, however the lines add up
     rt_.after(m_.scope(), 250, [this](const TimerEvent&) { m_.runPayout(0); });
 }
 
