@@ -336,7 +336,9 @@ void WinDisplay::showWinningLine(size_t k) {
             segment(d.reelX(c) - 8 - reelWidth / 2, prevY + shift, d.reelX(c), centreY);
         }
         if (c > m && c < C) segment(d.reelX(c), centreY, d.reelX(c + 1), top(c + 1) + h / 2);
-        if (c > m && c == C) segment(kCanvasWidth, centreY, d.reelX(C), centreY);
+        // The line runs out at the last column's outer edge: drawn on to the canvas's edge it would
+        // cross the machine's frame.
+        if (c > m && c == C) segment(d.reelX(C) + reelWidth / 2, centreY, d.reelX(C), centreY);
     }
     if (d.reels.dimNonWinningReelIcons)
         for (int p = 1; p <= s_.tables.tmpReelIcons.positions(); ++p) {

@@ -479,3 +479,23 @@ TEST(WinningLines, AFreeSpinEndsTheLastSpinsLinesAndThrobs) {
     g.playOut(3600000);  // the run may be retriggered many times over
     EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
 }
+
+// A line that stops short of the last column runs out at that column's outer edge, inside the
+// machine's frame, never on to the canvas's edge.
+TEST(WinningLines, TheLineRunsOutAtTheLastColumnsEdge) {
+    Game g;
+    g.nextResult({1, 1, 3});  // A x3 along the top: boxes on three columns, a line across the other two
+    g.tapId("spinButton");
+    g.playOut();
+    auto* boxes = dynamic_cast<engine::Group*>(g.find("winningLine"));
+    ASSERT_NE(boxes, nullptr);
+    const auto& d = g.core->description();
+    const double edge = d.reelX(5) + d.window.reelWidth / 2;
+    int lines = 0;
+    for (auto& child : boxes->children())
+        if (auto* l = dynamic_cast<engine::Line*>(child.get())) {
+            ++lines;
+            for (auto& p : l->points) EXPECT_LE(l->x + p.x, edge + 1e-9);
+        }
+    EXPECT_GT(lines, 0);
+}

@@ -8,16 +8,16 @@ slots="$build/app/slots"
 [ -x "$slots" ] || { echo "build the game first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-shot() {  # name, then the script's lines after the start
-  local name="$1"
-  shift
-  printf '%s\n' "now 1767225600" "wait 3500" "$@" "screenshot $PWD/docs/screens/$name.png" > "$work/$name.txt"
+shot() {  # name, seed, then the script's lines after the start
+  local name="$1" seed="$2"
+  shift 2
+  printf '%s\n' "seed $seed" "now 1767225600" "wait 3500" "$@" "screenshot $PWD/docs/screens/$name.png" > "$work/$name.txt"
   rm -rf "$work/docs"
   "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" > /dev/null
   echo "docs/screens/$name.png"
 }
 # Seed 36's first spin wins on a line through a wild, shown once the count is done.
-shot machine-mid-spin "seed 36" "tap-id spinButton" "wait 1500"
-shot machine-winning-line "seed 36" "tap-id spinButton" "wait 5000"
+shot machine-mid-spin 36 "tap-id spinButton" "wait 1500"
+shot machine-winning-line 36 "tap-id spinButton" "wait 5000"
 # The options button raises the coin celebration for 50,000; mid-count.
-shot coin-celebration "seed 7" "tap-id optionsButton" "wait 1800"
+shot coin-celebration 7 "tap-id optionsButton" "wait 1800"
