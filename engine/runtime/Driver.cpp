@@ -204,7 +204,7 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         if (!numbers(1)) return false;
         if (!whole(n[0], 1, INT_MAX)) return error = "'alert' takes a button number: 1, 2, ...", false;
         if (!alert_ || !alert_(static_cast<int>(n[0])))
-            return error = "no open alert has a button " + w[1], false;
+            return error = "no open alert has a button " + shown(w[1]), false;
         rt_.settle();
     } else if (cmd == "dump") {
         if (!word("thing to dump")) return false;
