@@ -19,6 +19,30 @@ Settings Settings::fromJson(const nlohmann::ordered_json& j, std::string* error)
     return s;
 }
 
+std::optional<nlohmann::ordered_json> Settings::parse(const std::string& text, std::string& error) {
+    try {
+        auto j = nlohmann::ordered_json::parse(text);
+        if (!j.is_object()) {
+            error = "not a JSON object";
+            return std::nullopt;
+        }
+        return j;
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library says "[json.exception.parse_error.101] parse error at line 3, column 1: ...".
+        std::string why = e.what();
+        const std::string at = "parse error at ";
+        if (const auto p = why.find(at); p != std::string::npos) why = why.substr(p + at.size());
+        // The part it quotes from the file may be long; the place is what matters.
+        if (why.size() > 200) {
+            size_t cut = 200;
+            while (cut > 0 && (static_cast<unsigned char>(why[cut]) & 0xC0) == 0x80) --cut;  // whole letters
+            why = why.substr(0, cut) + "\u2026";
+        }
+        error = "not valid JSON: " + why;
+        return std::nullopt;
+    }
+}
+
 void Settings::overrideFrom(const nlohmann::ordered_json& j) {
     if (!j.is_object()) return;
     text(j, "developerName", developerName);

@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace slots {
@@ -19,6 +20,10 @@ struct Settings {
     // Fields missing or of the wrong type keep their defaults; `error` tells what was wrong.
     static Settings fromJson(const nlohmann::ordered_json& j, std::string* error = nullptr);
     void overrideFrom(const nlohmann::ordered_json& j);  // only the keys present
+
+    // A settings file's text as JSON, or nothing with `error` saying why and where ("line 3,
+    // column 1: syntax error ...", "not a JSON object").
+    static std::optional<nlohmann::ordered_json> parse(const std::string& text, std::string& error);
 };
 
 }  // namespace slots

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,53 @@ namespace fs = std::filesystem;
 
 const char* kUsage =
     "usage: slots [--headless [--script FILE]] [--documents DIR] [--resources DIR] [--platform android|ios]\n"
-    "             [--simulator] [--device-id ID] [--server URL] [--analytics URL] [--settings FILE]\n";
+    "             [--simulator] [--device-id ID] [--server URL] [--analytics URL] [--settings FILE]\n"
+    "             [--help] [--version]\n";
+
+void printHelp(const std::string& documents, const std::string& resources) {
+    std::cout << kUsage << R"(
+Plays the slot machine in a window: the mouse is the finger, Escape is the back key. With
+--headless it runs with no window and no sound on a virtual clock, playing a script.
+
+Options:
+  --headless           no window, no sound, virtual time; without --script it starts and stops
+  --script FILE        with --headless: the driver script to play ("-" reads standard input)
+  --documents DIR      where the game keeps its saves (made when missing)
+                       default: )"
+              << documents << R"(
+  --resources DIR      the game's read-only bundle (pictures, sounds, machines, settings.json)
+                       default: )"
+              << resources << R"(
+  --settings FILE      build settings (JSON) read over the bundle's settings.json
+  --platform NAME      android or ios: the phone the game plays as (default android)
+  --simulator          report running in the phone's simulator
+  --device-id ID       the device identifier the game reports and saves
+  --server URL         the game server (or SLOTS_SERVER_URL)
+  --analytics URL      the analytics server (or SLOTS_ANALYTICS_URL)
+  --version            print the version and stop
+  -h, --help           print this and stop
+
+Driver commands, one a line ('#' starts a comment):
+  seed N               the game's random seed, a whole number (before the game starts)
+  now SECONDS          the wall clock, whole seconds since 1970
+  wait MS              let MS virtual milliseconds pass (at most 86400000, a day)
+  tap X Y              touch and release a point of the 720 x 1280 canvas
+  tap-id ID            tap the middle of the visible object with that id (see dump tree)
+  drag X1 Y1 X2 Y2 MS  touch, move over MS milliseconds (at most a day) and release
+  key NAME             a key, e.g. back
+  suspend, resume      the app goes to the background and comes back
+  exit                 the app is closed
+  alert N              press button N (1, 2, ...) of the open native alert
+  dump WHAT            print one of: tree, store, toasts, log, sounds, http, overlay
+  screenshot FILE      the canvas as a PNG file
+The game starts at the first command other than seed and now. A bad line stops the run with the line
+named and exit status 2.
+
+Saves: the documents folder holds the player record, gamestore.json (a record that cannot be read
+is kept aside beside it, as gamestore.json.bad...), and for a windowed run the game's log, slots.log.
+To start afresh, delete the folder, or give a new, empty --documents folder.
+)";
+}
 
 std::string defaultDocuments() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/slots";
@@ -37,13 +85,43 @@ std::string defaultResources(const char* argv0) {
     return SLOTS_RESOURCES_DIR;
 }
 
-std::optional<nlohmann::ordered_json> readJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    auto j = nlohmann::ordered_json::parse(in, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
+// A settings file as JSON. A missing file is nothing (the bundle's may be left out); a file that
+// cannot be read or is not a JSON object is an error that names the file and the place.
+std::optional<nlohmann::ordered_json> readSettingsFile(const std::string& path, bool required,
+                                                       std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        if (required) error = "the settings file " + path + " does not exist";
+        return std::nullopt;
+    }
+    if (fs::is_directory(path, ec)) {
+        error = "the settings file " + path + " is a folder, not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
+        error = "cannot read the settings file " + path;
+        return std::nullopt;
+    }
+    std::string why;
+    auto j = slots::Settings::parse(text, why);
+    if (!j) error = "the settings file " + path + " is " + why;
     return j;
 }
+
+// The platform stand-ins' notes go into the game log (`dump log`, the log file), not onto every
+// run's standard error. Notes written before the game log exists wait; after it is gone they drop.
+struct LogRoute {
+    slots::GameLog* to = nullptr;
+    std::vector<std::string> early;
+    void line(const std::string& text) {
+        if (to)
+            to->line(text);
+        else if (early.size() < 1000)
+            early.push_back(text);
+    }
+};
 
 }  // namespace
 
@@ -51,6 +129,9 @@ int main(int argc, char** argv) {
     engine::ShellOptions o;
     o.resources = defaultResources(argv[0]);
     o.documents = defaultDocuments();
+    const std::string defaultDocs = o.documents, defaultRes = o.resources;
+    LogRoute route;
+    o.log = [&route](const std::string& line) { route.line(line); };
     std::string settingsFile, server, analytics;
     if (const char* e = std::getenv("SLOTS_SERVER_URL")) server = e;
     if (const char* e = std::getenv("SLOTS_ANALYTICS_URL")) analytics = e;
@@ -89,7 +170,10 @@ int main(int argc, char** argv) {
         else if (a == "--settings")
             value(settingsFile);
         else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
+            printHelp(defaultDocs, defaultRes);
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "slots " << SLOTS_VERSION << "\n";
             return 0;
         } else {
             std::cerr << "unknown option " << a << "\n" << kUsage;
@@ -101,30 +185,49 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Settings are read before any window opens, so a broken file stops the program at once.
     std::string error;
+    std::optional<nlohmann::ordered_json> bundleSettings, givenSettings;
+    bundleSettings = readSettingsFile(o.resources + "/settings.json", false, error);
+    if (error.empty() && !settingsFile.empty()) givenSettings = readSettingsFile(settingsFile, true, error);
+    if (!error.empty()) {
+        std::cerr << "slots: " << error << "\n";
+        return 2;
+    }
+
     auto shell = engine::Shell::create(o, error);
     if (!shell) {
         std::cerr << "slots: " << error << "\n";
         return 1;
     }
     engine::Runtime& rt = shell->runtime();
-    slots::App app(rt);
-    app.launchArgs = args;
-    if (auto j = readJsonFile(o.resources + "/settings.json")) app.settings = slots::Settings::fromJson(*j);
-    if (!settingsFile.empty()) {
-        auto j = readJsonFile(settingsFile);
-        if (!j) {
-            std::cerr << "slots: cannot read the settings file " << settingsFile << "\n";
-            return 2;
+    // A windowed run writes the game log to a file in the documents folder, rewritten each launch; a
+    // headless run keeps it for `dump log` only.
+    std::ofstream logFile;
+    if (!o.headless)
+        if (auto path = rt.files().documentPath("slots.log")) {
+            logFile.open(*path, std::ios::trunc);
+            logFile << std::unitbuf;  // every line on disk at once: a killed game keeps its last words
         }
-        app.settings.overrideFrom(*j);
-    }
+    slots::App app(rt);
+    route.to = &app.log;
+    struct Unroute {
+        LogRoute& r;
+        ~Unroute() { r.to = nullptr; }
+    } unroute{route};  // goes before the app does
+    app.launchArgs = args;
+    if (bundleSettings) app.settings = slots::Settings::fromJson(*bundleSettings);
+    if (givenSettings) app.settings.overrideFrom(*givenSettings);
     if (!server.empty()) app.settings.gameServerUrl = server;
     if (!analytics.empty()) app.settings.analyticsUrl = analytics;
-    if (o.headless)
-        app.log.setEcho(nullptr);
+    if (!o.headless && logFile.is_open())
+        app.log.setEcho(&logFile);
+    else if (!o.headless)
+        app.log.setEcho(&std::clog);  // no log file can be made: the terminal is the next best place
     else
-        app.log.setEcho(&std::clog);
+        app.log.setEcho(nullptr);
+    for (auto& line : route.early) app.log.line(line);
+    route.early.clear();
 
     rt.scenes().registerScene(slots::screens::kCore,
                               [&app] { return std::make_unique<slots::CoreScene>(app); });

@@ -1,6 +1,10 @@
 #include "engine/runtime/Driver.h"
 
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <istream>
 #include <ostream>
@@ -22,14 +26,27 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-bool number(const std::string& s, double& v) {
-    try {
-        size_t used = 0;
-        v = std::stod(s, &used);
-        return used == s.size() && std::isfinite(v);
-    } catch (...) {
-        return false;
-    }
+// A day of virtual time is the most one command may cover: longer runs are split into several waits,
+// so that a typing slip (`wait 1e9`) stops the script instead of running it for hours.
+constexpr double kMaxCommandMs = 24.0 * 60 * 60 * 1000;
+// Wall-clock times a script may set: 1970 to the end of the year 9999, in whole seconds.
+constexpr double kLatestEpoch = 253402300799.0;
+
+enum class Parsed { Number, NotANumber, TooLarge };
+
+Parsed number(const std::string& s, double& v) {
+    if (s.empty()) return Parsed::NotANumber;
+    errno = 0;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || std::isnan(v)) return Parsed::NotANumber;
+    // strtod also reports ERANGE for values too small to hold exactly; those read as (nearly) zero.
+    if (std::isinf(v)) return errno == ERANGE ? Parsed::TooLarge : Parsed::NotANumber;
+    return Parsed::Number;
+}
+
+bool whole(double v, double lo, double hi) {
+    return v >= lo && v <= hi && v == std::floor(v);
 }
 
 std::string fmt(double v) {
@@ -74,6 +91,14 @@ void dumpObject(const DisplayObject& o, double parentAlpha, int depth, std::ostr
 
 }  // namespace
 
+std::string Driver::shown(const std::string& text) {
+    if (text.size() <= kShownBytes) return text;
+    size_t cut = kShownBytes;
+    // Never split a UTF-8 character: back up to the start of the one the cut falls in.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "\u2026";
+}
+
 Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
     addDump("tree", [this](std::ostream& o) { dumpTree(rt_.stage().root(), o); });
     addDump("overlay", [this](std::ostream& o) {
@@ -97,35 +122,60 @@ bool Driver::runLine(const std::string& line, std::string& error) {
     std::vector<double> n;
     auto numbers = [&](size_t count) {
         if (w.size() != count + 1) {
-            error = "'" + cmd + "' takes " + std::to_string(count) + " number" + (count == 1 ? "" : "s");
+            error =
+                "'" + shown(cmd) + "' takes " + std::to_string(count) + " number" + (count == 1 ? "" : "s");
             return false;
         }
         n.clear();
         for (size_t i = 1; i <= count; ++i) {
             double v;
-            if (!number(w[i], v)) return error = "'" + w[i] + "' is not a number", false;
-            n.push_back(v);
+            switch (number(w[i], v)) {
+                case Parsed::NotANumber:
+                    return error = "'" + shown(w[i]) + "' is not a number", false;
+                case Parsed::TooLarge:
+                    return error = "'" + shown(w[i]) + "' is too large", false;
+                case Parsed::Number:
+                    n.push_back(v);
+                    break;
+            }
         }
         return true;
     };
     auto word = [&](const char* what) {
-        if (w.size() != 2) return error = "'" + cmd + "' takes one " + what, false;
+        if (w.size() != 2) return error = "'" + shown(cmd) + "' takes one " + what, false;
         return true;
+    };
+    auto duration = [&](double ms) {
+        if (ms <= kMaxCommandMs) return true;
+        error = "'" + cmd + "' covers at most 86400000 ms (a day of virtual time); split it into several";
+        return false;
     };
 
     if (cmd != "seed" && cmd != "now") ensureStarted();
     if (cmd == "seed") {
-        if (!numbers(1)) return false;
+        // Read as an integer, not through a double: every 64-bit seed is exact.
+        uint64_t seed = 0;
+        bool ok = w.size() == 2;
+        if (ok) {
+            const char* last = w[1].data() + w[1].size();
+            const auto [end, ec] = std::from_chars(w[1].data(), last, seed);
+            ok = ec == std::errc() && end == last;
+        }
+        if (!ok) return error = "'seed' takes one whole number from 0 to 18446744073709551615", false;
         if (started_ || !start_)
-            rt_.random().seed(static_cast<uint64_t>(n[0]));
+            rt_.random().seed(seed);
         else
-            seed_ = static_cast<uint64_t>(n[0]);
+            seed_ = seed;
     } else if (cmd == "now") {
         if (!numbers(1)) return false;
+        if (!whole(n[0], 0, kLatestEpoch))
+            return error = "'now' takes whole seconds since 1970, from 0 to 253402300799 (the end of 9999)",
+                   false;
         rt_.wallClock().set(static_cast<int64_t>(n[0]));
     } else if (cmd == "wait") {
         if (!numbers(1)) return false;
         if (n[0] < 0) return error = "'wait' needs a time of 0 or more", false;
+        if (!duration(n[0])) return false;
         if (beforeWait_) beforeWait_(n[0]);
         rt_.advance(n[0]);
     } else if (cmd == "tap") {
@@ -134,11 +184,13 @@ bool Driver::runLine(const std::string& line, std::string& error) {
     } else if (cmd == "tap-id") {
         if (!word("object id")) return false;
         DisplayObject* o = rt_.stage().root().findById(w[1]);
-        if (!o || !o->visibleOnCanvas()) return error = "no visible object with id '" + w[1] + "'", false;
+        if (!o || !o->visibleOnCanvas())
+            return error = "no visible object with id '" + shown(w[1]) + "'", false;
         const Bounds b = o->contentBounds();
         rt_.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     } else if (cmd == "drag") {
         if (!numbers(5)) return false;
+        if (!duration(n[4])) return false;
         rt_.drag(n[0], n[1], n[2], n[3], std::max(0.0, n[4]));
     } else if (cmd == "key") {
         if (!word("key name")) return false;
@@ -150,14 +202,15 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         if (cmd == "exit") rt_.exit(), exited_ = true;
     } else if (cmd == "alert") {
         if (!numbers(1)) return false;
+        if (!whole(n[0], 1, INT_MAX)) return error = "'alert' takes a button number: 1, 2, ...", false;
         if (!alert_ || !alert_(static_cast<int>(n[0])))
-            return error = "no open alert has a button " + w[1], false;
+            return error = "no open alert has a button " + shown(w[1]), false;
         rt_.settle();
     } else if (cmd == "dump") {
         if (!word("thing to dump")) return false;
         auto it = dumps_.find(w[1]);
         if (it == dumps_.end()) {
-            error = "cannot dump '" + w[1] + "'; one of:";
+            error = "cannot dump '" + shown(w[1]) + "'; one of:";
             for (auto& [k, _] : dumps_) error += " " + k;
             return false;
         }
@@ -166,9 +219,9 @@ bool Driver::runLine(const std::string& line, std::string& error) {
     } else if (cmd == "screenshot") {
         if (!word("file name")) return false;
         if (!screenshot_ || !screenshot_(w[1]))
-            return error = "could not write the screenshot " + w[1], false;
+            return error = "could not write the screenshot " + shown(w[1]), false;
     } else {
-        error = "unknown command '" + cmd + "'";
+        error = "unknown command '" + shown(cmd) + "'";
         return false;
     }
     return true;
@@ -191,7 +244,7 @@ int Driver::run(std::istream& script, std::ostream& err) {
         ++lineNo;
         std::string error;
         if (!runLine(line, error)) {
-            err << "script line " << lineNo << ": " << error << "\n  > " << line << "\n";
+            err << "script line " << lineNo << ": " << error << "\n  > " << shown(line) << "\n";
             return 2;
         }
     }

@@ -12,7 +12,9 @@ namespace engine {
 // Plays a game from a script, one command a line, on the runtime's virtual clock:
 //   seed N | now EPOCH | wait MS | tap X Y | tap-id ID | drag X1 Y1 X2 Y2 MS | key NAME
 //   suspend | resume | exit | alert N | dump WHAT | screenshot FILE
-// '#' starts a comment. A bad command or argument stops the run with a message naming the line.
+// '#' starts a comment. A bad command or argument stops the run with a message naming the line (cut
+// to its first 80 bytes). `wait` and `drag` cover at most a day of virtual time each; `now` takes
+// whole seconds from 1970 to the end of 9999; `seed` any 64-bit whole number.
 class Driver {
   public:
     using Dump = std::function<void(std::ostream&)>;
@@ -34,6 +36,9 @@ class Driver {
     bool exited() const { return exited_; }
 
     static void dumpTree(Group& root, std::ostream& out);  // one line per visible object
+    // Script text as an error message shows it: at most kShownBytes bytes, then "…".
+    static constexpr size_t kShownBytes = 80;
+    static std::string shown(const std::string& text);
 
   private:
     Runtime& rt_;

@@ -10,10 +10,19 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <vector>
 
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -31,6 +40,40 @@ LogSink standardLog() {
     return [](const std::string& line) { std::clog << line << "\n"; };
 }
 
+// SDL_image does not report a write that fails when its file is closed (a full disk, /dev/full), so
+// the picture is made in a private temporary file, checked to be a whole PNG, and its bytes are then
+// copied to the asked-for path with every write and the close checked.
+bool savePng(SdlRenderer& renderer, const std::string& path) {
+    std::error_code ec;
+    std::string temp = (fs::temp_directory_path(ec) / "slots-shot-XXXXXX").string();
+    const int tempFd = ::mkstemp(temp.data());
+    if (tempFd < 0) return false;
+    ::close(tempFd);
+    std::vector<char> bytes;
+    if (renderer.capturePng(temp)) {
+        std::ifstream in(temp, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    fs::remove(temp, ec);
+    // A PNG ends with its empty IEND chunk: its length (0), its type and its CRC.
+    static constexpr std::array<unsigned char, 12> kEnd{0,   0,   0,    0,    'I',  'E',
+                                                        'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    if (bytes.size() < kEnd.size() ||
+        std::memcmp(bytes.data() + bytes.size() - kEnd.size(), kEnd.data(), kEnd.size()) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    return done == bytes.size() && closed;
+}
+
 Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio) {
     Backends b;
     b.files = std::make_unique<Files>(o.resources, o.documents);
@@ -40,8 +83,9 @@ Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio)
     b.device->setSimulator(o.simulator);
     b.audio = std::move(audio);
     b.http = std::make_unique<CurlHttpClient>();
-    b.webView = std::make_unique<DesktopWebView>(standardLog());
-    b.log = standardLog();
+    const LogSink log = o.log ? o.log : standardLog();
+    b.webView = std::make_unique<DesktopWebView>(log);
+    b.log = log;
     return b;
 }
 
@@ -93,7 +137,7 @@ class WindowShell final : public Shell {
     bool canDraw() const { return renderer_ != nullptr; }
     Runtime& runtime() override { return rt_; }
     Driver* driver() override { return nullptr; }
-    bool screenshot(const std::string& path) override { return renderer_->capturePng(path); }
+    bool screenshot(const std::string& path) override { return savePng(*renderer_, path); }
 
     int run() override {
         bool mouseDown = false;
@@ -192,7 +236,7 @@ class HeadlessShell final : public Shell {
     bool screenshot(const std::string& path) override {
         if (!renderer_) return false;
         renderer_->draw(rt_.stage().root());
-        return renderer_->capturePng(path);
+        return savePng(*renderer_, path);
     }
     int run() override {
         if (script_.empty()) {
@@ -201,9 +245,15 @@ class HeadlessShell final : public Shell {
             return 0;
         }
         if (script_ == "-") return driver_.run(std::cin, std::cerr);
+        // A folder opens like a file but reads as nothing: it would pass as an empty script.
+        std::error_code ec;
+        if (fs::is_directory(script_, ec)) {
+            std::cerr << "slots: the script " << script_ << " is a folder, not a file\n";
+            return 2;
+        }
         std::ifstream in(script_);
         if (!in) {
-            std::cerr << "cannot read the script " << script_ << "\n";
+            std::cerr << "slots: cannot read the script " << script_ << "\n";
             return 2;
         }
         return driver_.run(in, std::cerr);
@@ -232,8 +282,22 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
         return nullptr;
     }
     if (o.headless) return std::make_unique<HeadlessShell>(o);
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = displayNamed ? std::string("cannot open a window: ") + SDL_GetError() : kNoDisplay;
+        return nullptr;
+    }
+    // With no display SDL falls back to a driver that shows nothing, and the game would wait for ever
+    // for input that cannot come. A driver asked for by name (SDL_VIDEODRIVER) is the caller's choice.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    const bool showsNothing =
+        chosen && (std::strcmp(chosen, "offscreen") == 0 || std::strcmp(chosen, "dummy") == 0);
+    if (showsNothing && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = kNoDisplay;
         return nullptr;
     }
     SDL_DisplayMode mode{};

@@ -18,7 +18,11 @@ struct ShellOptions {
     std::string appName = "Slots";
     std::string appVersion = "1.0";
     uint64_t seed = 0;  // 0: seeded from the wall clock by the game
+    LogSink log;        // where the platform services write their notes; empty: standard error
 };
+
+// Said when no window can be shown: SDL found no display and fell back to drawing nowhere.
+inline constexpr const char* kNoDisplay = "no display: use --headless, or run under a display server";
 
 // The desktop program's frame around the game: it picks the backends once (window, sound and network
 // for a windowed run; offscreen drawing, recorded sound and the same network for a headless one),

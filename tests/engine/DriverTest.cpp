@@ -72,5 +72,86 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"DumpOfNothing", "dump everything", "cannot dump 'everything'"},
                       BadLine{"AlertWithNoneOpen", "alert 1", "no open alert"},
                       BadLine{"ScreenshotWithoutFile", "screenshot", "takes one file name"},
-                      BadLine{"NegativeWait", "wait -5", "0 or more"}),
+                      BadLine{"NegativeWait", "wait -5", "0 or more"},
+                      BadLine{"WaitOfElevenDays", "wait 1e9", "at most 86400000 ms"},
+                      BadLine{"WaitOfThirtyThousandYears", "wait 1e15", "at most 86400000 ms"},
+                      BadLine{"WaitOfTheLargestTimes", "wait 1e300", "at most 86400000 ms"},
+                      BadLine{"WaitBeyondEveryNumber", "wait 1e400", "'1e400' is too large"},
+                      BadLine{"DragOfOneDayAndMore", "drag 0 0 10 10 1e8", "at most 86400000 ms"},
+                      BadLine{"NegativeSeed", "seed -1", "'seed' takes one whole number"},
+                      BadLine{"SeedBeyondSixtyFourBits", "seed 1e300", "'seed' takes one whole number"},
+                      BadLine{"SeedOfAFraction", "seed 7.5", "'seed' takes one whole number"},
+                      BadLine{"NowFarInTheFuture", "now 1e300", "'now' takes whole seconds"},
+                      BadLine{"NowFarInThePast", "now -1e300", "'now' takes whole seconds"},
+                      BadLine{"NowAfterTheYear9999", "now 253402300800", "'now' takes whole seconds"},
+                      BadLine{"AlertButtonBeyondEveryButton", "alert 1e20", "'alert' takes a button number"},
+                      BadLine{"AlertButtonOfAFraction", "alert 1.5", "'alert' takes a button number"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lines at the edges of what each command takes run, and leave the runtime where they say.
+struct GoodLine {
+    const char* name;
+    const char* script;
+    double clockMs;     // the virtual clock after the script
+    uint64_t seed;      // the game's generator draws as if seeded with this
+    int64_t wallClock;  // seconds since 1970 after the script
+};
+
+class DriverEdges : public ::testing::TestWithParam<GoodLine> {};
+
+TEST_P(DriverEdges, RunAndLeaveTheRuntimeAsTheySay) {
+    Game g;
+    ASSERT_EQ(g.play(GetParam().script), 0) << g.err.str();
+    EXPECT_EQ(g.err.str(), "");
+    EXPECT_DOUBLE_EQ(g.rt.now(), GetParam().clockMs);
+    EXPECT_EQ(g.rt.wallClock().now(), GetParam().wallClock);
+    Random expected(GetParam().seed);
+    EXPECT_EQ(g.rt.random().next(), expected.next());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DriverEdges,
+    ::testing::Values(
+        // Tinier than a double holds exactly (strtod says ERANGE): a wait of no frames.
+        GoodLine{"WaitOfASubnormalTime", "seed 3\nnow 1767225600\nwait 1e-320\n", 0, 3, 1767225600},
+        GoodLine{"WaitOfTheSmallestTime", "seed 3\nnow 1767225600\nwait 4.9e-324\n", 0, 3, 1767225600},
+        // Above 2^53 a double cannot hold every whole number; the seed is read exactly.
+        GoodLine{"SeedAboveWhatADoubleHolds", "seed 9007199254740993\nnow 100\n", 0, 9007199254740993u, 100},
+        // Every command at the top of its range at once.
+        GoodLine{"EachAtItsLargest", "seed 18446744073709551615\nnow 253402300799\nwait 86400000\n", 86400000,
+                 18446744073709551615u, 253402300799 + 86400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A huge line (a pasted file, a runaway generator) is named, never echoed whole.
+struct LongLine {
+    const char* name;
+    std::string prefix;  // the line is this, then a megabyte of one letter
+    const char* message;
+};
+
+class DriverLongLines : public ::testing::TestWithParam<LongLine> {};
+
+TEST_P(DriverLongLines, AreCutInTheMessage) {
+    Game g;
+    const std::string line = GetParam().prefix + std::string(1 << 20, 'x');
+    EXPECT_EQ(g.play("wait 10\n" + line + "\n"), 2);
+    const std::string err = g.err.str();
+    EXPECT_EQ(err.rfind("script line 2: " + std::string(GetParam().message), 0), 0u) << err.substr(0, 300);
+    EXPECT_LT(err.size(), 400u);
+    EXPECT_NE(err.find(line.substr(0, Driver::kShownBytes) + "\u2026\n"), std::string::npos)
+        << err.substr(0, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DriverLongLines,
+                         ::testing::Values(LongLine{"UnknownCommand", "jump", "unknown command 'jumpxxx"},
+                                           LongLine{"NotANumber", "wait 1", "'1xxx"},
+                                           LongLine{"NoSuchObject", "tap-id spin", "no visible object"},
+                                           LongLine{"NoSuchDump", "dump x", "cannot dump 'xxx"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriverShown, CutsAtACharacterBoundary) {
+    // 79 bytes of ASCII, then a two-byte letter across the 80th byte: the cut backs up before it.
+    const std::string text = std::string(79, 'a') + "\xC3\xA9" + "tail";
+    EXPECT_EQ(Driver::shown(text), std::string(79, 'a') + "\u2026");
+    EXPECT_EQ(Driver::shown("short"), "short");
+}

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,17 +17,29 @@
 namespace fs = std::filesystem;
 
 namespace {
+// A folder of its own for one run's files, gone when the run is over.
+struct TempDir {
+    fs::path dir;
+    explicit TempDir(const std::string& name)
+        : dir(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir), fs::create_directories(dir);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
 struct ProcessRun {
     int status;
     std::string out;
 };
 
 ProcessRun slots(const std::string& args, const std::string& script) {
-    const fs::path dir = fs::temp_directory_path() / ("slots-drive-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::ofstream(dir / "script.txt") << script;
+    const TempDir dir("slots-drive");
+    std::ofstream(dir.dir / "script.txt") << script;
     const std::string cmd = std::string(SLOTS_BINARY) + " --headless --script " +
-                            (dir / "script.txt").string() + " " + args + " 2>&1";
+                            (dir.dir / "script.txt").string() + " " + args + " 2>&1";
     ProcessRun r{0, {}};
     FILE* p = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
@@ -37,6 +53,17 @@ struct Docs {
     Docs() { fs::remove_all(dir), fs::create_directories(dir); }
     ~Docs() { fs::remove_all(dir); }
 };
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
 }  // namespace
 
 TEST(DriverRun, AScriptPlaysTheGameDumpsItAndTakesAScreenshot) {
@@ -71,3 +98,73 @@ TEST(DriverRun, ABadLineStopsTheRunNamingIt) {
     const ProcessRun bad = slots("--documents " + docs.dir.string() + " --platform windows", "wait 1\n");
     EXPECT_EQ(bad.status, 2);
 }
+
+// The program as a newcomer meets it: options, files and places that are not what it expects.
+// "{dir}" in the arguments is the case's own folder, holding script.txt and settings.json when given.
+struct ProgramCase {
+    const char* name;
+    const char* env;       // before the program, e.g. "env -u DISPLAY"
+    const char* args;      // after --documents {dir}/docs
+    const char* script;    // written to {dir}/script.txt unless empty
+    const char* settings;  // written to {dir}/settings.json unless empty
+    int status;
+    const char* out;  // found on standard output ("" for anything)
+    const char* err;  // found on standard error ("" for anything)
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ProgramRuns : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramRuns, StopCleanlyWithAClearMessage) {
+    const ProgramCase& c = GetParam();
+    const TempDir dir("slots-program");
+    if (*c.script) std::ofstream(dir.dir / "script.txt") << c.script;
+    if (*c.settings) std::ofstream(dir.dir / "settings.json") << c.settings;
+    // A hang is a failure too: the time-out stops it long before the suite's own.
+    const std::string cmd = std::string(c.env) + " timeout 120 " + SLOTS_BINARY + " --documents " +
+                            (dir.dir / "docs").string() + " " + replaced(c.args, "{dir}", dir.dir.string()) +
+                            " >" + (dir.dir / "out").string() + " 2>" + (dir.dir / "err").string();
+    const int status = std::system(cmd.c_str());
+    const std::string out = readAll(dir.dir / "out"), err = readAll(dir.dir / "err");
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << out << err;
+    EXPECT_NE(out.find(c.out), std::string::npos) << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+    // The platform stand-ins write to the game log, never to the standard error of a run.
+    for (const char* note : {"install reported", "idleTimer off", "statusBar hidden"})
+        EXPECT_EQ(err.find(note), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Newcomer, ProgramRuns,
+    ::testing::Values(ProgramCase{"HelpDescribesOptionsCommandsAndSaves", "", "--help", "", "", 0,
+                                  "--documents DIR      where the game keeps its saves", ""},
+                      ProgramCase{"HelpListsTheDriverCommands", "", "--help", "", "", 0,
+                                  "tap-id ID            tap the middle of the visible object", ""},
+                      ProgramCase{"HelpSaysWhereTheRecordIs", "", "-h", "", "", 0, "gamestore.json", ""},
+                      ProgramCase{"Version", "", "--version", "", "", 0, "slots 1.0.0\n", ""},
+                      ProgramCase{"ScriptIsAFolder", "", "--headless --script {dir}", "", "", 2, "",
+                                  "is a folder, not a file"},
+                      ProgramCase{"SettingsAreNotJson", "", "--headless --settings {dir}/settings.json", "",
+                                  "{\n  \"machineName\": \"tarkel\",\n}\n", 2, "",
+                                  "settings.json is not valid JSON: line 3, column 1: syntax error"},
+                      ProgramCase{"SettingsAreAFolder", "", "--headless --settings {dir}", "", "", 2, "",
+                                  "is a folder, not a file"},
+                      ProgramCase{"ScreenshotToAFullDevice", "", "--headless --script {dir}/script.txt",
+                                  "wait 100\nscreenshot /dev/full\n", "", 2, "",
+                                  "script line 2: could not write the screenshot /dev/full"},
+                      ProgramCase{"WaitOfElevenDaysInTheGame", "", "--headless --script {dir}/script.txt",
+                                  "wait 3500\ntap-id spinButton\nwait 1e9\n", "", 2, "",
+                                  "script line 3: 'wait' covers at most 86400000 ms"},
+                      ProgramCase{"NowFarInTheFuture", "", "--headless --script {dir}/script.txt",
+                                  "now 1e300\nwait 100\n", "", 2, "",
+                                  "script line 1: 'now' takes whole seconds"},
+                      ProgramCase{"StandInNotesGoToTheGameLog", "", "--headless --script {dir}/script.txt",
+                                  "wait 3500\ndump log\n", "", 0, "idleTimer off\n", ""},
+                      // SDL would fall back to drawing nowhere and the game would wait for ever.
+                      ProgramCase{"WindowWithNoDisplay",
+                                  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "", "", 1, "",
+                                  "slots: no display: use --headless, or run under a display server"}),
+    [](const auto& info) { return std::string(info.param.name); });
