@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,24 @@ class LoadSave {
   public:
     explicit LoadSave(engine::Files& files) : files_(files) {}
     void saveTable(const Json& record, const std::string& fileName) {
+        if (held_.count(fileName)) return;
         slots::saveTable(files_, record, fileName);
     }
     void saveTable(const PlayerStore& store, const std::string& fileName) {
         saveTable(store.json(), fileName);
     }
     std::optional<Json> loadTable(const std::string& fileName) { return slots::loadTable(files_, fileName); }
+    LoadedTable loadTableChecked(const std::string& fileName) {
+        return slots::loadTableChecked(files_, fileName);
+    }
+    // The file on disk holds a record this run could not read or keep aside: no save of this run
+    // writes over it (the game plays on in memory and the next launch tries the file again).
+    void holdFile(const std::string& fileName) { held_.insert(fileName); }
+    bool isHeld(const std::string& fileName) const { return held_.count(fileName) > 0; }
 
   private:
     engine::Files& files_;
+    std::set<std::string> held_;
 };
 
 // The app-wide values and modules, created once in main and passed by reference to every screen.

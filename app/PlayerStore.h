@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Random.h"
+#include "utilities/JsonKeyIndex.h"
 
 namespace slots {
 
@@ -47,38 +50,48 @@ inline const NumberField lastHouseAdsCheck{"lastHouseAdsCheck", 0, 0};
 inline const TextField deviceID{"deviceID", ""};  // start-up's account check settles it
 }  // namespace store
 
+// What start-up's fill found in the record besides absent fields.
+struct FillReport {
+    std::vector<std::string> converted;  // numeric texts ("2500") now held as their numbers
+    std::vector<std::string> unusable;   // present, but of a type no reader can use: they took defaults
+};
+
 // The player's one persisted record, `storeTable`. It is kept as an ordered JSON object so that what
 // we write keeps the order we found it in, and fields we do not know (a server restore may add some)
 // survive a save. Readers go through typed accessors: a field of the wrong type, from disk or from the
-// server, reads as absent and never throws.
+// server, reads as absent and never throws. Every change goes through this class, which keeps an index
+// of the record's keys (and of each nested record it reaches into) so a field is one hash away however
+// many fields the record holds.
 class PlayerStore {
   public:
-    PlayerStore() : data_(Json::object()) {}
-    explicit PlayerStore(Json record) : data_(record.is_object() ? std::move(record) : Json::object()) {}
+    PlayerStore() : data_(Json::object()) { index_.build(object()); }
+    explicit PlayerStore(Json record);
 
-    Json& json() { return data_; }
     const Json& json() const { return data_; }
+    void replace(Json record);  // the whole record at once (a reset); not an object: an empty one
 
     // Keys may name a nested field with a dot: "diamonds.totalDiamonds".
-    bool has(const std::string& key) const { return find(key) != nullptr; }
-    std::optional<double> number(const std::string& key) const;
-    std::optional<bool> boolean(const std::string& key) const;
-    std::optional<std::string> text(const std::string& key) const;
-    const Json* find(const std::string& key) const;
-    void set(const std::string& key, Json value);  // creates the parent record when it is missing
-    void erase(const std::string& key);
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    std::optional<double> number(std::string_view key) const;  // finite numbers only
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<std::string> text(std::string_view key) const;
+    const Json* find(std::string_view key) const;
+    // Creates the parent record when it is missing. A value holding a number that is not finite, or
+    // nested deeper than the record may be (kMaxJsonDepth), is refused: the old value stays, false.
+    bool set(std::string_view key, Json value);
+    void erase(std::string_view key);
 
     // A declared field: its value, or the field's fallback when absent or of the wrong type.
     double get(const NumberField& f) const { return number(f.key).value_or(f.fallback); }
     bool get(const FlagField& f) const { return boolean(f.key).value_or(f.fallback); }
     std::string get(const TextField& f) const { return text(f.key).value_or(f.fallback); }
-    void set(const NumberField& f, double v) { set(f.key, v); }
-    void set(const FlagField& f, bool v) { set(f.key, v); }
-    void set(const TextField& f, std::string v) { set(f.key, std::move(v)); }
+    bool set(const NumberField& f, double v) { return set(f.key, v); }
+    bool set(const FlagField& f, bool v) { return set(f.key, v); }
+    bool set(const TextField& f, std::string v) { return set(f.key, std::move(v)); }
 
     // Shorthands for the fields read everywhere.
     double credits() const { return get(store::credits); }
-    void setCredits(double v) { set(store::credits, v); }
+    bool setCredits(double v) { return set(store::credits, v); }
     double betAmount() const { return get(store::betAmount); }
     double level() const { return get(store::level); }
     double freeSpins() const { return get(store::freeSpins); }
@@ -86,12 +99,25 @@ class PlayerStore {
     std::string username() const { return get(store::username); }
     std::string avatar() const { return get(store::avatar); }
 
-    // Start-up: every missing (or unreadable) field takes its default; present fields stay.
-    void fillDefaults(int64_t now, engine::Random& random);
+    // Start-up: every missing field takes its default; present fields stay. A number field holding a
+    // decimal text ("2500") takes that number; a field no reader could use takes its default here in
+    // memory and is named in the report, so start-up can keep the record as it was before saving.
+    FillReport fillDefaults(int64_t now, engine::Random& random);
 
   private:
-    Json* findMutable(const std::string& key);
+    struct Nested {
+        std::string head;
+        JsonKeyIndex index;
+    };
+    Json::object_t& object() { return data_.get_ref<Json::object_t&>(); }
+    const Json::object_t& object() const { return data_.get_ref<const Json::object_t&>(); }
+    JsonKeyIndex& nestedIndex(std::string_view head, const Json::object_t& inner) const;
+    void forgetNested(std::string_view head);
+
     Json data_;
+    JsonKeyIndex index_;
+    // Built the first time a nested record is reached; dropped when that record is replaced or removed.
+    mutable std::vector<Nested> nested_;
 };
 
 }  // namespace slots

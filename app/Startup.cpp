@@ -10,6 +10,59 @@ namespace slots {
 
 namespace {
 
+constexpr const char* kStoreFile = "gamestore.json";
+
+// Step 3: what the documents folder holds becomes storeTable. A missing or undecodable record is a
+// first run (the undecodable one kept aside first); a file that is there but cannot be read is not:
+// it may be the player's only copy, so it stays as it is and this run plays in memory without ever
+// saving over it. The text of a record that was read comes back for step 5.
+std::optional<std::string> loadStore(App& app) {
+    engine::Runtime& rt = app.rt;
+    LoadedTable t = app.loadsave.loadTableChecked(kStoreFile);
+    if (t.kind == LoadedTable::Kind::Decoded && t.value.is_object()) {
+        app.storeTable = PlayerStore(std::move(t.value));
+        return std::move(t.text);
+    }
+    app.storeTable = PlayerStore();
+    switch (t.kind) {
+        case LoadedTable::Kind::Unreadable:
+            app.loadsave.holdFile(kStoreFile);
+            app.log.line("gamestore.json could not be read: left as it is, this run is not saved");
+            return std::nullopt;
+        case LoadedTable::Kind::Decoded:  // decodes, but not a record
+            t.keptAs = keepAside(rt.files(), kStoreFile).value_or("");
+            [[fallthrough]];
+        case LoadedTable::Kind::Undecodable:
+            if (t.keptAs.empty()) {
+                app.loadsave.holdFile(kStoreFile);
+                app.log.line(
+                    "gamestore.json is not a record and could not be kept aside: this run is not saved");
+            } else {
+                app.log.line("gamestore.json is not a record: kept aside as " + t.keptAs);
+            }
+            [[fallthrough]];
+        case LoadedTable::Kind::Missing:
+            rt.scenes().setVariable("isFirstRun", true);
+    }
+    return std::nullopt;
+}
+
+// Step 5's other half: fields the record has are never replaced by defaults on disk. When some could
+// not be used (they took defaults in memory), the record as it was read is kept aside before the
+// first save writes over it; if even that fails, nothing of this run is saved over it.
+void keepUnusableRecord(App& app, const std::string& text, const FillReport& filled) {
+    std::string fields;
+    for (const auto& key : filled.unusable) fields += (fields.empty() ? "" : ", ") + key;
+    if (auto kept = keepCopyAside(app.rt.files(), kStoreFile, text)) {
+        app.log.line("gamestore.json: unusable " + fields + " took defaults; the record was kept as " +
+                     *kept);
+    } else {
+        app.loadsave.holdFile(kStoreFile);
+        app.log.line("gamestore.json: unusable " + fields +
+                     " and the record could not be kept aside: this run is not saved");
+    }
+}
+
 void stage2(App& app, ServiceFactory& factory) {
     engine::Runtime& rt = app.rt;
     // 1. The game-server client and the analytics client.
@@ -23,20 +76,14 @@ void stage2(App& app, ServiceFactory& factory) {
     // The sound manager, before any screen: an overlay opened ahead of the machine needs it too.
     app.makeSounds();
     rt.scenes().setMissingLog([&app](const std::string& line) { app.log.line(line); });
-    // 3. The store; a missing or unreadable one is a first run.
-    auto loaded = app.loadsave.loadTable("gamestore.json");
-    if (loaded && loaded->is_object()) {
-        app.storeTable = PlayerStore(std::move(*loaded));
-    } else {
-        if (loaded)
-            rt.files().renameDocument("gamestore.json", "gamestore.json.bad");  // decodes, but not a record
-        app.storeTable = PlayerStore();
-        rt.scenes().setVariable("isFirstRun", true);
-    }
-    // 4.-5. Defaults where absent.
+    // 3. The store.
+    std::optional<std::string> storeText = loadStore(app);
+    // 4.-5. Defaults where absent (or unusable: then the record as it was is kept aside).
     const int64_t now = rt.wallClock().now();
     const std::string deviceId = rt.device().identifier();
-    app.storeTable.fillDefaults(now, rt.random());
+    const FillReport filled = app.storeTable.fillDefaults(now, rt.random());
+    if (storeText && !filled.unusable.empty()) keepUnusableRecord(app, *storeText, filled);
+    storeText.reset();  // a large record's text is not kept for the whole run
     // 6.-7. A record copied from another device moves to this one.
     PlayerStore& store = app.storeTable;
     if (auto stored = store.text(store::deviceID.key); stored && !deviceId.empty() && *stored != deviceId) {

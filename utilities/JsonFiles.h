@@ -51,12 +51,39 @@ const Json& jsonList(const Json& j, const char* key);    // the member list, or 
 enum class Folder { Resources, Documents };
 bool fileExists(const engine::Files& files, const std::string& path, Folder folder = Folder::Resources);
 
+// The deepest nesting of lists and records a document may have (the record itself is depth 1). The
+// player store nests a few levels at most; every reader and writer of JSON recurses once per level, so a
+// deeper text is refused at the door rather than allowed to overflow the stack later.
+inline constexpr int kMaxJsonDepth = 64;
+// JSON text decoded in one pass, in time linear in its length whatever its records hold (ordered_json's
+// own parser walks a record for every key it adds). Nothing when the text does not decode, or nests
+// deeper than maxDepth. A key given twice keeps its first place and its last value, as nlohmann does.
+std::optional<Json> parseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+
 // A record written whole as JSON text to the documents folder. The write goes to a temporary file
 // that replaces the old one, so a crash leaves the old record or the new one, never a torn file.
 // Failure is silent (the caller keeps the record in memory and saves it again later).
 void saveTable(engine::Files& files, const Json& record, const std::string& fileName);
-// The decoded record, or absent when the file cannot be opened or does not decode. A file that is
-// there but does not decode is kept aside as "<name>.bad" so the next save cannot destroy the only copy.
+// What loading a record file found. Unreadable is a file that is there but could not be read after
+// kReadAttempts tries: it is left on disk untouched. Undecodable is kept aside (keepAside) when it can
+// be; `keptAs` is empty when it could not, and then it is still in place.
+struct LoadedTable {
+    enum class Kind { Decoded, Missing, Unreadable, Undecodable } kind = Kind::Missing;
+    Json value;          // Decoded
+    std::string text;    // Decoded: the text as read, for keeping the record aside later if need be
+    std::string keptAs;  // Undecodable: the name the file now has
+};
+inline constexpr int kReadAttempts = 3;
+LoadedTable loadTableChecked(engine::Files& files, const std::string& fileName);
+// The decoded record, or absent when the file is missing, cannot be read or does not decode; the
+// game's `loadTable` (loadTableChecked tells those apart).
 std::optional<Json> loadTable(engine::Files& files, const std::string& fileName);
+// A document kept aside under the first free name of "<name>.bad", "<name>.bad.1", "<name>.bad.2", ...
+// (a name held by anything, a folder too, is skipped), so a record kept aside never replaces an
+// earlier one. `keepAside` moves the file; `keepCopyAside` writes `text` (the file as it was read) and
+// leaves the file in place. The name used, or nothing when it could not be done.
+std::optional<std::string> keepAside(engine::Files& files, const std::string& fileName);
+std::optional<std::string> keepCopyAside(engine::Files& files, const std::string& fileName,
+                                         std::string_view text);
 
 }  // namespace slots

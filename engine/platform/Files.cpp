@@ -2,11 +2,16 @@
 // disk. An atomic write goes to ".<name>.tmp.<pid>.<n>" beside the target, is flushed with fsync,
 // renamed over the target (atomic on POSIX) and the folder is fsynced so the rename itself
 // survives a power cut. Any failure unlinks the temp file, so the folder holds the old file or the
-// new one, never a torn one.
+// new one, never a torn one. Reads of documents go through POSIX calls so a failed read (EIO, EACCES)
+// is told from a missing file: only "nothing at the path" is Missing. The no-replace forms rename with
+// RENAME_NOREPLACE where the kernel has it, so a file kept aside never lands on an earlier one.
 #include "engine/platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <cerrno>
@@ -43,6 +48,51 @@ std::optional<std::string> readHead(const std::optional<fs::path>& path, size_t 
     return head;
 }
 
+DocumentRead readStatus(const std::optional<fs::path>& path) {
+    if (!path) return {ReadStatus::Missing, {}};
+    int fd;
+    // Non-blocking: a FIFO in the folder must not hang the game; regular files ignore the flag.
+    do fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Failed, {}};
+    DocumentRead result{ReadStatus::Failed, {}};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string text;
+        text.reserve(static_cast<size_t>(st.st_size));
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            if (n == 0) {
+                result = {ReadStatus::Read, std::move(text)};
+                break;
+            }
+            text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool nameTaken(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    return errno != ENOENT && errno != ENOTDIR;  // cannot tell: count it as taken
+}
+
+// Renames only when nothing holds `to`. Where the kernel or the file system lacks RENAME_NOREPLACE,
+// the check and the rename are two steps; this process is the only writer of its documents.
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (nameTaken(to)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
@@ -64,6 +114,22 @@ fs::path tempBeside(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     return target.parent_path() / ("." + target.filename().string() + ".tmp." + std::to_string(::getpid()) +
                                    "." + std::to_string(counter++));
+}
+
+// The text written whole and flushed to a fresh temporary file beside `target`; nothing on failure.
+std::optional<fs::path> writeTempBeside(const fs::path& target, std::string_view text) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    const fs::path temp = tempBeside(target);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return std::nullopt;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
 }
 
 }  // namespace
@@ -126,7 +192,18 @@ bool Files::documentExists(std::string_view rel) const {
 }
 
 std::optional<std::string> Files::readDocument(std::string_view rel) const {
-    return readWhole(documentPath(rel));
+    DocumentRead r = readDocumentStatus(rel);
+    if (r.status != ReadStatus::Read) return std::nullopt;
+    return std::move(r.text);
+}
+
+DocumentRead Files::readDocumentStatus(std::string_view rel) const {
+    return readStatus(documentPath(rel));
+}
+
+bool Files::documentNameTaken(std::string_view rel) const {
+    auto p = documentPath(rel);
+    return p && nameTaken(*p);
 }
 
 std::optional<std::string> Files::readDocumentHead(std::string_view rel, size_t maxBytes) const {
@@ -137,17 +214,24 @@ bool Files::writeDocumentAtomic(std::string_view rel, std::string_view text) {
     auto target = documentPath(rel);
     if (!target) return false;
     std::error_code ec;
-    fs::create_directories(target->parent_path(), ec);
     if (fs::is_directory(*target, ec)) return false;
+    auto temp = writeTempBeside(*target, text);
+    if (!temp) return false;
+    if (::rename(temp->c_str(), target->c_str()) != 0) {
+        ::unlink(temp->c_str());
+        return false;
+    }
+    syncFolder(target->parent_path());
+    return true;
+}
 
-    const fs::path temp = tempBeside(*target);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), target->c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+bool Files::writeDocumentNoReplace(std::string_view rel, std::string_view text) {
+    auto target = documentPath(rel);
+    if (!target || nameTaken(*target)) return false;
+    auto temp = writeTempBeside(*target, text);
+    if (!temp) return false;
+    if (!renameNoReplace(*temp, *target)) {
+        ::unlink(temp->c_str());
         return false;
     }
     syncFolder(target->parent_path());
@@ -170,6 +254,18 @@ bool Files::renameDocument(std::string_view from, std::string_view to) {
     if (!a || !b || !fs::is_regular_file(*a, ec) || fs::is_directory(*b, ec)) return false;
     fs::create_directories(b->parent_path(), ec);
     if (::rename(a->c_str(), b->c_str()) != 0) return false;
+    syncFolder(a->parent_path());
+    if (a->parent_path() != b->parent_path()) syncFolder(b->parent_path());
+    return true;
+}
+
+bool Files::renameDocumentNoReplace(std::string_view from, std::string_view to) {
+    auto a = documentPath(from);
+    auto b = documentPath(to);
+    std::error_code ec;
+    if (!a || !b || !fs::is_regular_file(*a, ec)) return false;
+    fs::create_directories(b->parent_path(), ec);
+    if (!renameNoReplace(*a, *b)) return false;
     syncFolder(a->parent_path());
     if (a->parent_path() != b->parent_path()) syncFolder(b->parent_path());
     return true;

@@ -6,6 +6,14 @@
 
 namespace engine {
 
+// What one read of a document found. Missing only when nothing is at the path; anything that is
+// there but could not be read whole (an I/O error, no permission, a folder) is Failed.
+enum class ReadStatus { Read, Missing, Failed };
+struct DocumentRead {
+    ReadStatus status = ReadStatus::Missing;
+    std::string text;  // the whole file when Read
+};
+
 // `rel` made safe to join under a folder: relative, non-empty, no ".." part, no NUL. Nothing otherwise.
 std::optional<std::filesystem::path> checkedRelativePath(std::string_view rel);
 
@@ -27,13 +35,21 @@ class Files {
     // The first maxBytes of the file (less when it is shorter); for headers such as a picture's size.
     std::optional<std::string> readResourceHead(std::string_view rel, size_t maxBytes) const;
     bool documentExists(std::string_view rel) const;
-    std::optional<std::string> readDocument(std::string_view rel) const;
+    std::optional<std::string> readDocument(std::string_view rel) const;  // the text when Read, else nothing
+    // One attempt at reading the document whole, telling a missing file from a failed read.
+    virtual DocumentRead readDocumentStatus(std::string_view rel) const;
+    // Whether anything at all (file, folder, link, even a broken one) holds the name.
+    bool documentNameTaken(std::string_view rel) const;
     std::optional<std::string> readDocumentHead(std::string_view rel, size_t maxBytes) const;
     // Replaces the document whole: temp file in the same folder, fsync, rename over, fsync the
     // folder. On any failure the old file is untouched and no temp file is left. Creates folders.
     bool writeDocumentAtomic(std::string_view rel, std::string_view text);
     bool removeDocument(std::string_view rel);                        // false when it was not there
     bool renameDocument(std::string_view from, std::string_view to);  // replaces `to` atomically
+    // As renameDocument, but only when nothing holds the name `to`: an earlier file there is never lost.
+    virtual bool renameDocumentNoReplace(std::string_view from, std::string_view to);
+    // As writeDocumentAtomic, but only when nothing holds the name `rel`; never replaces anything.
+    virtual bool writeDocumentNoReplace(std::string_view rel, std::string_view text);
 
   private:
     std::filesystem::path resources_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -113,6 +115,63 @@ TEST(Files, WriteOverAFolderFailsCleanly) {
     EXPECT_FALSE(files.writeDocumentAtomic("gamestore.json", "{}"));
     EXPECT_FALSE(files.readDocument("gamestore.json"));
     EXPECT_TRUE(listing(files.documentsDir()).empty());
+}
+
+// A read tells "nothing there" (a first run) from "there, but unreadable" (never a first run).
+TEST(Files, ReadStatusTellsMissingFromFailed) {
+    ScratchFiles files;
+    const fs::path docs = files.documentsDir();
+    ASSERT_TRUE(files.writeDocumentAtomic("gamestore.json", "{}"));
+    fs::create_directories(docs / "folder.json");
+    ASSERT_EQ(::mkfifo((docs / "pipe.json").c_str(), 0644), 0);
+    fs::create_symlink(docs / "nowhere.json", docs / "dangling.json");
+    struct Case {
+        const char* rel;
+        engine::ReadStatus status;
+    };
+    const Case cases[] = {
+        {"gamestore.json", engine::ReadStatus::Read},
+        {"missing.json", engine::ReadStatus::Missing},
+        {"gamestore.json/inside.json", engine::ReadStatus::Missing},  // a file where a folder would be
+        {"dangling.json", engine::ReadStatus::Missing},
+        {"../escape.json", engine::ReadStatus::Missing},
+        {"folder.json", engine::ReadStatus::Failed},
+        {"pipe.json", engine::ReadStatus::Failed},  // and it does not wait for a writer
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.readDocumentStatus(c.rel).status, c.status) << c.rel;
+    EXPECT_EQ(files.readDocumentStatus("gamestore.json").text, "{}");
+    EXPECT_FALSE(files.readDocument("folder.json"));
+    if (::geteuid() != 0) {  // the superuser reads whatever the mode says
+        ASSERT_TRUE(files.writeDocumentAtomic("locked.json", "{}"));
+        fs::permissions(docs / "locked.json", fs::perms::none);
+        EXPECT_EQ(files.readDocumentStatus("locked.json").status, engine::ReadStatus::Failed);
+    }
+    EXPECT_TRUE(files.documentNameTaken("folder.json"));
+    EXPECT_TRUE(files.documentNameTaken("dangling.json"));
+    EXPECT_FALSE(files.documentNameTaken("missing.json"));
+}
+
+TEST(Files, NoReplaceFormsNeverLandOnAnything) {
+    ScratchFiles files;
+    const fs::path docs = files.documentsDir();
+    ASSERT_TRUE(files.writeDocumentAtomic("a.json", "a"));
+    ASSERT_TRUE(files.writeDocumentAtomic("b.json", "b"));
+    fs::create_directories(docs / "dir.json");
+    EXPECT_FALSE(files.renameDocumentNoReplace("a.json", "b.json"));
+    EXPECT_FALSE(files.renameDocumentNoReplace("a.json", "dir.json"));
+    EXPECT_FALSE(files.renameDocumentNoReplace("missing.json", "c.json"));
+    EXPECT_EQ(files.readDocument("a.json"), "a");
+    EXPECT_EQ(files.readDocument("b.json"), "b");
+    EXPECT_TRUE(files.renameDocumentNoReplace("a.json", "c.json"));
+    EXPECT_FALSE(files.documentExists("a.json"));
+    EXPECT_EQ(files.readDocument("c.json"), "a");
+
+    EXPECT_FALSE(files.writeDocumentNoReplace("b.json", "new"));
+    EXPECT_FALSE(files.writeDocumentNoReplace("dir.json", "new"));
+    EXPECT_EQ(files.readDocument("b.json"), "b");
+    EXPECT_TRUE(files.writeDocumentNoReplace("d.json", "d"));
+    EXPECT_EQ(files.readDocument("d.json"), "d");
+    EXPECT_EQ(listing(docs), (std::vector<std::string>{"b.json", "c.json", "d.json"}));  // no temp left
 }
 
 TEST(Files, ScratchFolderGoesAwayWithIt) {
