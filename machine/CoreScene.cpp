@@ -124,7 +124,7 @@ void CoreScene::show(ScenePhase phase, const SceneParams&) {
 void CoreScene::setupTextFields() {
     const auto read = files_->textFields();
     const auto fields = describeTextFields(read.records, read.complete, app_.fonts[1]);
-    for (const TextFieldSpec& f : fields.items) {
+    for (const TextFieldLayout& f : fields.items) {
         const std::string text = str_replace("*APP_NAME", rt_.device().appDisplayName(), f.defaultText);
         Text& t = newText(*groups.textFieldsGroup, text, f.x, f.y, f.font, f.size);
         t.id = f.id;
@@ -186,10 +186,10 @@ void CoreScene::setupButtons() {
     const auto read = files_->buttons();
     const auto buttons = describeButtons(read.records, read.complete);
     const std::string base = "machines/" + levelPath + "/images/buttons/";
-    for (const ButtonSpec& spec : buttons.items) {
-        const std::string id = spec.id;
-        Group& b = newButton(*groups.buttonGroup, base + spec.defaultImage, base + spec.overImage, spec.x,
-                             spec.y, [this, id] { buttonTap(id); });
+    for (const ButtonLayout& button : buttons.items) {
+        const std::string id = button.id;
+        Group& b = newButton(*groups.buttonGroup, base + button.defaultImage, base + button.overImage,
+                             button.x, button.y, [this, id] { buttonTap(id); });
         b.id = id;
     }
     if (!app_.storeTable.soundEffects())

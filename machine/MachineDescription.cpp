@@ -99,16 +99,16 @@ bool isNumber(const Json& r, const char* key) {
 }
 }  // namespace
 
-Placed<TextFieldSpec> describeTextFields(const std::vector<Json>& records, bool complete,
+Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, bool complete,
                                          const std::string& defaultFont) {
-    Placed<TextFieldSpec> out{{}, complete};
+    Placed<TextFieldLayout> out{{}, complete};
     for (const Json& r : records) {
         if (!jsonFlag(r, "enabled")) continue;
         if (!isNumber(r, "x") || !isNumber(r, "y") || !isNumber(r, "size")) {
             out.complete = false;
             break;
         }
-        TextFieldSpec t;
+        TextFieldLayout t;
         t.id = jsonText(r, "id");
         t.defaultText = jsonText(r, "defaultText");
         t.font = jsonText(r, "font", defaultFont);
@@ -122,8 +122,8 @@ Placed<TextFieldSpec> describeTextFields(const std::vector<Json>& records, bool 
     return out;
 }
 
-Placed<ButtonSpec> describeButtons(const std::vector<Json>& records, bool complete) {
-    Placed<ButtonSpec> out{{}, complete};
+Placed<ButtonLayout> describeButtons(const std::vector<Json>& records, bool complete) {
+    Placed<ButtonLayout> out{{}, complete};
     for (const Json& r : records) {
         if (!jsonFlag(r, "enabled")) continue;
         if (!isNumber(r, "x") || !isNumber(r, "y")) {

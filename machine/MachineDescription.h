@@ -58,12 +58,12 @@ struct MachineDescription {
 };
 
 // One text field of textfields.json and one button of buttons.json, as the scene builds them.
-struct TextFieldSpec {
+struct TextFieldLayout {
     std::string id, defaultText, font, align;  // align: "left", "right", else centred
     double x = 0, y = 0, size = 0;
     std::optional<std::array<float, 3>> color;  // 0..255 each, when the record has three numbers
 };
-struct ButtonSpec {
+struct ButtonLayout {
     std::string id, defaultImage, overImage;
     double x = 0, y = 0;
 };
@@ -74,9 +74,9 @@ struct Placed {
     std::vector<Spec> items;
     bool complete = false;
 };
-Placed<TextFieldSpec> describeTextFields(const std::vector<Json>& records, bool complete,
+Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, bool complete,
                                          const std::string& defaultFont);
-Placed<ButtonSpec> describeButtons(const std::vector<Json>& records, bool complete);
+Placed<ButtonLayout> describeButtons(const std::vector<Json>& records, bool complete);
 
 // Reads the description. Any of the files may be null (not loaded yet): its part keeps the defaults.
 // A number outside what its field allows (a speed of 0, a reel window a million units tall, a count

@@ -121,8 +121,10 @@ Json decodeJson(const JsonFileResult& file) {
         case JsonFileResult::Kind::Unreadable:
             return Json();
         case JsonFileResult::Kind::Text: {
-            Json j = Json::parse(file.text, nullptr, /*allow_exceptions=*/false);
-            return j.is_discarded() ? Json() : j;
+            // The same bounded, linear reader as the store: a file nested beyond reason is as
+            // unreadable as broken text, and never overflows the stack.
+            auto j = parseJson(file.text);
+            return j ? std::move(*j) : Json();
         }
     }
     return Json();

@@ -181,3 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A machine file nested far beyond reason reads as broken text: its own toast, no crash.
+TEST(Hardening, AMachineFileNestedBeyondReasonIsNotCorrectSyntax) {
+    Game g({}, MachineSetup{"scenario", [](const fs::path& dir) {
+                                std::ofstream(dir / "winningcombos.json")
+                                    << "{\"paylines\": " << std::string(50000, '[') << std::string(50000, ']')
+                                    << "}";
+                            }});
+    ASSERT_NE(g.core, nullptr);
+    EXPECT_FALSE(g.core->isBuilt());
+    ASSERT_FALSE(g.toasts->texts().empty());
+    EXPECT_EQ(g.toasts->texts().front(), "winningcombos.json not correct syntax");
+}
+
+}  // namespace
