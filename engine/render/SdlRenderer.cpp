@@ -2,7 +2,9 @@
 // the SDL_Renderer drawing into it or into the window, the canvas texture (window mode: every frame
 // is drawn at 720 x 1280 into it and then scaled, letterboxed, onto the window, so screenshots and
 // layout are identical in both modes), the fonts and the texture caches, which die before the
-// renderer that made their textures. frame counts draw() calls and ages the text cache. Offscreen,
+// renderer that made their textures. frame counts draw() calls and ages the text cache. drawn holds
+// the record of the last frame drawn through drawIfChanged(); a draw() made any other way (a
+// screenshot) paints the same tree, so it leaves the record as it is. Offscreen,
 // the caches keep pictures' pixels too, so the painter can copy plain pictures onto the surface.
 #include "engine/render/SdlRenderer.h"
 
@@ -10,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "engine/render/FontLibrary.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/SdlHandles.h"
@@ -30,6 +33,7 @@ struct SdlRenderer::State {
     std::unique_ptr<TextTextures> texts;
     std::unique_ptr<SdlPainter> painter;
     uint64_t frame = 0;
+    FrameSignature drawn;
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -98,20 +102,48 @@ void SdlRenderer::draw(Group& root) {
     SDL_RenderPresent(s.renderer.get());
 }
 
+bool SdlRenderer::drawIfChanged(Group& root) {
+    if (!s_->drawn.update(root)) return false;
+    draw(root);
+    return true;
+}
+
+void SdlRenderer::invalidate() {
+    s_->drawn.invalidate();
+}
+
+uint64_t SdlRenderer::framesDrawn() const {
+    return s_->frame;
+}
+
+bool SdlRenderer::presentsWithVsync() const {
+    SDL_RendererInfo info{};
+    return s_->window && SDL_GetRendererInfo(s_->renderer.get(), &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 bool SdlRenderer::capturePng(const std::string& path) {
     State& s = *s_;
     if (!s.window) {
         SDL_RenderFlush(s.renderer.get());
         return IMG_SavePNG(s.surface.get(), path.c_str()) == 0;
     }
-    SurfacePtr shot(
-        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!shot) return false;
-    SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
-    const int read =
-        SDL_RenderReadPixels(s.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
-    SDL_SetRenderTarget(s.renderer.get(), nullptr);
-    return read == 0 && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    std::vector<uint32_t> pixels = canvasPixels();
+    if (pixels.empty()) return false;
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kCanvasWidth, kCanvasHeight, 32,
+                                                       kCanvasWidth * 4, SDL_PIXELFORMAT_ARGB8888));
+    return shot && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+}
+
+std::vector<uint32_t> SdlRenderer::canvasPixels() {
+    State& s = *s_;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kCanvasWidth) * kCanvasHeight);
+    if (s.window) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    const int read = SDL_RenderReadPixels(s.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                          kCanvasWidth * 4);
+    if (s.window) SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    if (read != 0) pixels.clear();
+    return pixels;
 }
 
 Point SdlRenderer::windowToCanvas(double px, double py) const {
@@ -134,6 +166,7 @@ size_t SdlRenderer::cachedTextures() const {
 void SdlRenderer::clearCaches() {
     s_->pictures->clear();
     s_->texts->clear();
+    s_->drawn.invalidate();
 }
 
 }  // namespace engine
