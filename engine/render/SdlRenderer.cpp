@@ -163,6 +163,10 @@ size_t SdlRenderer::cachedTextures() const {
     return s_->pictures->size() + s_->texts->size();
 }
 
+size_t SdlRenderer::cachedTextureBytes() const {
+    return s_->pictures->bytes() + s_->texts->bytes();
+}
+
 void SdlRenderer::clearCaches() {
     s_->pictures->clear();
     s_->texts->clear();

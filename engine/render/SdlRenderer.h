@@ -41,8 +41,9 @@ class SdlRenderer final : public Renderer {
     Point windowToCanvas(double px, double py) const;  // window coordinates (mouse) to canvas units
     TextMeasurer& textMeasurer();                      // metrics from the fonts this renderer draws with
     std::shared_ptr<FontLibrary> fonts() const;
-    size_t cachedTextures() const;  // pictures, variants and texts held
-    void clearCaches();             // e.g. after the resources change
+    size_t cachedTextures() const;      // pictures, variants and texts held
+    size_t cachedTextureBytes() const;  // the pixels those textures hold
+    void clearCaches();                 // e.g. after the resources change
 
     struct State;
 
