@@ -9,6 +9,9 @@ class FramePacer {
     // The frame period for a display refreshing `hz` times a second; 60 Hz when unknown (0) or
     // implausible.
     static double periodForRefreshRate(int hz);
+    // After a vsync present, the next frame begins no sooner than this share of a period after the
+    // last one began.
+    static constexpr double kVsyncShare = 0.95;
 
     explicit FramePacer(double periodMs) : period_(periodMs) {}
     double periodMs() const { return period_; }

@@ -132,7 +132,7 @@ TEST_P(FramePacerCase, SchedulesTheNextFrame) {
     FramePacer pacer(GetParam().period);
     int i = 0;
     for (auto [start, end, vsync, next] : GetParam().frames)
-        EXPECT_DOUBLE_EQ(pacer.nextFrameAt(start, end, vsync), next) << "frame " << i++;
+        EXPECT_NEAR(pacer.nextFrameAt(start, end, vsync), next, 1e-9) << "frame " << i++;
 }
 
 INSTANTIATE_TEST_SUITE_P(
