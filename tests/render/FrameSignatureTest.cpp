@@ -140,11 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Idle frames: a steady cadence from the first frame, a late wake-up not carried forward.
         PacerCase{"IdleKeepsTheCadence", 10, {{0, 1, false, 10}, {10.4, 11, false, 20}, {20, 21, false, 30}}},
-        // A present that waited for the display's refresh paces the frame: begin again at once.
-        PacerCase{
-            "VsyncThatWaited", 10, {{0, 1, false, 10}, {10, 19.5, true, 19.5}, {19.5, 20, false, 29.5}}},
-        // A vsync flag the driver ignores returns at once: paced as without vsync.
-        PacerCase{"VsyncThatDidNotWait", 10, {{0, 1, true, 10}, {10, 11, true, 20}}},
+        // A present that waited for the display's refresh paces the frame: begin again at once, never
+        // sleeping on top of it; an idle frame after it carries on from there.
+        PacerCase{"VsyncThatWaited",
+                  10,
+                  {{0, 1, false, 10}, {10, 20, true, 19.5}, {20, 30, true, 29.5}, {30, 31, false, 39.5}}},
+        // A vsync flag the driver ignores returns at once: the margin still holds the rate.
+        PacerCase{"VsyncThatDidNotWait", 10, {{0, 1, true, 9.5}, {9.5, 10.5, true, 19}}},
+        // A slow frame is not a vsync wait: without vsync the next still waits for its time.
+        PacerCase{"SlowFramesKeepTheRate", 10, {{0, 8, false, 10}, {10, 18, false, 20}, {20, 28, false, 30}}},
         // A stall longer than a frame restarts the schedule instead of bursting the missed frames.
         PacerCase{"StallRestarts", 10, {{0, 1, false, 10}, {10, 45, false, 45}, {45, 46, false, 55}}},
         // A frame a little late is followed at once, to keep the rate.
