@@ -86,7 +86,7 @@ after=$(cpu_percent "$idle_seconds")
 kill -0 "$game_pid" 2>/dev/null || { echo "window_run: the game stopped" >&2; cat "$docs/game.log" >&2; exit 1; }
 spin_seconds=$((spins * spin_wait))
 spinning=$(awk -v d=$((spin_cpu_b - spin_cpu_a)) -v t="$ticks" -v s="$spin_seconds" \
-    'BEGIN { printf "%.1f", 100 * d / t / s }')
+    'BEGIN { if (s > 0) printf "%.1f", 100 * d / t / s; else printf "-" }')
 spins_played=$(tr -d ' \n' <"$docs/gamestore.json" 2>/dev/null |
     sed -n 's/.*"stats":{[^}]*"spins":\([0-9]*\).*/\1/p')
 echo "idle CPU after start-up: ${idle_before} % of a core"

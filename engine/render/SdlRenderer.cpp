@@ -11,6 +11,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/render/FontLibrary.h"
 #include "engine/render/FrameSignature.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
@@ -59,14 +62,48 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(Assets& assets) {
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
 }
 
+namespace {
+
+// Whether the OpenGL this display offers is a rasteriser running on the processor (Mesa's llvmpipe,
+// softpipe or swrast: a virtual X server, a machine without a GPU driver). Asked through a hidden
+// window of its own, so that no window of the game is made for OpenGL when it will not use it.
+bool openGlIsSoftware() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return false;
+    bool software = false;
+    if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* name = getString(kGlRenderer)) {
+                std::string n(reinterpret_cast<const char*>(name));
+                for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+                    software = software || n.find(soft) != std::string::npos;
+            }
+        SDL_GL_DeleteContext(gl);
+    }
+    SDL_DestroyWindow(probe);
+    return software;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, Assets& assets) {
     if (!window) return nullptr;
     auto s = std::make_unique<State>();
     s->window = window;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // OpenGL rasterised on the processor costs several times the CPU of SDL's own software renderer
+    // for the same frames, and its compiler's code and buffers (90 MB) on top; then SDL's renderer
+    // draws, straight into the window's own pixels. A renderer named in SDL_RENDER_DRIVER is kept.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool softwareGl = !(named && *named) && openGlIsSoftware();
+    if (softwareGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (Uint32 flags :
          {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
           Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
+        if (softwareGl && (flags & SDL_RENDERER_ACCELERATED)) continue;
         s->renderer.reset(SDL_CreateRenderer(window, -1, flags));
         if (!s->renderer) continue;
         s->canvas.reset(SDL_CreateTexture(s->renderer.get(), SDL_PIXELFORMAT_ARGB8888,

@@ -44,8 +44,8 @@ class TextTextures {
         bool operator<(const Key& o) const { return tie() < o.tie(); }
     };
     static constexpr size_t kSoftLimit = 512;
-    static constexpr uint64_t kKeepFrames = 120;
-    static constexpr size_t kBudgetBytes = size_t{8} << 20;
+    static constexpr uint64_t kKeepFrames = 60;
+    static constexpr size_t kBudgetBytes = size_t{2} << 20;
 
     // directCopies: also keep each text's pixels for DirectPicture (offscreen canvases only).
     TextTextures(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts, bool directCopies = false)

@@ -10,6 +10,9 @@
 #include "engine/shell/Shell.h"
 
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -254,6 +257,13 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
         return nullptr;
     }
     if (o.headless) return std::make_unique<HeadlessShell>(o);
+#if defined(__GLIBC__)
+    // A window's textures come and go in blocks of a few hundred kilobytes (a counted-up number makes
+    // one a frame). glibc would move the threshold for mapping blocks of their own up past them after
+    // the first is freed, and then they fragment the heap, which never shrinks; kept at its default,
+    // each freed texture goes straight back to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
