@@ -25,7 +25,8 @@ class SdlRenderer final : public Renderer {
   public:
     // Offscreen canvas; null when SDL cannot make even a software surface.
     static std::unique_ptr<SdlRenderer> offscreen(Assets& assets);
-    // Draws into the window (hardware if available, else software); null when no renderer can be made.
+    // Draws into the window (on the GPU when there is one, else with SDL's software renderer; see the
+    // .cpp); null when no renderer can be made.
     static std::unique_ptr<SdlRenderer> forWindow(SDL_Window* window, Assets& assets);
     ~SdlRenderer() override;
 
