@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Startup.h"
+#include "engine/render/SdlRenderer.h"
 #include "machine/CoreScene.h"
 
 static void BM_MachineFrameWhileAllReelsSpin(benchmark::State& state) {
@@ -29,5 +30,34 @@ static void BM_MachineFrameWhileAllReelsSpin(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MachineFrameWhileAllReelsSpin)->Unit(benchmark::kMicrosecond);
+
+// What an idle window costs per frame: the built-in machine at rest (after start-up, nothing moving),
+// one frame step and the renderer's check that nothing changed, so nothing is drawn. The window's loop
+// sleeps the rest of each 1/60 s. draws_per_frame must be 0.
+static void BM_IdleWindowFrame(benchmark::State& state) {
+    engine::Backends b;
+    b.files = std::make_unique<engine::ScratchFiles>(SLOTS_RESOURCES_DIR);
+    engine::Runtime rt(engine::Runtime::Mode::Virtual, 1, std::move(b));
+    auto renderer = engine::SdlRenderer::offscreen(rt.assets());
+    if (!renderer) return state.SkipWithError("no offscreen renderer");
+    rt.stage().setTextMeasurer(&renderer->textMeasurer());
+    slots::App app(rt);
+    rt.scenes().registerScene("core", [&app] { return std::make_unique<slots::CoreScene>(app); });
+    slots::ServiceFactory services;
+    slots::runStartup(app, services);
+    for (int i = 0; i < 600; ++i) {  // the splash goes and the machine comes to rest
+        rt.stepFrame();
+        renderer->drawIfChanged(rt.stage().root());
+    }
+    const uint64_t before = renderer->framesDrawn();
+    for (auto _ : state) {
+        rt.stepFrame();
+        benchmark::DoNotOptimize(renderer->drawIfChanged(rt.stage().root()));
+    }
+    state.counters["draws_per_frame"] =
+        static_cast<double>(renderer->framesDrawn() - before) / static_cast<double>(state.iterations());
+    rt.stage().setTextMeasurer(nullptr);
+}
+BENCHMARK(BM_IdleWindowFrame)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -55,6 +55,7 @@ void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t fram
     paint(root, Transform{}, 1.0f);
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.trim(frame);
+    pictures_.trim(frame);
 }
 
 void SdlPainter::paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha) {
@@ -172,7 +173,7 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
         v.blurSize = obj.filter.blurSize, v.blurSigma = obj.filter.blurSigma;
         entry = &pictures_.variant(path, v);
     } else {
-        entry = &pictures_.picture(path);
+        entry = &pictures_.picture(path, frame_);
         if (frame && entry->width > 0 && entry->height > 0)
             uv = {double(frame->x) / entry->width, double(frame->y) / entry->height,
                   double(frame->x + frame->w) / entry->width, double(frame->y + frame->h) / entry->height};
@@ -228,7 +229,7 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
 
 void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha) {
     if (emitter.particleCount() == 0) return;
-    const auto& entry = pictures_.picture(emitter.texturePath);
+    const auto& entry = pictures_.picture(emitter.texturePath, frame_);
     if (!entry.texture) return;
     // A particle's size is the picture's longer side; a streak (rain) keeps its shape.
     const double longer = std::max(entry.width, entry.height);

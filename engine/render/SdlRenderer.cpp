@@ -2,14 +2,20 @@
 // the SDL_Renderer drawing into it or into the window, the canvas texture (window mode: every frame
 // is drawn at 720 x 1280 into it and then scaled, letterboxed, onto the window, so screenshots and
 // layout are identical in both modes), the fonts and the texture caches, which die before the
-// renderer that made their textures. frame counts draw() calls and ages the text cache. Offscreen,
+// renderer that made their textures. frame counts draw() calls and ages the text cache. drawn holds
+// the record of the last frame drawn through drawIfChanged(); a draw() made any other way (a
+// screenshot) paints the same tree, so it leaves the record as it is. Offscreen,
 // the caches keep pictures' pixels too, so the painter can copy plain pictures onto the surface.
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/render/FontLibrary.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/SdlHandles.h"
@@ -30,6 +36,7 @@ struct SdlRenderer::State {
     std::unique_ptr<TextTextures> texts;
     std::unique_ptr<SdlPainter> painter;
     uint64_t frame = 0;
+    FrameSignature drawn;
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -55,14 +62,48 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(Assets& assets) {
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
 }
 
+namespace {
+
+// Whether the OpenGL this display offers is a rasteriser running on the processor (Mesa's llvmpipe,
+// softpipe or swrast: a virtual X server, a machine without a GPU driver). Asked through a hidden
+// window of its own, so that no window of the game is made for OpenGL when it will not use it.
+bool openGlIsSoftware() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return false;
+    bool software = false;
+    if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* name = getString(kGlRenderer)) {
+                std::string n(reinterpret_cast<const char*>(name));
+                for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+                    software = software || n.find(soft) != std::string::npos;
+            }
+        SDL_GL_DeleteContext(gl);
+    }
+    SDL_DestroyWindow(probe);
+    return software;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, Assets& assets) {
     if (!window) return nullptr;
     auto s = std::make_unique<State>();
     s->window = window;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // OpenGL rasterised on the processor costs several times the CPU of SDL's own software renderer
+    // for the same frames, and its compiler's code and buffers (90 MB) on top; then SDL's renderer
+    // draws, straight into the window's own pixels. A renderer named in SDL_RENDER_DRIVER is kept.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool softwareGl = !(named && *named) && openGlIsSoftware();
+    if (softwareGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (Uint32 flags :
          {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
           Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
+        if (softwareGl && (flags & SDL_RENDERER_ACCELERATED)) continue;
         s->renderer.reset(SDL_CreateRenderer(window, -1, flags));
         if (!s->renderer) continue;
         s->canvas.reset(SDL_CreateTexture(s->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
@@ -98,20 +139,48 @@ void SdlRenderer::draw(Group& root) {
     SDL_RenderPresent(s.renderer.get());
 }
 
+bool SdlRenderer::drawIfChanged(Group& root) {
+    if (!s_->drawn.update(root)) return false;
+    draw(root);
+    return true;
+}
+
+void SdlRenderer::invalidate() {
+    s_->drawn.invalidate();
+}
+
+uint64_t SdlRenderer::framesDrawn() const {
+    return s_->frame;
+}
+
+bool SdlRenderer::presentsWithVsync() const {
+    SDL_RendererInfo info{};
+    return s_->window && SDL_GetRendererInfo(s_->renderer.get(), &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 bool SdlRenderer::capturePng(const std::string& path) {
     State& s = *s_;
     if (!s.window) {
         SDL_RenderFlush(s.renderer.get());
         return IMG_SavePNG(s.surface.get(), path.c_str()) == 0;
     }
-    SurfacePtr shot(
-        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!shot) return false;
-    SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
-    const int read =
-        SDL_RenderReadPixels(s.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
-    SDL_SetRenderTarget(s.renderer.get(), nullptr);
-    return read == 0 && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+    std::vector<uint32_t> pixels = canvasPixels();
+    if (pixels.empty()) return false;
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kCanvasWidth, kCanvasHeight, 32,
+                                                       kCanvasWidth * 4, SDL_PIXELFORMAT_ARGB8888));
+    return shot && IMG_SavePNG(shot.get(), path.c_str()) == 0;
+}
+
+std::vector<uint32_t> SdlRenderer::canvasPixels() {
+    State& s = *s_;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kCanvasWidth) * kCanvasHeight);
+    if (s.window) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    const int read = SDL_RenderReadPixels(s.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                          kCanvasWidth * 4);
+    if (s.window) SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    if (read != 0) pixels.clear();
+    return pixels;
 }
 
 Point SdlRenderer::windowToCanvas(double px, double py) const {
@@ -131,9 +200,14 @@ size_t SdlRenderer::cachedTextures() const {
     return s_->pictures->size() + s_->texts->size();
 }
 
+size_t SdlRenderer::cachedTextureBytes() const {
+    return s_->pictures->bytes() + s_->texts->bytes();
+}
+
 void SdlRenderer::clearCaches() {
     s_->pictures->clear();
     s_->texts->clear();
+    s_->drawn.invalidate();
 }
 
 }  // namespace engine

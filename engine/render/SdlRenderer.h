@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display/Text.h"
 #include "engine/display/Transform.h"
@@ -17,22 +18,33 @@ class FreeTypeTextMeasurer;
 // Draws the display tree with SDL2 onto the 720 x 1280 canvas: either letterboxed into a window the
 // caller created, or offscreen onto a software surface that needs no display (SDL_VIDEODRIVER=dummy
 // or no video at all). Pictures and fonts come from the assets service, which must outlive the
-// renderer. Pictures, texts and filtered variants are cached as textures.
+// renderer. Pictures, texts and filtered variants are cached as textures. A window draws through
+// drawIfChanged(), which skips a frame that would look the same as the last one drawn (see
+// FrameSignature for how that is told).
 class SdlRenderer final : public Renderer {
   public:
     // Offscreen canvas; null when SDL cannot make even a software surface.
     static std::unique_ptr<SdlRenderer> offscreen(Assets& assets);
-    // Draws into the window (hardware if available, else software); null when no renderer can be made.
+    // Draws into the window (on the GPU when there is one, else with SDL's software renderer; see the
+    // .cpp); null when no renderer can be made.
     static std::unique_ptr<SdlRenderer> forWindow(SDL_Window* window, Assets& assets);
     ~SdlRenderer() override;
 
-    void draw(Group& root) override;                    // renders the frame (and presents it in a window)
+    void draw(Group& root) override;  // renders the frame (and presents it in a window)
+    // Draws the frame only when it would differ from the last one drawn (or after invalidate());
+    // true when it drew.
+    bool drawIfChanged(Group& root);
+    void invalidate();               // the next drawIfChanged() draws (window exposed or resized)
+    uint64_t framesDrawn() const;    // draw() calls so far, however they came
+    bool presentsWithVsync() const;  // a window's present waits for the display's refresh
     bool capturePng(const std::string& path) override;  // the canvas as last drawn, 720 x 1280
-    Point windowToCanvas(double px, double py) const;   // window coordinates (mouse) to canvas units
-    TextMeasurer& textMeasurer();                       // metrics from the fonts this renderer draws with
+    std::vector<uint32_t> canvasPixels();  // the same as ARGB8888, row after row; empty on failure
+    Point windowToCanvas(double px, double py) const;  // window coordinates (mouse) to canvas units
+    TextMeasurer& textMeasurer();                      // metrics from the fonts this renderer draws with
     std::shared_ptr<FontLibrary> fonts() const;
-    size_t cachedTextures() const;  // pictures, variants and texts held
-    void clearCaches();             // e.g. after the resources change
+    size_t cachedTextures() const;      // pictures, variants and texts held
+    size_t cachedTextureBytes() const;  // the pixels those textures hold
+    void clearCaches();                 // e.g. after the resources change
 
     struct State;
 

@@ -3,7 +3,8 @@
 // centre to its edge), laid over the emboss copies (highlight one pixel up-left, shadow one pixel
 // down-right), composited with straight-alpha "over". The texture may be larger than the block (an
 // overflowing word, the emboss margin); `left`/`top` say where it sits relative to the block so
-// alignment stays right. Eviction only touches entries unused in the current frame, oldest first.
+// alignment stays right. Eviction only touches entries unused in the current frame, oldest first;
+// bytes_ is the sum of width * height * 4 over the entries with a texture.
 #include "engine/render/TextTextures.h"
 
 #include <SDL_ttf.h>
@@ -104,23 +105,40 @@ TextTextures::Entry TextTextures::make(const Key& key) {
     return e;
 }
 
+namespace {
+size_t pixelBytes(const TextTextures::Entry& e) {
+    return e.texture ? static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4 : 0;
+}
+}  // namespace
+
 const TextTextures::Entry& TextTextures::get(const Key& key, uint64_t frame) {
     auto it = entries_.find(key);
-    if (it == entries_.end()) it = entries_.emplace(key, make(key)).first;
+    if (it == entries_.end()) {
+        it = entries_.emplace(key, make(key)).first;
+        bytes_ += pixelBytes(it->second);
+    }
     it->second.lastUsed = frame;
     return it->second;
 }
 
 void TextTextures::trim(uint64_t frame) {
-    if (entries_.size() <= kSoftLimit) return;
-    std::vector<std::pair<uint64_t, const Key*>> idle;
-    for (auto& [k, e] : entries_)
-        if (e.lastUsed < frame) idle.push_back({e.lastUsed, &k});
+    std::vector<std::pair<uint64_t, std::map<Key, Entry>::iterator>> idle;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed + kKeepFrames < frame) {
+            bytes_ -= pixelBytes(it->second);
+            it = entries_.erase(it);
+            continue;
+        }
+        if (it->second.lastUsed < frame) idle.push_back({it->second.lastUsed, it});
+        ++it;
+    }
+    if (entries_.size() <= kSoftLimit && bytes_ <= kBudgetBytes) return;
     std::sort(idle.begin(), idle.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    const size_t excess = entries_.size() - kSoftLimit;
-    std::vector<Key> drop;
-    for (size_t i = 0; i < idle.size() && i < excess; ++i) drop.push_back(*idle[i].second);
-    for (auto& k : drop) entries_.erase(k);
+    for (auto& [used, it] : idle) {
+        if (entries_.size() <= kSoftLimit && bytes_ <= kBudgetBytes) break;
+        bytes_ -= pixelBytes(it->second);
+        entries_.erase(it);
+    }
 }
 
 }  // namespace engine

@@ -13,8 +13,9 @@ namespace engine {
 
 // Rendered texts as finished textures: fill (solid or gradient) and emboss are baked in, so drawing a
 // text is one plain picture copy, the fastest thing a software renderer does. Keyed by string, font,
-// pixel size, wrap width, alignment, fill, emboss colours and blur; entries not used for a while are
-// dropped once the cache grows large, so a counter that changes every frame does not pile up textures.
+// pixel size, wrap width, alignment, fill, emboss colours and blur. Entries not drawn for kKeepFrames
+// frames are dropped, and beyond kBudgetBytes of pixels the least recently drawn go first, so a counter
+// that changes every frame (a big win counted up in large digits) does not pile up textures.
 class TextTextures {
   public:
     struct Entry {
@@ -43,14 +44,17 @@ class TextTextures {
         bool operator<(const Key& o) const { return tie() < o.tie(); }
     };
     static constexpr size_t kSoftLimit = 512;
+    static constexpr uint64_t kKeepFrames = 60;
+    static constexpr size_t kBudgetBytes = size_t{2} << 20;
 
     // directCopies: also keep each text's pixels for DirectPicture (offscreen canvases only).
     TextTextures(SDL_Renderer* renderer, std::shared_ptr<FontLibrary> fonts, bool directCopies = false)
         : renderer_(renderer), fonts_(fonts), layout_(std::move(fonts)), directCopies_(directCopies) {}
     const Entry& get(const Key& key, uint64_t frame);
-    void trim(uint64_t frame);  // end of frame: drop the longest-unused beyond the soft limit
+    void trim(uint64_t frame);  // end of frame: drop what has gone unused too long or is over budget
     size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
+    size_t bytes() const { return bytes_; }  // pixels held by the textures
+    void clear() { entries_.clear(), bytes_ = 0; }
 
   private:
     Entry make(const Key& key);
@@ -59,6 +63,7 @@ class TextTextures {
     FreeTypeTextMeasurer layout_;
     bool directCopies_;
     std::map<Key, Entry> entries_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Picture textures keyed by the game's picture path; variants keyed by (file, area, blur size, sigma,
-// silhouette). Entries are never evicted: the game's pictures are a fixed set, and the variants are
-// the few reel icons made at set-up. An entry's texture is null when the file could not be used.
+// silhouette). Pictures unused for a while are evicted (a failed one stays, so a broken file is read
+// once); variants never are: they are the few reel icons made at set-up. An entry's texture is null
+// when the file could not be used. Decoded pixels live only while a texture is made from them.
 #include "engine/render/TextureCache.h"
 
 #include <SDL_image.h>
@@ -27,9 +28,13 @@ SurfacePtr TextureCache::decode(const std::string& path) {
     return bytes ? decodeBytes(*bytes) : nullptr;
 }
 
-const TextureCache::Entry& TextureCache::picture(const std::string& path) {
-    if (const auto it = pictures_.find(path); it != pictures_.end()) return it->second;
+const TextureCache::Entry& TextureCache::picture(const std::string& path, uint64_t frame) {
+    if (const auto it = pictures_.find(path); it != pictures_.end()) {
+        it->second.lastUsed = frame;
+        return it->second;
+    }
     Entry e;
+    e.lastUsed = frame;
     if (SurfacePtr s = decode(path)) {
         e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
         if (e.texture) {
@@ -71,6 +76,22 @@ const TextureCache::Entry& TextureCache::variant(const std::string& path, const 
         }
     }
     return variants_.emplace(std::move(key), std::move(e)).first->second;
+}
+
+void TextureCache::trim(uint64_t frame) {
+    std::erase_if(pictures_, [frame](const auto& p) {
+        return p.second.texture && p.second.lastUsed + kKeepFrames < frame;
+    });
+}
+
+size_t TextureCache::bytes() const {
+    size_t n = 0;
+    auto add = [&n](const Entry& e) {
+        if (e.texture) n += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    };
+    for (const auto& [path, e] : pictures_) add(e);
+    for (const auto& [key, e] : variants_) add(e);
+    return n;
 }
 
 void TextureCache::clear() {

@@ -13,13 +13,16 @@ namespace engine {
 // pixels (a frame blurred along y, a white silhouette for the brightness filter) are cached per file, frame,
 // blur size and sigma, so they are made once, never per frame. A file that cannot be read gives an empty
 // entry, also cached. For an offscreen canvas the pixels are also kept as a DirectPicture, for copies that
-// skip SDL.
+// skip SDL. A picture not drawn for kKeepFrames frames (a splash, a closed popup's background) gives
+// its texture back and is decoded again if it is wanted again; variants stay, as they are costly to make
+// and few.
 class TextureCache {
   public:
     struct Entry {
         TexturePtr texture;
         int width = 0, height = 0;
         std::unique_ptr<DirectPicture> direct;  // for straight copies onto an offscreen canvas
+        uint64_t lastUsed = 0;                  // the frame that last drew it
     };
     // What to make from a picture: `area` of it (zero size: all of it), blurred when blurSize > 0,
     // white when `silhouette`.
@@ -32,9 +35,13 @@ class TextureCache {
     // directCopies: also keep each picture's pixels for DirectPicture (offscreen canvases only).
     TextureCache(SDL_Renderer* renderer, Assets& assets, bool directCopies = false)
         : renderer_(renderer), assets_(assets), directCopies_(directCopies) {}
-    const Entry& picture(const std::string& path);                       // path as the game names it
+    static constexpr uint64_t kKeepFrames = 600;
+
+    const Entry& picture(const std::string& path, uint64_t frame = 0);   // path as the game names it
     const Entry& variant(const std::string& path, const Variant& what);  // cut from the file's pixels
+    void trim(uint64_t frame);  // end of frame: pictures unused for kKeepFrames frames are dropped
     size_t size() const { return pictures_.size() + variants_.size(); }
+    size_t bytes() const;  // pixels held by the textures
     void clear();
 
   private:

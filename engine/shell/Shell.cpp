@@ -1,14 +1,18 @@
 // Two shells share one shape. The windowed one maps SDL's events onto the runtime (mouse as touch in
 // canvas units, Escape as "back", window close as exit, minimise/restore as suspend/resume) and runs
-// frames on the steady clock, drawing after each. The headless one runs the driver's script on the
-// virtual clock, draws offscreen only when a screenshot is asked for, and records sounds so that the
-// script can dump them. The platform services follow the same split: the desktop forms for a window,
-// the recording forms (logging the same lines) and the scripted ad networks for a script. Both hand
+// frames on the steady clock at the display's rate, drawing only the frames that would look different
+// from the last one drawn and sleeping (or waiting for vsync) between frames. The headless one runs the
+// driver's script on the virtual clock, draws offscreen only when a screenshot is asked for, and records
+// sounds so that the script can dump them. The platform services follow the same split: the desktop forms for
+// a window, the recording forms (logging the same lines) and the scripted ad networks for a script. Both hand
 // the renderer's font metrics to the runtime's stage, so layout is the same in each. The renderer
 // draws from the runtime's assets, so it is made after the runtime and goes before it.
 #include "engine/shell/Shell.h"
 
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,18 +20,21 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/platform/DesktopAdNetwork.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {
@@ -140,58 +147,76 @@ class WindowShell final : public Shell {
     bool screenshot(const std::string& path) override { return savePng(*renderer_, path); }
 
     int run() override {
-        bool mouseDown = false;
+        FramePacer pacer(FramePacer::periodForRefreshRate(refreshRate()));
+        const bool vsync = renderer_->presentsWithVsync();
         while (!rt_.exitRequested()) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                switch (e.type) {
-                    case SDL_QUIT:
-                        rt_.exit();
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                    case SDL_MOUSEBUTTONUP:
-                    case SDL_MOUSEMOTION: {
-                        if (e.type == SDL_MOUSEMOTION && !mouseDown) break;
-                        const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-                        const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-                        const Point p = renderer_->windowToCanvas(mx, my);
-                        const TouchPhase phase = e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
-                                                 : e.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
-                                                                               : TouchPhase::Moved;
-                        if (e.type == SDL_MOUSEBUTTONDOWN) mouseDown = true;
-                        if (e.type == SDL_MOUSEBUTTONUP) {
-                            if (!mouseDown) break;
-                            mouseDown = false;
-                        }
-                        rt_.touch(phase, p.x, p.y);
-                        break;
-                    }
-                    case SDL_KEYUP:
-                        rt_.key(keyName(e.key.keysym.sym));
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.suspend();
-                        if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt_.resume();
-                        break;
-                    default:
-                        break;
-                }
-            }
-            rt_.frameAt(rt_.now());
-            renderer_->draw(rt_.stage().root());
-            // Pace to ~60 frames a second when the driver does not wait for vsync.
-            const double spent = rt_.now() - lastFrame_;
-            if (spent < 16.0) SDL_Delay(static_cast<Uint32>(16.0 - spent));
-            lastFrame_ = rt_.now();
+            pumpEvents();
+            const double start = rt_.now();
+            rt_.frameAt(start);
+            // Only a frame that would look different is drawn; an idle machine costs its frame
+            // steps and nothing more.
+            const bool drew = renderer_->drawIfChanged(rt_.stage().root());
+            const double next = pacer.nextFrameAt(start, rt_.now(), drew && vsync);
+            if (const double wait = next - rt_.now(); wait > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
         }
         return 0;
     }
 
   private:
+    int refreshRate() const {
+        SDL_DisplayMode mode{};
+        return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+    }
+
+    void pumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    rt_.exit();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                case SDL_MOUSEMOTION: {
+                    if (e.type == SDL_MOUSEMOTION && !mouseDown_) break;
+                    const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+                    const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+                    const Point p = renderer_->windowToCanvas(mx, my);
+                    const TouchPhase phase = e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
+                                             : e.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
+                                                                           : TouchPhase::Moved;
+                    if (e.type == SDL_MOUSEBUTTONDOWN) mouseDown_ = true;
+                    if (e.type == SDL_MOUSEBUTTONUP) {
+                        if (!mouseDown_) break;
+                        mouseDown_ = false;
+                    }
+                    rt_.touch(phase, p.x, p.y);
+                    break;
+                }
+                case SDL_KEYUP:
+                    rt_.key(keyName(e.key.keysym.sym));
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.suspend();
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt_.resume();
+                    // The window's pixels are the system's to lose (uncovered, resized, restored):
+                    // the next frame is drawn whether or not the game changed.
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                        renderer_->invalidate();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
     SDL_Window* window_;
     Runtime rt_;
     std::unique_ptr<SdlRenderer> renderer_;
-    double lastFrame_ = 0;
+    bool mouseDown_ = false;
 };
 
 class HeadlessShell final : public Shell {
@@ -282,6 +307,13 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
         return nullptr;
     }
     if (o.headless) return std::make_unique<HeadlessShell>(o);
+#if defined(__GLIBC__)
+    // A window's textures come and go in blocks of a few hundred kilobytes (a counted-up number makes
+    // one a frame). glibc would move the threshold for mapping blocks of their own up past them after
+    // the first is freed, and then they fragment the heap, which never shrinks; kept at its default,
+    // each freed texture goes straight back to the system.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool displayNamed = (x11 && *x11) || (wayland && *wayland);

@@ -5,6 +5,8 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/TextTextures.h"
+#include "engine/render/TextureCache.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace {
@@ -207,6 +209,33 @@ TEST_F(SdlRendererTest, TextTexturesAreCachedAndOldOnesDropped) {
         renderer->draw(root);
     }
     EXPECT_LE(renderer->cachedTextures(), 600u);
+}
+
+// Textures the frames no longer draw are given back: a big counted-up number keeps only its recent
+// values within the budget, and a picture hidden for long enough is freed, then decoded again, looking
+// the same, when it shows again.
+TEST_F(SdlRendererTest, TexturesNotDrawnForAWhileAreGivenBack) {
+    auto& counter = newText(root, "0", 360, 300, "Any", 160);
+    auto& photo = newImage(root, "photo.jpg", 100, 100);
+    const auto before = frame();
+    const size_t start = renderer->cachedTextureBytes();
+    ASSERT_GT(start, 0u);
+    size_t most = 0;
+    for (int i = 0; i < 2000; ++i) {
+        counter.setText(std::to_string(1000000 + i * 37));
+        renderer->draw(root);
+        most = std::max(most, renderer->cachedTextureBytes());
+    }
+    EXPECT_LE(most, TextTextures::kBudgetBytes + start + 1000000);
+    photo.isVisible = false;
+    counter.setText("0");
+    for (uint64_t i = 0; i <= TextureCache::kKeepFrames; ++i) renderer->draw(root);
+    EXPECT_LT(renderer->cachedTextureBytes(), start) << "the photo's texture went";
+    photo.isVisible = true;
+    const auto again = frame();
+    for (int y = 72; y < 128; y += 7)  // the photo, 96 x 64 around (100, 100)
+        for (int x = 56; x < 144; x += 11) EXPECT_EQ(again.at(x, y).r, before.at(x, y).r) << x << "," << y;
+    EXPECT_EQ(renderer->cachedTextureBytes(), start);
 }
 
 TEST_F(SdlRendererTest, MissingFontsAndBadTextDrawNothingAndDoNotCrash) {
