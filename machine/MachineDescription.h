@@ -69,9 +69,9 @@ struct ButtonLayout {
 };
 // What a file's records give, in file order. Disabled records are skipped; reading stops at the first
 // enabled record without its numbers, and `complete` says whether the whole file was read.
-template <class Spec>
+template <class Layout>
 struct Placed {
-    std::vector<Spec> items;
+    std::vector<Layout> items;
     bool complete = false;
 };
 Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, bool complete,
