@@ -288,14 +288,7 @@ void CoreScene::maxBet() {
 
 void CoreScene::spinButtonPressed() {
     if (!model) return;
-    keepBetPlayable();
-    // The phone may end the app once it is in the background: a payment in flight is credited and
-    // saved before that can happen.
-    rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
-        if (e != LifecycleEvent::Suspend && e != LifecycleEvent::Exit) return;
-        payout_.settleInFlight();
-        app_.saveStore();
-    });  // the store may have changed since (a restore from the server)
+    keepBetPlayable();  // the store may have changed since (a restore from the server)
     PlayerStore& s = app_.storeTable;
     // 1. The last spin's effects go.
     wins_.clearEffects();

@@ -20,6 +20,7 @@ class Lifecycle {
         return listeners_.add(std::move(listener), std::move(owner));
     }
     void emit(LifecycleEvent event);
+    size_t listenerCount() const { return listeners_.size(); }
     void start() { emit(LifecycleEvent::Start); }
     void resume() { emit(LifecycleEvent::Resume); }
     void suspend() { emit(LifecycleEvent::Suspend); }

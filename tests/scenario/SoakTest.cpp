@@ -97,6 +97,10 @@ TEST_P(BackToBack, EverySpinEndsWithItsColumnsInOrder) {
     Game& g = run.g;
     LandingOrder& order = run.order;
     int freeSpinRuns = 0;
+    // What the machine registers for its whole life stays put however long it plays; what a spin
+    // registers ends with the spin.
+    const size_t lifecycleListeners = g.rt.lifecycle().listenerCount();
+    size_t mostFrameListeners = 0, mostTimers = 0;
     for (int spin = 0; spin < c.spins; ++spin) {
         g.app.storeTable.setCredits(1e9);
         g.tapId("spinButton");
@@ -122,10 +126,15 @@ TEST_P(BackToBack, EverySpinEndsWithItsColumnsInOrder) {
                    << " scatters " << n.scatterIcons;
         }
         freeSpinRuns += free;
+        mostFrameListeners = std::max(mostFrameListeners, g.rt.frames().size());
+        mostTimers = std::max(mostTimers, g.rt.timers().pendingCount());
         ASSERT_TRUE(order.spin.empty()) << "spin " << spin << " ended before all its columns landed";
     }
     EXPECT_EQ(order.outOfOrder, 0);
     EXPECT_EQ(order.notOnce, 0);
+    EXPECT_EQ(g.rt.lifecycle().listenerCount(), lifecycleListeners);
+    EXPECT_LT(mostFrameListeners, 100u);  // the last spin's emitters at most, never every spin's
+    EXPECT_LT(mostTimers, 100u);
     EXPECT_EQ(order.rounds, c.spins);
     if (c.stars) {
         EXPECT_GT(freeSpinRuns, 0);  // the variant really plays free spins
