@@ -340,19 +340,18 @@ ReelIcon* ReelSet::gridIcon(int position) {
     return icon.image ? &icon : nullptr;
 }
 
+int ReelSet::shownIndex(int position) {
+    ReelIcon* icon = gridIcon(position);
+    const int row = (position - 1) / s_.number.reelColumns + 1;
+    return icon && icon->coveredBy ? icon->coveredBy : row + 1;
+}
+
 ReelIcon* ReelSet::shownIcon(int position) {
     ReelIcon* icon = gridIcon(position);
     if (!icon || !icon->coveredBy) return icon;
     const int column = (position - 1) % s_.number.reelColumns + 1;
     ReelIcon& cover = s_.tables.reelImages[column - 1][icon->coveredBy - 1];
     return cover.image ? &cover : icon;
-}
-
-int ReelSet::iconIndex(const ReelIcon& icon) const {
-    for (const auto& col : s_.tables.reelImages)
-        for (size_t i = 0; i < col.size(); ++i)
-            if (&col[i] == &icon) return static_cast<int>(i) + 1;
-    return 0;
 }
 
 Point ReelSet::iconCentre(int position) const {

@@ -46,7 +46,7 @@ class ReelSet {
     ReelIcon* gridIcon(int position);
     ReelIcon* shownIcon(int position);
     engine::Point iconCentre(int position) const;  // in the reel window
-    int iconIndex(const ReelIcon& icon) const;     // its index 1..R+1 in its column, 0 if not found
+    int shownIndex(int position);                  // the shown icon's index 1..R+1 in its column
     double restY(int index) const { return (index - 2) * rowHeight_; }  // a visible index's row top
 
     engine::Timer reelStopTimer;  // the most recently created stop timer of this spin

@@ -322,7 +322,7 @@ void WinDisplay::showWinningLine(size_t k) {
                 lit.push_back(&img);
                 if (d.reels.throbWinningPayline && !s_.tables.tmpReelIcons.cell(p).has(kSpecialRecord)) {
                     // From its own row, even if an earlier throb is still running.
-                    const double y0 = reels.restY(reels.iconIndex(*icon));
+                    const double y0 = reels.restY(reels.shownIndex(p));
                     rt_.tweens().cancelTarget(img);
                     img.y = y0, img.xScale = img.yScale = 1;
                     rt_.sequence(effects_, img, kEffectsTag)

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <utility>
 
 namespace engine {
 
@@ -16,6 +17,22 @@ class Lifetime {
 
   private:
     std::shared_ptr<char> token_;
+};
+
+// What a registration (a timer, a tween, a listener) belongs to: a Scope's token, or nothing.
+// ended() is true once an owner it was given has gone; a registration with no owner never ends so.
+class OwnerWatch {
+  public:
+    OwnerWatch() = default;
+    OwnerWatch(std::weak_ptr<const void> owner)  // NOLINT: implicit on purpose
+        : owner_(std::move(owner)),
+          owned_(owner_.owner_before(std::weak_ptr<const void>{}) ||
+                 std::weak_ptr<const void>{}.owner_before(owner_)) {}
+    bool ended() const { return owned_ && owner_.expired(); }
+
+  private:
+    std::weak_ptr<const void> owner_;
+    bool owned_ = false;
 };
 
 // A weak reference to an object that owns a Lifetime: get() is null once the object is gone.

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
+
 namespace engine {
 
 namespace detail {
@@ -86,7 +88,6 @@ class ListenerList {
         auto e = std::make_unique<Entry>();
         e->fn = std::move(listener);
         e->control = std::make_shared<detail::ListenerControl>();
-        e->owned = owner.owner_before(Owner{}) || Owner{}.owner_before(owner);  // not the empty owner
         e->owner = std::move(owner);
         Subscription s(e->control);
         if (depth_ == 0) std::erase_if(entries_, [](const auto& x) { return !x->live(); });
@@ -115,9 +116,8 @@ class ListenerList {
     struct Entry {
         Listener fn;
         std::shared_ptr<detail::ListenerControl> control;
-        Owner owner;
-        bool owned = false;
-        bool live() const { return !control->removed && !(owned && owner.expired()); }
+        OwnerWatch owner;
+        bool live() const { return !control->removed && !owner.ended(); }
     };
 
     template <typename Visit>

@@ -24,7 +24,6 @@ bool TimerManager::Entry::pending() const {
 
 Timer TimerManager::add(double due, double period, int iterations, Callback cb, Owner owner) {
     auto control = std::make_shared<detail::TimerControl>();
-    control->owned = owner.owner_before(Owner{}) || Owner{}.owner_before(owner);
     control->owner = std::move(owner);
     Entry e{due, period, iterations, nextOrder_++, std::move(cb), control};
     (sweeping_ ? added_ : entries_).push_back(std::move(e));

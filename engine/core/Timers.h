@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
+
 namespace engine {
 
 enum class TimerState { Pending, Fired, Cancelled };
@@ -17,10 +19,9 @@ namespace detail {
 struct TimerControl {
     TimerState state = TimerState::Pending;
     int fireCount = 0;
-    std::weak_ptr<const void> owner;
-    bool owned = false;
+    OwnerWatch owner;
     TimerState current() {  // a pending timer whose owner ended is cancelled, from that moment
-        if (state == TimerState::Pending && owned && owner.expired()) state = TimerState::Cancelled;
+        if (state == TimerState::Pending && owner.ended()) state = TimerState::Cancelled;
         return state;
     }
 };

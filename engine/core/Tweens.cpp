@@ -23,9 +23,6 @@ uint16_t unpack(const TweenProps& props, double* goal) {
         if (values[i]->has_value()) mask |= static_cast<uint16_t>(1u << i), goal[i] = **values[i];
     return mask;
 }
-bool isOwned(const std::weak_ptr<const void>& owner) {
-    return owner.owner_before(std::weak_ptr<const void>{}) || std::weak_ptr<const void>{}.owner_before(owner);
-}
 // Eased progress of a move at `progress` in [0, 1]; a there-and-back loop ends where it began.
 double eased(Easing easing, double progress) {
     return progress >= 1.0 && easing != Easing::ContinuousLoop ? 1.0 : ease(easing, progress);
@@ -92,14 +89,13 @@ TweenHandle Sequence::handle() const {
     return h;
 }
 bool Sequence::Record::ended() const {
-    return control->cancelled || alive.expired() || (owned && owner.expired());
+    return control->cancelled || alive.expired() || owner.ended();
 }
 
 Sequence TweenManager::sequence(TweenTarget& target, double nowMs, std::string tag, Owner owner) {
     auto r = std::make_shared<Sequence::Record>();
     r->target = &target;
     r->alive = target.lifetime().watch();
-    r->owned = isOwned(owner);
     r->owner = std::move(owner);
     r->tag = std::move(tag);
     r->stepStart = r->iterationStart = nowMs;
@@ -177,7 +173,6 @@ TweenHandle TweenManager::to(TweenTarget& target, const TweenProps& props, Tween
     t.from = params.from;
     t.onComplete = std::move(params.onComplete);
     t.control = std::make_shared<TweenHandle::Control>();
-    t.owned = isOwned(owner);
     t.owner = std::move(owner);
     t.mask = unpack(props, t.goal);
     TweenHandle h;
@@ -190,13 +185,12 @@ void TweenManager::update(double nowMs) {
     updating_ = true;
     struct Completion {
         std::weak_ptr<char> alive;
-        Owner owner;
-        bool owned;
+        OwnerWatch owner;
         std::function<void()> fn;
     };
     std::vector<Completion> completions;
     for (auto& t : tweens_) {
-        if (t.control->cancelled || t.alive.expired() || (t.owned && t.owner.expired())) {
+        if (t.control->cancelled || t.alive.expired() || t.owner.ended()) {
             t.control->cancelled = true;
             continue;
         }
@@ -221,7 +215,7 @@ void TweenManager::update(double nowMs) {
                 t.target->tweenSet(static_cast<TweenProp>(i), t.begin[i] + (t.goal[i] - t.begin[i]) * k);
         if (progress >= 1.0) {
             t.control->cancelled = true;  // finished: handles report not running
-            if (t.onComplete) completions.push_back({t.alive, t.owner, t.owned, std::move(t.onComplete)});
+            if (t.onComplete) completions.push_back({t.alive, t.owner, std::move(t.onComplete)});
         }
     }
     std::erase_if(tweens_, [](const Tween& t) { return t.control->cancelled; });
@@ -230,7 +224,7 @@ void TweenManager::update(double nowMs) {
     added_.clear();
     // Completions run after the sweep so that they may start, cancel or remove freely.
     for (auto& c : completions) {
-        if (c.alive.expired() || (c.owned && c.owner.expired())) continue;  // an earlier one ended it
+        if (c.alive.expired() || c.owner.ended()) continue;  // an earlier one ended it
         updating_ = true;
         c.fn();
         updating_ = false;

@@ -109,8 +109,7 @@ class Sequence {
     struct Record {
         TweenTarget* target = nullptr;
         std::weak_ptr<char> alive;
-        std::weak_ptr<const void> owner;
-        bool owned = false;
+        OwnerWatch owner;
         std::string tag;
         std::vector<Step> steps;
         int loops = 1;  // <= 0 forever
@@ -166,8 +165,7 @@ class TweenManager {
         double begin[kTweenPropCount]{};
         std::function<void()> onComplete;
         std::shared_ptr<TweenHandle::Control> control;
-        std::weak_ptr<const void> owner;
-        bool owned = false;
+        OwnerWatch owner;
     };
     std::vector<Tween> tweens_;
     std::vector<Tween> added_;
