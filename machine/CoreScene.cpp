@@ -142,6 +142,10 @@ void CoreScene::setupTextFields() {
     updateTextFields();
 }
 
+void CoreScene::updateEverything() {
+    updateTextFields();
+}
+
 void CoreScene::updateTextFields() {
     if (!groups.textFieldsGroup) return;
     const PlayerStore& s = app_.storeTable;

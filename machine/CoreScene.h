@@ -46,6 +46,7 @@ class CoreScene final : public engine::Scene, public Machine {
     const MachineDescription& description() const override { return description_; }
     void runPayout(double amount) override { payout_.runPayout(amount); }
     void updateTextFields() override;
+    void updateEverything() override;
     void showFreeSpinPopup(int count) override { payout_.showFreeSpinPopup(count); }
     void changeToFreespinBG() override { payout_.changeToFreespinBG(); }
     void startMinigame() override { payout_.startMinigame(); }

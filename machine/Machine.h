@@ -19,6 +19,9 @@ class Machine {
     // at the end of a spin. Popups call it with 0 when they close; minigames with their prize.
     virtual void runPayout(double amount) = 0;
     virtual void updateTextFields() = 0;
+    // The text fields, the diamond bar and the avatar and name in the top bar, all redrawn from the
+    // store (after a restore from the game server, and from the developer console).
+    virtual void updateEverything() = 0;
     virtual void showFreeSpinPopup(int count) = 0;
     virtual void changeToFreespinBG() = 0;  // the free-spin backdrop, built only when not up already
     virtual void startMinigame() = 0;
