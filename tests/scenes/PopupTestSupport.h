@@ -40,6 +40,7 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
         calls_.push_back("runPayout(" + std::to_string(int(amount)) + ")");
     }
     void updateTextFields() override { calls_.push_back("updateTextFields"); }
+    void updateEverything() override { calls_.push_back("updateEverything"); }
     void showFreeSpinPopup(int count) override {
         calls_.push_back("showFreeSpinPopup(" + std::to_string(count) + ")");
     }
