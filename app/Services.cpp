@@ -1,10 +1,12 @@
-// Start-up's factory: the quiet forms, until each module's own subsystem replaces its entry. They do
-// nothing and report nothing, so start-up and the machine behave as they would with no network at all.
+// Start-up's factory: the full forms where they are built, the quiet forms for the rest, until each
+// module's own subsystem replaces its entry. The quiet ones do nothing and report nothing, so start-up
+// and the machine behave as they would with no network at all.
 #include "app/Services.h"
 
 #include "app/App.h"
 #include "services/ads/QuietAds.h"
 #include "services/analytics/QuietAnalytics.h"
+#include "services/online/GameServerClient.h"
 #include "services/online/QuietNetworkCalls.h"
 
 namespace slots {
@@ -18,8 +20,10 @@ std::unique_ptr<AdClass> ServiceFactory::adClass(App&) {
 std::unique_ptr<Promote> ServiceFactory::promote(App&) {
     return std::make_unique<QuietPromote>();
 }
-std::unique_ptr<NetworkCalls> ServiceFactory::networkcalls(App&) {
-    return std::make_unique<QuietNetworkCalls>();
+std::unique_ptr<NetworkCalls> ServiceFactory::networkcalls(App& app) {
+    // A build with no game server set talks to nobody.
+    if (app.settings.gameServerUrl.empty()) return std::make_unique<QuietNetworkCalls>();
+    return std::make_unique<GameServerClient>(app);
 }
 std::unique_ptr<Countly> ServiceFactory::countly(App&) {
     return std::make_unique<QuietCountly>();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game's build, tests and tools need, when any is missing.
 # Safe to run again: it does nothing once everything is there.
+# --webview also installs WebKitGTK, which the windowed desktop game uses (when it is there at build
+# time) to show the support page as a real web page; nothing else needs it.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+if [ "${1:-}" = "--webview" ]; then
+  packages+=(libwebkit2gtk-4.1-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

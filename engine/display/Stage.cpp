@@ -53,9 +53,13 @@ DisplayObject* Stage::focus(int touchId) const {
     return it == touches_.end() ? nullptr : it->second.focus.get();
 }
 
+void Stage::keepFromTapping(int touchId) {
+    if (auto it = touches_.find(touchId); it != touches_.end()) it->second.noTap = true;
+}
+
 void Stage::touch(TouchPhase phase, double x, double y, int touchId) {
     TouchState& st = touches_[touchId];
-    if (phase == TouchPhase::Began) st = TouchState{x, y, 0, {}};
+    if (phase == TouchPhase::Began) st = TouchState{x, y, 0, {}, false};
     st.maxTravel = std::max(st.maxTravel, std::hypot(x - st.xStart, y - st.yStart));
     TouchEvent ev{phase, x, y, st.xStart, st.yStart, touchId, nullptr};
 
@@ -80,7 +84,7 @@ void Stage::touch(TouchPhase phase, double x, double y, int touchId) {
         }
     }
 
-    if (phase == TouchPhase::Ended && st.maxTravel <= kTapSlop) {
+    if (phase == TouchPhase::Ended && st.maxTravel <= kTapSlop && !st.noTap) {
         std::vector<Ref<DisplayObject>> hits;
         for (auto* o : hitList(x, y)) hits.emplace_back(o);
         TapEvent tap{x, y, 1, nullptr};

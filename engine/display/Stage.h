@@ -37,6 +37,8 @@ class Stage {
     void touch(TouchPhase phase, double x, double y, int touchId = 0);
     void setFocus(DisplayObject* obj, int touchId = 0);  // null clears
     DisplayObject* focus(int touchId = 0) const;
+    // The touch ends without a tap wherever it lifts: a scroll view claims a touch that became a drag.
+    void keepFromTapping(int touchId = 0);
     // Objects under the point, top-most first; stops at a visible touch blocker (which is included).
     std::vector<DisplayObject*> hitList(double x, double y);
 
@@ -45,6 +47,7 @@ class Stage {
         double xStart = 0, yStart = 0;
         double maxTravel = 0;
         Ref<DisplayObject> focus;
+        bool noTap = false;
     };
     bool collect(DisplayObject& obj, const Transform& parentToCanvas, double x, double y,
                  std::vector<DisplayObject*>& out);

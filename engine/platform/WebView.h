@@ -46,7 +46,11 @@ class WebView {
     virtual void onClosed() {}
 
   private:
-    bool ask(const WebViewEvent& e) { return listener_ ? listener_(e) : true; }
+    // A copy is called: the listener may replace or clear itself from inside its own call.
+    bool ask(const WebViewEvent& e) {
+        Listener l = listener_;
+        return l ? l(e) : true;
+    }
     Listener listener_;
     bool open_ = false;
     std::string url_;

@@ -1,0 +1,349 @@
+// The leaderboard panel. Layout, top down, all measured from the panel (LeaderboardLayout): the dark
+// layer over the canvas; the light-grey panel; the header (H tall: the board's title with its
+// chooser triangle on the left, the close button on the right); a 5-unit strip; the rank box when the
+// player's rank lies outside the list (above 30); then the scroll view with one row per entry, rows R
+// tall and G apart, the player's own row light green. The chooser opens over the panel from the
+// title. Every request carries a number; only the newest request's replies build anything.
+//
+// Entries come from outside: a field of the wrong kind shows as empty (a name "No Name", a score 0),
+// an avatar id that is not a plain id (or names no picture we ship) shows the first avatar.
+#include "services/online/LeaderboardPanel.h"
+
+#include <cmath>
+
+#include "app/App.h"
+#include "app/Events.h"
+#include "engine/display/Canvas.h"
+#include "engine/display/Display.h"
+#include "engine/display/ScrollView.h"
+#include "services/online/GameServerClient.h"
+#include "utilities/Format.h"
+#include "utilities/JsonFiles.h"
+#include "utilities/Widgets.h"
+
+namespace slots {
+
+using namespace engine;
+
+namespace {
+
+const Color kLightGrey{0.90f, 0.91f, 0.93f, 1};
+const Color kDarkGrey{0.20f, 0.22f, 0.26f, 1};
+const Color kDarkerGrey{0.13f, 0.14f, 0.17f, 1};
+const Color kMidGrey{0.45f, 0.47f, 0.50f, 1};
+const Color kText{0.18f, 0.19f, 0.22f, 1};
+const Color kOwnRow{0.74f, 0.93f, 0.72f, 1};
+const Color kTitle{0.96f, 0.96f, 0.97f, 1};
+
+const char* kBoards[] = {"daily", "weekly", "monthly", "alltime"};
+
+bool plainId(const std::string& id) {
+    if (id.empty() || id.size() > 40) return false;
+    for (char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
+}
+
+std::string textOf(const Json& entry, const char* key) {
+    const auto it = entry.find(key);
+    if (it == entry.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return numberText(it->get<double>());
+    return {};
+}
+
+double scoreOf(const Json& entry) {
+    const auto it = entry.find("score");
+    if (it == entry.end()) return 0;
+    if (it->is_number()) return it->get<double>();
+    if (it->is_string()) {
+        const std::string t = it->get<std::string>();
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        if (!t.empty() && end == t.c_str() + t.size() && std::isfinite(v)) return v;
+    }
+    return 0;
+}
+
+Text& label(Group& parent, const std::string& text, double x, double y, const char* font, double size, Color c) {
+    Text& t = newText(parent, text, x, y, font, size);
+    t.fill = Paint::solid(c);
+    return t;
+}
+
+}  // namespace
+
+LeaderboardLayout LeaderboardLayout::forCanvas(double canvasW, double canvasH) {
+    LeaderboardLayout l;
+    l.canvasW = canvasW, l.canvasH = canvasH;
+    l.panelW = 0.85 * canvasW;
+    l.panelH = 0.85 * canvasH;
+    l.left = (canvasW - l.panelW) / 2;
+    l.top = 0.03 * canvasH;
+    l.H = std::ceil(0.07 * l.panelH);
+    l.R = 1.5 * l.H;
+    l.G = std::ceil(0.10 * l.R);
+    return l;
+}
+
+std::string boardTitle(const std::string& board) {
+    if (board == "daily") return "Daily Leaders";
+    if (board == "weekly") return "Weekly Leaders";
+    if (board == "monthly") return "Monthly Leaders";
+    if (board == "alltime") return "All Time";
+    return {};
+}
+
+LeaderboardPanel::LeaderboardPanel(App& app, std::string baseUrl, std::string segment)
+    : app_(app),
+      base_(std::move(baseUrl)),
+      segment_(std::move(segment)),
+      layout_(LeaderboardLayout::forCanvas(kCanvasWidth, kCanvasHeight)) {}
+
+LeaderboardPanel::~LeaderboardPanel() {
+    remove();
+}
+
+void LeaderboardPanel::remove() {
+    if (root_) root_->removeSelf();
+    root_.reset();
+    chooser_.reset();
+    rows_ = 0;
+}
+
+void LeaderboardPanel::show(const std::string& board, bool verbose) {
+    if (app_.isExiting) return;
+    if (boardTitle(board).empty()) {
+        app_.log.line("leaderboards: no board named " + board);
+        return;
+    }
+    if (verbose) app_.rt.toasts().show("Loading highscores...", 2000);
+    remove();
+    const uint64_t request = ++request_;
+    const double rank = app_.storeTable.get(store::currentRank);
+    if (rank <= kRankThreshold && rank != -1) {
+        // Near the top the boards may lag behind the player: the server builds them afresh first.
+        auto alive = life_.watch();
+        app_.rt.http().send(
+            serverRequest(HttpMethod::Get, base_ + "/crons/create_json.php?updateTable=" + segment_),
+            [this, alive, request, board](const HttpResponse& reply) {
+                if (alive.expired() || request != request_) return;
+                if (reply.transportError) {
+                    app_.rt.toasts().show("Error - please try again later", 2500);
+                    return;
+                }
+                fetchBoard(request, board);
+            });
+        return;
+    }
+    fetchBoard(request, board);
+}
+
+void LeaderboardPanel::fetchBoard(uint64_t request, const std::string& board) {
+    auto alive = life_.watch();
+    app_.rt.http().send(
+        serverRequest(HttpMethod::Get, base_ + "/get/" + segment_ + "/leaderboard/" + board + "/"),
+        [this, alive, request, board](const HttpResponse& reply) {
+            if (alive.expired() || request != request_) return;
+            if (reply.transportError) {
+                app_.rt.toasts().show("Error - please try again later", 2500);
+                return;
+            }
+            const std::optional<Json> data = parseJson(reply.body);
+            if (data) traceReply(app_, "JSON LEADERBOARD DATA RESPONSE", reply.body);
+            build(board, data ? &*data : nullptr);
+        });
+}
+
+void LeaderboardPanel::build(const std::string& board, const Json* data) {
+    remove();
+    board_ = board;
+    const LeaderboardLayout& L = layout_;
+    const double right = L.left + L.panelW;
+    Group& root = newGroup(app_.rt.systemLayer());
+    root.id = "leaderboard";
+    root.blocksTouchesBelow = true;
+    root_ = &root;
+    // The panel goes under the toasts and the native alert, which keep to the front of this layer.
+    root.toBack();
+
+    Rect& dim = newRect(root, L.canvasW / 2, L.canvasH / 2, L.canvasW, L.canvasH);
+    dim.id = "leaderboardDim";
+    dim.setFillColor(0, 0, 0, 0.7f);
+    dim.onTouch([](const TouchEvent&) { return true; });
+    dim.onTap([this](const TapEvent&) {
+        close();
+        return true;
+    });
+
+    // A soft shadow lifts the panel off the dimmed game.
+    RoundedRect& shadow = newRoundedRect(root, L.canvasW / 2, L.top + L.panelH / 2 + 6, L.panelW + 8, L.panelH + 8, 14);
+    shadow.setFillColor(0, 0, 0, 0.35f);
+    RoundedRect& panel = newRoundedRect(root, L.canvasW / 2, L.top + L.panelH / 2, L.panelW, L.panelH, 10);
+    panel.id = "leaderboardPanel";
+    panel.fill = Paint::vertical({0.94f, 0.95f, 0.96f, 1}, {0.85f, 0.86f, 0.89f, 1});
+    panel.onTouch([](const TouchEvent&) { return true; });
+    panel.onTap([](const TapEvent&) { return true; });
+
+    // The header: rounded at the top like the panel, square where it meets the strip.
+    RoundedRect& header = newRoundedRect(root, L.canvasW / 2, L.top + L.H / 2, L.panelW, L.H, 10);
+    header.fill = Paint::vertical({0.27f, 0.29f, 0.34f, 1}, kDarkGrey);
+    Rect& headerFoot = newRect(root, L.canvasW / 2, L.top + L.H * 0.75, L.panelW, L.H / 2);
+    headerFoot.fill = Paint::vertical({0.235f, 0.255f, 0.30f, 1}, kDarkGrey);
+
+    Group& chooserButton = newGroup(root);
+    chooserButton.id = "leaderboardBoards";
+    Text& title = label(chooserButton, boardTitle(board), L.left + 10, L.top + L.H / 2, "system-bold", 0.6 * L.H, kTitle);
+    title.id = "leaderboardTitle";
+    title.anchorX = 0;
+    // The triangle: a square turned on its corner, its upper half cut away by a container.
+    const double side = 0.2 * L.H, tri = side * std::sqrt(2.0);
+    const double triX = L.left + 10 + title.width() + 0.25 * L.H + tri / 2;
+    Container& triangle = newContainer(chooserButton, tri, tri / 2);
+    triangle.x = triX, triangle.y = L.top + L.H / 2 + tri / 4;
+    Rect& square = newRect(triangle, 0, -tri / 4, side, side);
+    square.rotation = 45;
+    square.setFillColor(kLightGrey.r, kLightGrey.g, kLightGrey.b);
+    // The whole title and its triangle answer the tap, not only the letters.
+    const double hitW = triX + tri - L.left;
+    Rect& hit = newRect(chooserButton, L.left + hitW / 2, L.top + L.H / 2, hitW, L.H);
+    hit.fill = Paint::none();
+    hit.isHitTestable = true;
+    chooserButton.onTap([this](const TapEvent&) {
+        toggleChooser();
+        return true;
+    });
+
+    const double closeW = 0.1 * L.panelW, closeH = 0.75 * L.H;
+    Group& closeButton = newGroup(root);
+    closeButton.id = "leaderboardClose";
+    RoundedRect& closeBox = newRoundedRect(closeButton, right - 10 - closeW / 2, L.top + L.H / 2, closeW, closeH, 8);
+    closeBox.fill = Paint::vertical({0.96f, 0.96f, 0.97f, 1}, {0.80f, 0.81f, 0.84f, 1});
+    label(closeButton, "X", closeBox.x, closeBox.y, "system-bold", 0.5 * L.H, kDarkerGrey).align = TextAlign::Center;
+    closeButton.onTap([this](const TapEvent&) {
+        close();
+        return true;
+    });
+
+    Rect& strip = newRect(root, L.canvasW / 2, L.top + L.H + 2.5, L.panelW, 5);
+    strip.setFillColor(kDarkerGrey.r, kDarkerGrey.g, kDarkerGrey.b);
+
+    const double rank = app_.storeTable.get(store::currentRank);
+    double listTop = L.top + L.H + 5;
+    double listHeight = L.panelH - L.H - 5;
+    if (rank > kRankThreshold) {
+        const double boxTop = listTop + L.G;
+        Group& box = newGroup(root);
+        box.id = "leaderboardRank";
+        RoundedRect& frame = newRoundedRect(box, L.canvasW / 2, boxTop + L.H / 2, 0.95 * L.panelW, L.H, 8);
+        frame.fill = Paint::vertical({1, 0.97f, 0.86f, 1}, {0.99f, 0.89f, 0.62f, 1});
+        frame.strokeWidth = 2;
+        frame.setStrokeColor(0.85f, 0.66f, 0.25f, 1);
+        Text& t = label(box, "CURRENT RANK: " + comma_value(rank), L.canvasW / 2, boxTop + L.H / 2, "system-bold",
+                        0.4 * L.H, {0, 0, 0, 1});
+        t.id = "leaderboardRankText";
+        t.align = TextAlign::Center;
+        listTop = boxTop + L.H + L.G;
+        listHeight = L.panelH - L.H - 5 - L.H - 2 * L.G;
+    }
+
+    ScrollViewOptions o;
+    o.width = L.panelW;
+    o.height = listHeight;
+    ScrollView& list = newScrollView(root, app_.rt.frames(), L.left, listTop, o);
+    list.id = "leaderboardList";
+    const Json* entries = nullptr;
+    if (data && data->is_object())
+        if (auto it = data->find("leaderboardData"); it != data->end() && it->is_array()) entries = &*it;
+    size_t position = 0;
+    if (entries)
+        for (const Json& entry : *entries) {
+            if (position == kMaxRows) break;
+            if (!entry.is_object()) continue;
+            addRow(list.content(), entry, ++position, L.panelW);
+        }
+    rows_ = position;
+    list.setScrollHeight(static_cast<double>(position) * (L.R + L.G) + L.G);
+}
+
+void LeaderboardPanel::addRow(Group& column, const Json& entry, size_t position, double width) {
+    const LeaderboardLayout& L = layout_;
+    const double rowW = 0.95 * width, R = L.R;
+    const double rowLeft = (width - rowW) / 2;
+    const double rowTop = static_cast<double>(position - 1) * (R + L.G) + L.G;
+    Group& row = newGroup(column);
+    row.id = "leaderboardRow" + std::to_string(position);
+
+    Rect& shadow = newRect(row, width / 2, rowTop + R + 0.02 * R, rowW - 6, 0.08 * R);
+    shadow.fill = Paint::vertical({0.35f, 0.36f, 0.40f, 0.55f}, {0.35f, 0.36f, 0.40f, 0});
+    RoundedRect& card = newRoundedRect(row, width / 2, rowTop + R / 2, rowW, R, 5);
+    const bool own = textOf(entry, "deviceID") == app_.storeTable.get(store::deviceID);
+    card.fill = Paint::solid(own ? kOwnRow : Color{1, 1, 1, 1});
+    card.id = own ? "leaderboardOwnRow" : "";
+
+    std::string avatar = textOf(entry, "avatar");
+    if (!plainId(avatar)) avatar = "0";
+    Image* picture = &newImage(row, "images/myprofile/avatars/" + avatar + ".png");
+    if (picture->width() <= 0) {
+        picture->removeSelf();
+        picture = &newImage(row, "images/myprofile/avatars/0.png");
+    }
+    picture->anchorX = 0, picture->anchorY = 0;
+    picture->x = rowLeft, picture->y = rowTop;
+    fitImage(*picture, R, R, true);
+
+    const double textX = rowLeft + R + 0.02 * rowW;
+    std::string name = textOf(entry, "username");
+    if (name.empty()) name = "No Name";
+    Text& nameText = label(row, name, textX, rowTop + 0.35 * R, "system-bold", 0.18 * R, kText);
+    nameText.setWrapWidth(0.6 * rowW);
+    nameText.anchorX = 0;
+    Text& score = label(row, comma_value(scoreOf(entry)), textX, rowTop + 0.65 * R, "system-bold", 0.18 * R, kMidGrey);
+    score.anchorX = 0;
+    Text& place = label(row, std::to_string(position), rowLeft + rowW - 0.02 * rowW, rowTop + R / 2, "system-bold",
+                        0.25 * R, kText);
+    place.anchorX = 1;
+    place.align = TextAlign::Right;
+}
+
+void LeaderboardPanel::toggleChooser() {
+    if (chooser_) {
+        chooser_->removeSelf();
+        chooser_.reset();
+        return;
+    }
+    if (!root_) return;
+    const LeaderboardLayout& L = layout_;
+    Group& chooser = newGroup(*root_);
+    chooser.id = "leaderboardChooser";
+    chooser_ = &chooser;
+    int k = 0;
+    for (const char* board : kBoards) {
+        ++k;
+        const double itemTop = L.top + 4 + k * L.H;
+        Group& item = newGroup(chooser);
+        item.id = std::string("leaderboardChoice-") + board;
+        Rect& box = newRect(item, L.left + L.panelW / 4, itemTop + L.H / 2, L.panelW / 2, L.H);
+        box.fill = Paint::vertical({0.27f, 0.29f, 0.34f, 1}, kDarkGrey);
+        box.strokeWidth = 2;
+        box.setStrokeColor(0.08f, 0.08f, 0.10f, 1);
+        Text& t = label(item, boardTitle(board), L.left + 10, itemTop + L.H / 2, "system-bold", 0.5 * L.H,
+                        board == board_ ? Color{1, 0.85f, 0.4f, 1} : kTitle);
+        t.anchorX = 0;
+        const std::string chosen = board;
+        item.onTap([this, chosen](const TapEvent&) {
+            if (chooser_) chooser_->removeSelf();
+            chooser_.reset();
+            show(chosen, false);
+            return true;
+        });
+    }
+}
+
+void LeaderboardPanel::close() {
+    if (!root_) return;
+    remove();
+    app_.rt.events().emit(kAdListener, AdListenerEvent{"inter", "show"});
+}
+
+}  // namespace slots

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/Lifetime.h"
+#include "engine/display/DisplayObject.h"
+
+namespace slots {
+
+struct App;
+
+// The panel's measures, all derived from the canvas: the panel is 85 % of it each way, its top at
+// 3 % of the height; the header H, a row R and the gap between rows G follow from the panel.
+struct LeaderboardLayout {
+    double canvasW = 0, canvasH = 0;
+    double panelW = 0, panelH = 0, left = 0, top = 0;
+    double H = 0, R = 0, G = 0;
+    static LeaderboardLayout forCanvas(double canvasW, double canvasH);
+};
+
+// "Daily Leaders", "Weekly Leaders", "Monthly Leaders", "All Time"; empty for an unknown board.
+std::string boardTitle(const std::string& board);
+
+// `showLeaderboards`: one panel at a time, drawn above everything (the runtime's system layer, under
+// its toasts and alerts), outside the scene overlays. A request removes the panel on screen at once
+// and the new one is built when the board's reply comes; replies to a request that a newer one
+// replaced are dropped, so the newest request wins.
+class LeaderboardPanel {
+  public:
+    static constexpr double kRankThreshold = 30;
+    static constexpr size_t kMaxRows = 100;  // a board is the best 100; more is never drawn
+
+    LeaderboardPanel(App& app, std::string baseUrl, std::string segment);
+    ~LeaderboardPanel();
+
+    void show(const std::string& board, bool verbose);
+    void close();  // removes the panel and asks for an interstitial
+
+    bool isShown() const { return static_cast<bool>(root_); }
+    const std::string& board() const { return board_; }
+    bool chooserOpen() const { return static_cast<bool>(chooser_); }
+    size_t rowCount() const { return rows_; }
+    engine::Group* view() const { return root_.get(); }
+
+  private:
+    void fetchBoard(uint64_t request, const std::string& board);
+    void build(const std::string& board, const nlohmann::ordered_json* data);
+    void addRow(engine::Group& column, const nlohmann::ordered_json& entry, size_t position, double width);
+    void toggleChooser();
+    void remove();
+
+    App& app_;
+    std::string base_, segment_;
+    LeaderboardLayout layout_;
+    uint64_t request_ = 0;  // the newest request; replies to older ones are dropped
+    std::string board_;
+    size_t rows_ = 0;
+    engine::Ref<engine::Group> root_;
+    engine::Ref<engine::Group> chooser_;
+    engine::Lifetime life_;
+};
+
+}  // namespace slots
