@@ -186,7 +186,8 @@ void ScrollView::step(const FrameEvent& f) {
     if (offsetX_ != beforeX || offsetY_ != beforeY) place();
 }
 
-ScrollView& newScrollView(Group& parent, FrameTicks& frames, double x, double y, const ScrollViewOptions& options) {
+ScrollView& newScrollView(Group& parent, FrameTicks& frames, double x, double y,
+                          const ScrollViewOptions& options) {
     ScrollView& view = parent.insert(std::make_unique<ScrollView>(frames, options));
     view.x = x, view.y = y;
     return view;

@@ -5,14 +5,14 @@
 namespace engine {
 
 struct ScrollViewOptions {
-    double width = 0, height = 0;                 // the visible window, canvas units
-    double scrollWidth = 0, scrollHeight = 0;     // the content's size; 0: the window's
-    bool verticalScroll = true;                   // which ways the finger may move the content
+    double width = 0, height = 0;              // the visible window, canvas units
+    double scrollWidth = 0, scrollHeight = 0;  // the content's size; 0: the window's
+    bool verticalScroll = true;                // which ways the finger may move the content
     bool horizontalScroll = false;
-    Paint background = Paint::none();             // filled behind the content; none: see-through
-    double friction = 0.95;                       // share of a fling's speed kept per 1/60 s
-    bool elastic = true;                          // pulled past an end it gives, then springs back
-    double dragThreshold = 8;                     // units the finger moves before the content follows
+    Paint background = Paint::none();  // filled behind the content; none: see-through
+    double friction = 0.95;            // share of a fling's speed kept per 1/60 s
+    bool elastic = true;               // pulled past an end it gives, then springs back
+    double dragThreshold = 8;          // units the finger moves before the content follows
 };
 
 // A window onto content larger than itself, moved by the finger: a Container (which clips) holding a
@@ -65,6 +65,7 @@ class ScrollView : public Container {
 };
 
 // A scroll view inserted on top of `parent` with its top-left corner at (x, y).
-ScrollView& newScrollView(Group& parent, FrameTicks& frames, double x, double y, const ScrollViewOptions& options);
+ScrollView& newScrollView(Group& parent, FrameTicks& frames, double x, double y,
+                          const ScrollViewOptions& options);
 
 }  // namespace engine

@@ -173,7 +173,9 @@ std::string GameServerClient::scoreBody() const {
     auto& scenes = app_.rt.scenes();
     if (scenes.getVariable("swtichAccount") == true) {
         const Json old = scenes.getVariable("oldAcountID");
-        body += field("oldAcountID", old.is_string() ? old.get<std::string>() : old.is_null() ? "" : old.dump());
+        body += field("oldAcountID", old.is_string() ? old.get<std::string>()
+                                     : old.is_null() ? ""
+                                                     : old.dump());
     }
     return body;
 }
@@ -208,7 +210,8 @@ void GameServerClient::restoreUsersData() {
         if (decoded) app_.log.line(print_r(*decoded));
         if (reply.transportError || !decoded || !decoded->is_object()) return;
         mergeRestored(*decoded);
-        if (auto* machine = dynamic_cast<Machine*>(app_.rt.scenes().currentScene())) machine->updateEverything();
+        if (auto* machine = dynamic_cast<Machine*>(app_.rt.scenes().currentScene()))
+            machine->updateEverything();
         app_.saveStore();
     });
 }
@@ -256,8 +259,8 @@ void GameServerClient::mergeRestored(const Json& record) {
 
 void GameServerClient::getMachineConfigs() {
     if (app_.isExiting) return;
-    const std::string url =
-        base_ + "/get/" + segment_ + "/machineconfigs/" + pathSegment(app_.storeTable.get(store::deviceID)) + "/";
+    const std::string url = base_ + "/get/" + segment_ + "/machineconfigs/" +
+                            pathSegment(app_.storeTable.get(store::deviceID)) + "/";
     send(serverRequest(engine::HttpMethod::Get, url), [this](const engine::HttpResponse& reply) {
         if (reply.body.empty()) {
             if (app_.isDebug) app_.log.line("No response from server. Check internet connection.");
@@ -284,19 +287,22 @@ void GameServerClient::getMachineConfigs() {
 
 void GameServerClient::currentRank(double score) {
     if (app_.isExiting) return;
-    const std::string url = base_ + "/get/" + segment_ + "/currentrank/" + pathSegment(wholeNumberText(score)) + "/";
+    const std::string url =
+        base_ + "/get/" + segment_ + "/currentrank/" + pathSegment(wholeNumberText(score)) + "/";
     send(serverRequest(engine::HttpMethod::Get, url), [this](const engine::HttpResponse& reply) {
         traceReply(app_, "GET USERS RANK RESPONSE", reply.body);
         const std::optional<double> rank = decimalNumber(reply.body);
         if (reply.transportError || !rank) return;
         app_.storeTable.set(store::currentRank, *rank);
-        app_.rt.toasts().show("NEW LEADERBOARD RANK: \n#" + number_format(*rank, 0), 2500, engine::ToastAlign::Left);
+        app_.rt.toasts().show("NEW LEADERBOARD RANK: \n#" + number_format(*rank, 0), 2500,
+                              engine::ToastAlign::Left);
         app_.saveStore();
     });
 }
 
 std::string GameServerClient::supportUrl() const {
-    return base_ + "/get/" + segment_ + "/webviewsupport/" + pathSegment(app_.storeTable.get(store::deviceID)) + "/";
+    return base_ + "/get/" + segment_ + "/webviewsupport/" +
+           pathSegment(app_.storeTable.get(store::deviceID)) + "/";
 }
 
 void GameServerClient::showSupportOverlay() {

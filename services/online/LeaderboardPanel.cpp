@@ -65,7 +65,8 @@ double scoreOf(const Json& entry) {
     return 0;
 }
 
-Text& label(Group& parent, const std::string& text, double x, double y, const char* font, double size, Color c) {
+Text& label(Group& parent, const std::string& text, double x, double y, const char* font, double size,
+            Color c) {
     Text& t = newText(parent, text, x, y, font, size);
     t.fill = Paint::solid(c);
     return t;
@@ -177,7 +178,8 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     });
 
     // A soft shadow lifts the panel off the dimmed game.
-    RoundedRect& shadow = newRoundedRect(root, L.canvasW / 2, L.top + L.panelH / 2 + 6, L.panelW + 8, L.panelH + 8, 14);
+    RoundedRect& shadow =
+        newRoundedRect(root, L.canvasW / 2, L.top + L.panelH / 2 + 6, L.panelW + 8, L.panelH + 8, 14);
     shadow.setFillColor(0, 0, 0, 0.35f);
     RoundedRect& panel = newRoundedRect(root, L.canvasW / 2, L.top + L.panelH / 2, L.panelW, L.panelH, 10);
     panel.id = "leaderboardPanel";
@@ -193,7 +195,8 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
 
     Group& chooserButton = newGroup(root);
     chooserButton.id = "leaderboardBoards";
-    Text& title = label(chooserButton, boardTitle(board), L.left + 10, L.top + L.H / 2, "system-bold", 0.6 * L.H, kTitle);
+    Text& title = label(chooserButton, boardTitle(board), L.left + 10, L.top + L.H / 2, "system-bold",
+                        0.6 * L.H, kTitle);
     title.id = "leaderboardTitle";
     title.anchorX = 0;
     // The triangle: a square turned on its corner, its upper half cut away by a container.
@@ -217,9 +220,11 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     const double closeW = 0.1 * L.panelW, closeH = 0.75 * L.H;
     Group& closeButton = newGroup(root);
     closeButton.id = "leaderboardClose";
-    RoundedRect& closeBox = newRoundedRect(closeButton, right - 10 - closeW / 2, L.top + L.H / 2, closeW, closeH, 8);
+    RoundedRect& closeBox =
+        newRoundedRect(closeButton, right - 10 - closeW / 2, L.top + L.H / 2, closeW, closeH, 8);
     closeBox.fill = Paint::vertical({0.96f, 0.96f, 0.97f, 1}, {0.80f, 0.81f, 0.84f, 1});
-    label(closeButton, "X", closeBox.x, closeBox.y, "system-bold", 0.5 * L.H, kDarkerGrey).align = TextAlign::Center;
+    label(closeButton, "X", closeBox.x, closeBox.y, "system-bold", 0.5 * L.H, kDarkerGrey).align =
+        TextAlign::Center;
     closeButton.onTap([this](const TapEvent&) {
         close();
         return true;
@@ -239,8 +244,8 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
         frame.fill = Paint::vertical({1, 0.97f, 0.86f, 1}, {0.99f, 0.89f, 0.62f, 1});
         frame.strokeWidth = 2;
         frame.setStrokeColor(0.85f, 0.66f, 0.25f, 1);
-        Text& t = label(box, "CURRENT RANK: " + comma_value(rank), L.canvasW / 2, boxTop + L.H / 2, "system-bold",
-                        0.4 * L.H, {0, 0, 0, 1});
+        Text& t = label(box, "CURRENT RANK: " + comma_value(rank), L.canvasW / 2, boxTop + L.H / 2,
+                        "system-bold", 0.4 * L.H, {0, 0, 0, 1});
         t.id = "leaderboardRankText";
         t.align = TextAlign::Center;
         listTop = boxTop + L.H + L.G;
@@ -298,10 +303,11 @@ void LeaderboardPanel::addRow(Group& column, const Json& entry, size_t position,
     Text& nameText = label(row, name, textX, rowTop + 0.35 * R, "system-bold", 0.18 * R, kText);
     nameText.setWrapWidth(0.6 * rowW);
     nameText.anchorX = 0;
-    Text& score = label(row, comma_value(scoreOf(entry)), textX, rowTop + 0.65 * R, "system-bold", 0.18 * R, kMidGrey);
+    Text& score =
+        label(row, comma_value(scoreOf(entry)), textX, rowTop + 0.65 * R, "system-bold", 0.18 * R, kMidGrey);
     score.anchorX = 0;
-    Text& place = label(row, std::to_string(position), rowLeft + rowW - 0.02 * rowW, rowTop + R / 2, "system-bold",
-                        0.25 * R, kText);
+    Text& place = label(row, std::to_string(position), rowLeft + rowW - 0.02 * rowW, rowTop + R / 2,
+                        "system-bold", 0.25 * R, kText);
     place.anchorX = 1;
     place.align = TextAlign::Right;
 }
