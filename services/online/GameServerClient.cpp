@@ -168,7 +168,12 @@ std::string GameServerClient::scoreBody() const {
     body += field("score", wholeNumberText(s.credits()));
     body += field("username", s.username());
     body += field("appName", segment_);
-    body += field("userData", Json{{"level", s.level()}}.dump());
+    // A whole level goes as a whole number ({"level":7}, never 7.0).
+    const double level = s.level();
+    const Json levelValue = level == std::floor(level) && std::fabs(level) < 9.0e15
+                                ? Json(static_cast<int64_t>(level))
+                                : Json(level);
+    body += field("userData", Json{{"level", levelValue}}.dump());
     body += field("avatar", avatarId(s.avatar()));
     auto& scenes = app_.rt.scenes();
     if (scenes.getVariable("swtichAccount") == true) {
