@@ -176,8 +176,19 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         if (!numbers(1)) return false;
         if (n[0] < 0) return error = "'wait' needs a time of 0 or more", false;
         if (!duration(n[0])) return false;
-        if (beforeWait_) beforeWait_(n[0]);
-        rt_.advance(n[0]);
+        if (!beforeWait_) {
+            rt_.advance(n[0]);
+        } else {
+            // A reply may send the next request (a submission's reply asks for the board): every
+            // frame of the wait first gives what is in flight its moment to answer.
+            const double end = rt_.now() + n[0];
+            beforeWait_(n[0]);
+            while (rt_.now() + Runtime::kFrameMs <= end + 1e-6) {
+                rt_.stepFrame();
+                beforeWait_(end - rt_.now());
+            }
+            rt_.advance(end - rt_.now());
+        }
     } else if (cmd == "tap") {
         if (!numbers(2)) return false;
         rt_.tap(n[0], n[1]);

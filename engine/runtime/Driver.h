@@ -28,7 +28,8 @@ class Driver {
     // ends), so that those two set up the run the game starts into. `start` gets the seed given.
     void setStart(std::function<void(std::optional<uint64_t> seed)> fn) { start_ = std::move(fn); }
     void ensureStarted();
-    // Runs before every `wait` with its length (the headless shell lets network replies arrive).
+    // Runs before every `wait` with its length, and before each of its frames with what is left of it
+    // (the headless shell lets network replies arrive, also those to requests a reply sent).
     void setBeforeWait(std::function<void(double ms)> fn) { beforeWait_ = std::move(fn); }
 
     int run(std::istream& script, std::ostream& err);           // 0 when every line ran, 2 otherwise

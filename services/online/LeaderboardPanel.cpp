@@ -36,6 +36,13 @@ const Color kOwnRow{0.74f, 0.93f, 0.72f, 1};
 const Color kTitle{0.96f, 0.96f, 0.97f, 1};
 
 const char* kBoards[] = {"daily", "weekly", "monthly", "alltime"};
+const char* kTitleFont =
+    "Bebas Neue";  // the game's condensed display face: titles fit the chooser's half width
+
+// The first three places sit on a gold, a silver and a bronze disc.
+const Paint kMedals[] = {Paint::radial({1, 0.93f, 0.55f, 1}, {0.88f, 0.62f, 0.10f, 1}),
+                         Paint::radial({0.96f, 0.97f, 0.99f, 1}, {0.62f, 0.65f, 0.70f, 1}),
+                         Paint::radial({0.98f, 0.78f, 0.58f, 1}, {0.70f, 0.42f, 0.20f, 1})};
 
 bool plainId(const std::string& id) {
     if (id.empty() || id.size() > 40) return false;
@@ -195,20 +202,24 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
 
     Group& chooserButton = newGroup(root);
     chooserButton.id = "leaderboardBoards";
-    Text& title = label(chooserButton, boardTitle(board), L.left + 10, L.top + L.H / 2, "system-bold",
+    Text& title = label(chooserButton, boardTitle(board), L.left + 10, L.top + L.H / 2 + 2, kTitleFont,
                         0.6 * L.H, kTitle);
     title.id = "leaderboardTitle";
     title.anchorX = 0;
-    // The triangle: a square turned on its corner, its upper half cut away by a container.
-    const double side = 0.2 * L.H, tri = side * std::sqrt(2.0);
-    const double triX = L.left + 10 + title.width() + 0.25 * L.H + tri / 2;
-    Container& triangle = newContainer(chooserButton, tri, tri / 2);
-    triangle.x = triX, triangle.y = L.top + L.H / 2 + tri / 4;
-    Rect& square = newRect(triangle, 0, -tri / 4, side, side);
-    square.rotation = 45;
-    square.setFillColor(kLightGrey.r, kLightGrey.g, kLightGrey.b);
+    // The triangle, pointing down: rows of a line, each narrower than the one above.
+    const double side = 0.2 * L.H, triH = side * std::sqrt(3.0) / 2;
+    const double triLeft = L.left + 10 + title.width() + 0.2 * L.H, triTop = L.top + L.H / 2 - triH / 2 + 2;
+    Group& triangle = newGroup(chooserButton);
+    for (double dy = 0.5; dy < triH; dy += 1) {
+        const double half = side / 2 * (1 - dy / triH);
+        Line& row =
+            newLine(triangle, triLeft + side / 2 - half, triTop + dy, triLeft + side / 2 + half, triTop + dy);
+        row.strokeWidth = 1.2;
+        row.setStrokeColor(kLightGrey.r, kLightGrey.g, kLightGrey.b);
+    }
+    const double triX = triLeft, tri = side;
     // The whole title and its triangle answer the tap, not only the letters.
-    const double hitW = triX + tri - L.left;
+    const double hitW = triX + tri + 10 - L.left;
     Rect& hit = newRect(chooserButton, L.left + hitW / 2, L.top + L.H / 2, hitW, L.H);
     hit.fill = Paint::none();
     hit.isHitTestable = true;
@@ -310,6 +321,13 @@ void LeaderboardPanel::addRow(Group& column, const Json& entry, size_t position,
                         "system-bold", 0.25 * R, kText);
     place.anchorX = 1;
     place.align = TextAlign::Right;
+    if (position <= 3) {
+        Circle& medal = newCircle(row, place.x - place.width() / 2, place.y, 0.16 * R);
+        medal.fill = kMedals[position - 1];
+        medal.strokeWidth = 2;
+        medal.setStrokeColor(1, 1, 1, 0.9f);
+        place.toFront();
+    }
 }
 
 void LeaderboardPanel::toggleChooser() {
@@ -333,7 +351,7 @@ void LeaderboardPanel::toggleChooser() {
         box.fill = Paint::vertical({0.27f, 0.29f, 0.34f, 1}, kDarkGrey);
         box.strokeWidth = 2;
         box.setStrokeColor(0.08f, 0.08f, 0.10f, 1);
-        Text& t = label(item, boardTitle(board), L.left + 10, itemTop + L.H / 2, "system-bold", 0.5 * L.H,
+        Text& t = label(item, boardTitle(board), L.left + 10, itemTop + L.H / 2, kTitleFont, 0.5 * L.H,
                         board == board_ ? Color{1, 0.85f, 0.4f, 1} : kTitle);
         t.anchorX = 0;
         const std::string chosen = board;
