@@ -33,6 +33,9 @@ class WebView {
     bool navigate(const std::string& url);  // the page asks for `url`; true when it was loaded
     void failLoad(const std::string& url, const std::string& message);  // a load that went wrong
     virtual void update() {}  // pumped once per frame on the event thread
+    // True for a form that shows the page on its own (a native window); the runtime's system layer
+    // then draws no stand-in for it.
+    virtual bool drawsItself() const { return false; }
 
     bool isOpen() const { return open_; }
     const std::string& url() const { return url_; }  // the page on show, empty before the first load

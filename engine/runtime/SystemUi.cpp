@@ -64,12 +64,13 @@ void SystemUi::sync(double nowMs) {
     }
     if (Group* g = alertGroup_.get()) g->toFront();
 
-    const std::string url = webView_.isOpen() ? webView_.url() + "\n" : std::string();
+    const bool standIn = webView_.isOpen() && !webView_.drawsItself();
+    const std::string url = standIn ? webView_.url() + "\n" : std::string();
     if (url != webUrl_) {
         if (webGroup_) webGroup_->removeSelf();
         webGroup_.reset();
         webUrl_ = url;
-        if (webView_.isOpen()) buildWebPanel();
+        if (standIn) buildWebPanel();
     }
     if (Group* g = webGroup_.get()) {
         g->toFront();

@@ -35,7 +35,11 @@
 #include "engine/net/CurlHttpClient.h"
 #include "engine/platform/DesktopAdNetwork.h"
 #include "engine/render/FramePacer.h"
+#include "engine/render/Geometry.h"
 #include "engine/render/SdlRenderer.h"
+#if SLOTS_HAVE_WEBKIT
+#include "engine/shell/NativeWebView.h"
+#endif
 
 namespace engine {
 
@@ -97,8 +101,25 @@ Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio)
 }
 
 // A window stands in for the phone: the desktop forms of the platform services.
-Backends windowBackends(const ShellOptions& o) {
+Backends windowBackends(const ShellOptions& o, SDL_Window* window) {
     Backends b = makeBackends(o, std::make_unique<SdlMixerAudio>());
+#if SLOTS_HAVE_WEBKIT
+    // A real page where GTK can open the display; the drawn stand-in otherwise. The page's window
+    // lies over the game's where the page's canvas rectangle is, as the letterbox puts it.
+    auto place = [window](const WebRect& r) -> std::optional<ScreenRect> {
+        int wx = 0, wy = 0, ww = 0, wh = 0;
+        SDL_GetWindowPosition(window, &wx, &wy);
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (ww <= 0 || wh <= 0) return std::nullopt;
+        const Letterbox box = Letterbox::fit(ww, wh, kCanvasWidth, kCanvasHeight);
+        return ScreenRect{wx + static_cast<int>(box.offsetX + r.x * box.scale),
+                          wy + static_cast<int>(box.offsetY + r.y * box.scale),
+                          static_cast<int>(r.width * box.scale), static_cast<int>(r.height * box.scale)};
+    };
+    if (auto page = NativeWebView::create(b.log, place)) b.webView = std::move(page);
+#else
+    (void)window;
+#endif
     useDesktopPlatform(b);
     for (const char* name : kGameAdNetworks)
         b.adNetworks.push_back(std::make_unique<DesktopAdNetwork>(name, b.log));
@@ -132,7 +153,7 @@ class WindowShell final : public Shell {
   public:
     WindowShell(const ShellOptions& o, SDL_Window* window)
         : window_(window),
-          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, windowBackends(o)),
+          rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, windowBackends(o, window)),
           renderer_(SdlRenderer::forWindow(window, rt_.assets())) {
         if (renderer_) rt_.stage().setTextMeasurer(&renderer_->textMeasurer());
     }
