@@ -71,6 +71,14 @@ TEST(GameServerNames, AppSegmentAvatarIdAndPathSegment) {
     EXPECT_EQ(slots::pathSegment(".."), "%2E%2E");
     EXPECT_EQ(slots::wholeNumberText(1500), "1500");
     EXPECT_EQ(slots::wholeNumberText(2e15), "2000000000000000");
+    // The panel's measures on the 720 x 1280 canvas.
+    const auto L = slots::LeaderboardLayout::forCanvas(720, 1280);
+    EXPECT_DOUBLE_EQ(L.panelW, 612);
+    EXPECT_DOUBLE_EQ(L.panelH, 1088);
+    EXPECT_DOUBLE_EQ(L.top, 38.4);
+    EXPECT_DOUBLE_EQ(L.H, 77);  // ceil(76.16)
+    EXPECT_DOUBLE_EQ(L.R, 115.5);
+    EXPECT_DOUBLE_EQ(L.G, 12);  // ceil(11.55)
 }
 
 TEST(GameServerClient, AScoreReachesTheDatabaseWithItsFieldsAsTheyWere) {
@@ -199,6 +207,22 @@ TEST(LeaderboardPanel, ShowsThePlayersOwnRowLightGreenAndTheRankBoxAbove30) {
     Launch::texts(*game.find("leaderboardRow37"), texts);  // the fourth player posted no name
     EXPECT_EQ(texts, (std::vector<std::string>{"No Name", "5,300", "37"}));
 
+    // Rows R tall and G apart from G below the list's top, 95 % of the panel wide, centred; the
+    // avatar fills the row's height at its left.
+    const auto L = slots::LeaderboardLayout::forCanvas(720, 1280);
+    const double listTop = L.top + L.H + 5 + L.G + L.H + L.G;
+    auto* row2 = dynamic_cast<engine::Group*>(game.find("leaderboardRow2"));
+    ASSERT_NE(row2, nullptr);
+    const engine::Bounds card = row2->child(1).contentBounds();
+    EXPECT_NEAR(card.yMin, listTop + (L.R + L.G) + L.G, 0.01);
+    EXPECT_NEAR(card.yMax - card.yMin, L.R, 0.01);
+    EXPECT_NEAR(card.xMax - card.xMin, 0.95 * L.panelW, 0.01);
+    EXPECT_NEAR((card.xMin + card.xMax) / 2, 360, 0.01);
+    const engine::Bounds avatar = row2->child(2).contentBounds();
+    EXPECT_NEAR(avatar.xMin, card.xMin, 0.01);
+    EXPECT_NEAR(avatar.yMin, card.yMin, 0.01);
+    EXPECT_NEAR(avatar.yMax - avatar.yMin, L.R, 0.01);
+
     // The list scrolls under the finger; the machine below never hears of it.
     auto* list = dynamic_cast<engine::ScrollView*>(game.find("leaderboardList"));
     ASSERT_NE(list, nullptr);
@@ -313,4 +337,26 @@ TEST(SupportOverlay, ClosesOnItsCloseLinkAndOnALoadError) {
     EXPECT_EQ(game.find("supportOverlay"), nullptr);
     EXPECT_EQ(game.toastTexts().back(), "Something went wrong! Check your connection.");
     game.settle();
+}
+
+// The machine asks for the rank after the reels stop on every twentieth spin outside free spins.
+TEST(GameServerClient, TheTwentiethSpinBringsTheRank) {
+    Server s;
+    s.post("other", 5000000, "Far Ahead");
+    Documents docs;
+    writeStore(docs.dir, {{"deviceID", "me"}, {"credits", 1000}, {"stats", {{"spins", 18}}}});
+    Launch game(docs.dir, s.url(), "me");
+    game.start();
+    auto spin = [&] {
+        game.tapId("spinButton");
+        for (int t = 0; t < 600 && game.core()->boolean.areReelsSpinning; ++t) game.rt.advance(100);
+        game.settle();
+    };
+    spin();  // the 19th
+    EXPECT_EQ(game.requestsTo("/currentrank/"), 0);
+    if (game.app.storeTable.freeSpins() > 0) GTEST_SKIP() << "the 19th spin won free spins";
+    spin();  // the 20th
+    EXPECT_EQ(game.requestsTo("/currentrank/"), 1);
+    EXPECT_EQ(game.app.storeTable.get(slots::store::currentRank), 2);
+    EXPECT_EQ(game.toastTexts().back(), "NEW LEADERBOARD RANK: \n#2");
 }

@@ -25,7 +25,8 @@ class CannedServer {
             const std::string* best = nullptr;
             size_t bestLength = 0;
             for (const auto& [prefix, body] : bodies_)
-                if (req.path.rfind(prefix, 0) == 0 && prefix.size() >= bestLength) best = &body, bestLength = prefix.size();
+                if (req.path.rfind(prefix, 0) == 0 && prefix.size() >= bestLength)
+                    best = &body, bestLength = prefix.size();
             if (best)
                 res.set_content(*best, "text/plain");
             else
@@ -111,15 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"OnlyAScore", R"({"score":2500})", {{"credits", 2500}}},
         RestoreCase{"UserDataAsAnObject", R"({"userData":{"level":7}})", {{"level", 7}}, {"userData"}},
         RestoreCase{"UserDataAsText", R"({"userData":"{\"level\":7}"})", {{"userData", "{\"level\":7}"}}},
-        RestoreCase{"ASubRecordMergedMemberByMember", R"({"x":{"stats":{"highestRank":4}}})",
+        RestoreCase{"ASubRecordMergedMemberByMember",
+                    R"({"x":{"stats":{"highestRank":4}}})",
                     {{"stats", {{"spins", 12}, {"highestRank", 4}}}}},
         RestoreCase{"ANewSubRecordIsMade", R"({"x":{"extra":{"a":1}}})", {{"extra", {{"a", 1}}}}},
-        RestoreCase{"UnknownPlainFieldsAreKept", R"({"emailAddress":"a@b.example","score":5})",
+        RestoreCase{"UnknownPlainFieldsAreKept",
+                    R"({"emailAddress":"a@b.example","score":5})",
                     {{"emailAddress", "a@b.example"}, {"credits", 5}}},
         // What the store cannot take keeps what it had: credits that are not a number, a record
         // replaced by a number, a name with a dot (the store reads it as a step into a record).
         RestoreCase{"ANumberAsDecimalTextIsTakenAsTheNumber", R"({"score":"2500"})", {{"credits", 2500}}},
-        RestoreCase{"AScoreOfLettersIsRefused", R"({"score":"lots","username":"New"})", {{"username", "New"}}},
+        RestoreCase{
+            "AScoreOfLettersIsRefused", R"({"score":"lots","username":"New"})", {{"username", "New"}}},
         RestoreCase{"ARecordIsNotReplacedByANumber", R"({"stats":5})", {}},
         RestoreCase{"ANameWithADotIsSkipped", R"({"stats.spins":99})", {}},
         RestoreCase{"AnAvatarAsANumberIsWrittenAsText", R"({"avatar":12})", {{"avatar", "12"}}},
@@ -132,8 +136,9 @@ TEST(MachineConfigForms, ForceUpdateAnythingButFalseOrNullRestoresOnce) {
     struct Case {
         const char* config;
         int restores;
-    } cases[] = {{R"({"forceUpdate":true})", 1},  {R"({"forceUpdate":0})", 1},  {R"({"forceUpdate":"no"})", 1},
-                 {R"({"forceUpdate":false})", 0}, {R"({"forceUpdate":null})", 0}, {R"({"ads":{}})", 0}};
+    } cases[] = {{R"({"forceUpdate":true})", 1}, {R"({"forceUpdate":0})", 1},
+                 {R"({"forceUpdate":"no"})", 1}, {R"({"forceUpdate":false})", 0},
+                 {R"({"forceUpdate":null})", 0}, {R"({"ads":{}})", 0}};
     for (const auto& c : cases) {
         CannedServer server;
         server.answer("/get/slots/machineconfigs/me/", c.config);
@@ -149,7 +154,8 @@ TEST(MachineConfigForms, ForceUpdateAnythingButFalseOrNullRestoresOnce) {
 
 TEST(MachineConfigForms, APromotedAppIsEnteredOnceAndAFailedFetchKeepsTheOldConfiguration) {
     CannedServer server;
-    server.answer("/get/slots/machineconfigs/me/", R"({"promoteApps":{"packageID":"com.example.next"},"v":2})");
+    server.answer("/get/slots/machineconfigs/me/",
+                  R"({"promoteApps":{"packageID":"com.example.next"},"v":2})");
     Documents docs;
     slots::Json stored = kStore;
     stored["promotedApps"] = {{"com.example.seen", "installed"}};
@@ -194,7 +200,8 @@ TEST(RankForms, OnlyANumberIsARank) {
         if (c.rank < 0)
             EXPECT_TRUE(game.toastTexts().empty()) << c.body;
         else
-            EXPECT_EQ(game.toastTexts().back(), "NEW LEADERBOARD RANK: \n#" + slots::number_format(c.rank, 0));
+            EXPECT_EQ(game.toastTexts().back(),
+                      "NEW LEADERBOARD RANK: \n#" + slots::number_format(c.rank, 0));
     }
 }
 
