@@ -9,6 +9,7 @@
 
 #include "app/Events.h"
 #include "app/Screens.h"
+#include "machine/Levels.h"
 #include "utilities/Button.h"
 #include "utilities/Colors.h"
 #include "utilities/Format.h"
@@ -24,7 +25,8 @@ double addCredits(double a, double b) {
     return sum;
 }
 
-CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt), reels_(*this), wins_(*this), payout_(*this) {}
+CoreScene::CoreScene(App& app)
+    : app_(app), rt_(app.rt), reels_(*this), wins_(*this), payout_(*this), topBar_(*this) {}
 
 // Whatever the machine scheduled belongs to its scope; ending it here covers a scene destroyed
 // outside the scene manager too.
@@ -63,6 +65,15 @@ void CoreScene::create(const SceneParams& params) {
     levelPath = jsonText(params.data, "levelPath", "tarkel");
     files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath,
                                             [this](const std::string& t) { rt_.toasts().show(t); });
+    // 2. The level and its diamonds, in range before anything reads them.
+    {
+        PlayerStore& s = app_.storeTable;
+        const LevelProgress p = settleLevelProgress(s.level(), s.get(store::totalDiamonds));
+        if (p.level != s.level() || !s.number(store::level.key)) s.set(store::level, p.level);
+        if (p.totalDiamonds != s.get(store::totalDiamonds) || !s.number(store::totalDiamonds.key))
+            s.set(store::totalDiamonds, p.totalDiamonds);
+        number.nextLevelDiamonds = nextLevelDiamonds(p.level);
+    }
     // 3. The sound manager (made at start-up), with the machine's sound folder.
     if (!app_.sounds) app_.makeSounds();
     app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
@@ -101,6 +112,7 @@ void CoreScene::create(const SceneParams& params) {
     rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
         if (e != LifecycleEvent::Suspend && e != LifecycleEvent::Exit) return;
         payout_.settleInFlight();
+        topBar_.settleInFlight();
         app_.saveStore();
     });
     number.maxWin = model->maxWin;
@@ -111,6 +123,8 @@ void CoreScene::create(const SceneParams& params) {
     groups.textFieldsGroup = &newGroup(v);
     groups.topBarGroup = &newGroup(v);
     groups.bigWin = &newGroup(v);
+    topBar_.setupTopBar();
+    topBar_.setupDiamondBar();
     // 8. Buttons, then text fields.
     setupButtons();
     setupTextFields();
@@ -144,6 +158,8 @@ void CoreScene::setupTextFields() {
 
 void CoreScene::updateEverything() {
     updateTextFields();
+    topBar_.updateDiamondBar();
+    topBar_.updateThumbnail();
 }
 
 void CoreScene::updateTextFields() {
@@ -184,6 +200,7 @@ void CoreScene::updateTextFields() {
             }
         }
     }
+    topBar_.showDoubleDiamondCaption(isDoubleDiamonds());
 }
 
 void CoreScene::setupButtons() {
@@ -193,12 +210,18 @@ void CoreScene::setupButtons() {
     for (const ButtonLayout& button : buttons.items) {
         const std::string id = button.id;
         Group& b = newButton(*groups.buttonGroup, base + button.defaultImage, base + button.overImage,
-                             button.x, button.y, [this, id] { buttonTap(id); });
+                             button.x, button.y, [this, id](Point at) { buttonTap(id, at); });
         b.id = id;
     }
     if (!app_.storeTable.soundEffects())
         if (auto* sb = groups.buttonGroup->findById("soundButton")) sb->toBack();
     if (!buttons.complete) rt_.toasts().show("buttons.json MISSING");
+}
+
+void CoreScene::buttonTap(const std::string& id, Point at) {
+    if (id == "spinButton") spinTouch_ = at;
+    buttonTap(id);
+    spinTouch_.reset();
 }
 
 void CoreScene::buttonTap(const std::string& id) {
@@ -310,12 +333,15 @@ void CoreScene::spinButtonPressed() {
     }
     // 4. The spin, its diamonds flying up from the spin button, and the stop schedule.
     startReelsSpinning();
-    if (description_.diamondsEnabled && groups.buttonGroup) {
-        if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
-            const Bounds b = button->contentBounds();
-            runDiamondPayout((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2,
-                             s.betAmount() * (isDoubleDiamonds() ? 2 : 1));
-        }
+    if (description_.diamondsEnabled) {
+        // From the finger; a spin started without one (a powerup, a console) from the button's centre.
+        std::optional<Point> from = spinTouch_;
+        if (!from && groups.buttonGroup)
+            if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
+                const Bounds b = button->contentBounds();
+                from = Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+            }
+        if (from) runDiamondPayout(from->x, from->y, s.betAmount() * (isDoubleDiamonds() ? 2 : 1));
     }
     reels_.startStopSchedule();
 }

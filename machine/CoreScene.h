@@ -14,6 +14,7 @@
 #include "machine/MachineFiles.h"
 #include "machine/PayoutChain.h"
 #include "machine/ReelSet.h"
+#include "machine/TopBar.h"
 #include "machine/WinDisplay.h"
 #include "machine/math/SpinModel.h"
 
@@ -66,6 +67,7 @@ class CoreScene final : public engine::Scene, public Machine {
     ReelSet& reels() { return reels_; }
     WinDisplay& wins() { return wins_; }
     PayoutChain& payout() { return payout_; }
+    TopBar& topBar() { return topBar_; }
 
     // Entry points kept under the game's names.
     void startReelsSpinning() { reels_.startReelsSpinning(); }
@@ -77,8 +79,12 @@ class CoreScene final : public engine::Scene, public Machine {
     void keepBetPlayable();  // a stored bet the machine cannot take becomes the ladder's first
     bool isDoubleCredits() const;
     bool isDoubleDiamonds() const;  // while diamonds.doubleTime is the current level or a time to come
-    // Levels (the diamonds' flight; their count joins the bar once the bar exists).
-    void runDiamondPayout(double startX, double startY, double amount);
+    // Levels: diamonds fly to the bar and count when the last one arrives; the bar applies level-ups.
+    void runDiamondPayout(double startX, double startY, double amount) {
+        topBar_.runDiamondPayout(startX, startY, amount);
+    }
+    void updateDiamondBar() { topBar_.updateDiamondBar(); }
+    void updateThumbnail() { topBar_.updateThumbnail(); }
     // The next spin lands this result instead of a drawn one (tests, the developer console).
     void forceNextResult(ReelCombos result) { reels_.forceNextResult(std::move(result)); }
     // Replaces machinedata.json as read (a server's configuration, tests) and reads its description again.
@@ -88,6 +94,7 @@ class CoreScene final : public engine::Scene, public Machine {
     void setupTextFields();
     void setupButtons();
     void buttonTap(const std::string& id);
+    void buttonTap(const std::string& id, engine::Point at);  // `at`: where the finger left the button
     int paylineCount() const;
     App& app() { return app_; }
     engine::Runtime& rt() { return rt_; }
@@ -103,8 +110,10 @@ class CoreScene final : public engine::Scene, public Machine {
     ReelSet reels_;
     WinDisplay wins_;
     PayoutChain payout_;
+    TopBar topBar_;
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
+    std::optional<engine::Point> spinTouch_;  // where the spin button was last released
 };
 
 }  // namespace slots

@@ -27,6 +27,14 @@ struct MachineDescription {
     } reels;
     std::string payoutMode = "count";  // "count" or "show"
     bool diamondsEnabled = false;
+    // "diamonds": the level bar in the top bar. Its defaults fit the shared top-bar art, so a
+    // machine that leaves them out still shows a sound bar.
+    struct DiamondBar {
+        double x = 330, y = 42;  // the bar's left end and vertical centre
+        double maxWidth = 270, maxHeight = 26;
+        ColorFractions color1{0.36, 0.94, 1.0}, color2{0.04, 0.48, 1.0};  // top and bottom
+    } diamondBar;
+    bool topBarEnabled = false;  // "topBar.enabled"
     // "betAmounts": the ladder (an entry that is not a number stays absent and is never picked).
     struct BetLadder {
         std::vector<std::optional<double>> values;
