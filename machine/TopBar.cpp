@@ -84,7 +84,9 @@ void TopBar::updateThumbnail() {
 void TopBar::setupDiamondBar() {
     Group* layer = s_.groups.topBarGroup.get();
     const MachineDescription& d = m_.description();
-    if (!layer || !d.diamondsEnabled) return;
+    // Without the top bar there is nothing for the bar to sit on: it is not drawn, but the diamonds
+    // still count and levels still rise.
+    if (!layer || !d.diamondsEnabled || !d.topBarEnabled) return;
     const auto& b = d.diamondBar;
     RoundedRect& bar = newRoundedRect(*layer, b.x, b.y, 0, b.maxHeight, b.maxHeight / 2);
     bar.anchorX = 0;
