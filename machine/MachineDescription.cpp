@@ -123,7 +123,7 @@ bool isNumber(const Json& r, const char* key) {
 }  // namespace
 
 Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, bool complete,
-                                         const std::string& defaultFont) {
+                                           const std::string& defaultFont) {
     Placed<TextFieldLayout> out{{}, complete};
     for (const Json& r : records) {
         if (!jsonFlag(r, "enabled")) continue;

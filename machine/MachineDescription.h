@@ -83,7 +83,7 @@ struct Placed {
     bool complete = false;
 };
 Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, bool complete,
-                                         const std::string& defaultFont);
+                                           const std::string& defaultFont);
 Placed<ButtonLayout> describeButtons(const std::vector<Json>& records, bool complete);
 
 // Reads the description. Any of the files may be null (not loaded yet): its part keeps the defaults.

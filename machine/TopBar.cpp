@@ -26,9 +26,8 @@ TopBar::TopBar(CoreScene& machine) : m_(machine), s_(machine.state_), rt_(machin
 
 std::string TopBar::avatarPicture(const std::string& avatar) {
     const bool plain = !avatar.empty() && avatar.size() <= 64 &&
-                       std::all_of(avatar.begin(), avatar.end(), [](unsigned char c) {
-                           return std::isalnum(c) || c == '_' || c == '-';
-                       });
+                       std::all_of(avatar.begin(), avatar.end(),
+                                   [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
     return "images/myprofile/avatars/" + (plain ? avatar : std::string("0")) + ".png";
 }
 
@@ -163,7 +162,8 @@ void TopBar::runDiamondPayout(double startX, double startY, double amount) {
     Group* layer = s_.groups.topBarGroup.get();
     if (!(amount > 0) || !std::isfinite(amount) || !layer || !m_.description().diamondsEnabled) return;
     // Counted before any conversion, so any amount is safe.
-    const int pictures = amount >= kMostPictures * 25 ? kMostPictures : static_cast<int>(std::ceil(amount / 25));
+    const int pictures =
+        amount >= kMostPictures * 25 ? kMostPictures : static_cast<int>(std::ceil(amount / 25));
     std::erase_if(payments_, [](const auto& p) { return p->left == 0; });
     auto payment = std::make_shared<Payment>(Payment{amount, pictures, false});
     payments_.push_back(payment);

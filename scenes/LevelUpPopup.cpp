@@ -61,7 +61,8 @@ void LevelUpPopup::applyReward(const Reward& reward) {
             s.set(store::doubleDiamondTime, s.level());
             break;
         case 6:
-            if (Machine* machine = popups::machineBelow(*this)) machine->state().boolean.isGiftPopupOwed = true;
+            if (Machine* machine = popups::machineBelow(*this))
+                machine->state().boolean.isGiftPopupOwed = true;
             break;
         default:
             break;  // rule 1: the higher bet comes with the level itself; rule 4: nothing to do
@@ -84,8 +85,9 @@ void LevelUpPopup::create(const SceneParams& params) {
     Image& panel = newImage(g, std::string(kDir) + "bg.png", kCanvasWidth / 2, kCanvasHeight / 2);
     const double top = panel.y - panel.height() / 2, bottom = panel.y + panel.height() / 2;
     // 3.
-    Group& okButton = newButton(g, std::string(kDir) + "ok-button.png", std::string(kDir) + "ok-button-pressed.png",
-                                kCanvasWidth / 2, bottom - 56, [this] { ok(); });
+    Group& okButton =
+        newButton(g, std::string(kDir) + "ok-button.png", std::string(kDir) + "ok-button-pressed.png",
+                  kCanvasWidth / 2, bottom - 56, [this] { ok(); });
     okButton.id = "levelUpOk";
     // 4.
     Text& number = newText(g, numberText(level), kCanvasWidth / 2, top + 80, kFont, 55);
@@ -113,9 +115,9 @@ void LevelUpPopup::create(const SceneParams& params) {
     columnText(g, "CREDITS", kCanvasWidth / 2, lineY + 35, 30);
     newImage(g, std::string(kDir) + "money-bag.png", kCanvasWidth / 2, lineY + 175);
     // 7.
-    Group& minigame =
-        newButton(g, std::string(kDir) + "minigame-button.png", std::string(kDir) + "minigame-button-pressed.png",
-                  kMinigameColumnX, panel.y + 80, [this] { unlockMinigame(); });
+    Group& minigame = newButton(g, std::string(kDir) + "minigame-button.png",
+                                std::string(kDir) + "minigame-button-pressed.png", kMinigameColumnX,
+                                panel.y + 80, [this] { unlockMinigame(); });
     minigame.id = "levelUpMinigame";
     minigameButton_ = &minigame;
     // 8.

@@ -23,8 +23,8 @@ class LevelUpPopup final : public engine::Scene {
     };
     // `level` is the new level; `storeLevel` the store's (the machine passes the same); rule 1 divides
     // it by a fixed 3.
-    static Reward chooseReward(double level, double storeLevel, double levelsNeededToNextBet, size_t betValues,
-                               bool diamondsEnabled);
+    static Reward chooseReward(double level, double storeLevel, double levelsNeededToNextBet,
+                               size_t betValues, bool diamondsEnabled);
 
     static constexpr double kRewardColumnX = engine::kCanvasWidth / 2 - 205;
     static constexpr double kMinigameColumnX = engine::kCanvasWidth / 2 + 204;

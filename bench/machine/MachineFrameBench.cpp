@@ -29,7 +29,8 @@ static void BM_MachineFrameWhileAllReelsSpin(benchmark::State& state) {
         }
         // And the diamonds flying: a payment of that many pictures whenever the last one has landed,
         // as a paid spin sends them (each payment counts, and saves, once).
-        if (diamonds > 0 && core->topBar().diamondsInFlight() == 0) core->runDiamondPayout(590, 1150, 25.0 * diamonds);
+        if (diamonds > 0 && core->topBar().diamondsInFlight() == 0)
+            core->runDiamondPayout(590, 1150, 25.0 * diamonds);
         state.ResumeTiming();
         rt.stepFrame();
     }

@@ -144,16 +144,16 @@ TEST_P(StoredLevels, AreBroughtIntoRangeAtCreate) {
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, StoredLevels,
-    ::testing::Values(StoredCase{"FiveHundredAtLevelOne", 1, 500, 1, 58},
-                      StoredCase{"LevelZero", 0, 10, 1, 10}, StoredCase{"LevelNegative", -4, 10, 1, 10},
-                      StoredCase{"LevelHuge", 1e300, 0, slots::kMaxLevel, 0},
-                      StoredCase{"LevelNotWhole", 2.5, 0, 2, 0},
-                      StoredCase{"DiamondsNegative", 3, -40, 3, 0},
-                      StoredCase{"DiamondsNotANumber", 3, "lots", 3, 0},
-                      StoredCase{"LevelNotANumber", "high", 0, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, StoredLevels,
+                         ::testing::Values(StoredCase{"FiveHundredAtLevelOne", 1, 500, 1, 58},
+                                           StoredCase{"LevelZero", 0, 10, 1, 10},
+                                           StoredCase{"LevelNegative", -4, 10, 1, 10},
+                                           StoredCase{"LevelHuge", 1e300, 0, slots::kMaxLevel, 0},
+                                           StoredCase{"LevelNotWhole", 2.5, 0, 2, 0},
+                                           StoredCase{"DiamondsNegative", 3, -40, 3, 0},
+                                           StoredCase{"DiamondsNotANumber", 3, "lots", 3, 0},
+                                           StoredCase{"LevelNotANumber", "high", 0, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct IconCase {
     const char* name;
@@ -187,7 +187,8 @@ TEST_P(DiamondIcons, PayTheLevelBonusOnce) {
     bool shown = false;
     if (auto* layer = g.core->groups.bonusesGroup.get())
         for (auto& child : layer->children())
-            if (auto* t = dynamic_cast<engine::Text*>(child.get()); t && t->text() == slots::numberText(c.paid))
+            if (auto* t = dynamic_cast<engine::Text*>(child.get());
+                t && t->text() == slots::numberText(c.paid))
                 shown = true;
     EXPECT_TRUE(shown);
     g.playOut();
@@ -214,9 +215,10 @@ TEST(Levels, ThePopupsCreditsArePaidOnceAndAnUnlockedMinigameFollows) {
             });
         game.rt.files().writeDocumentAtomic("gamestore.json", R"({"diamonds": {"totalDiamonds": 104}})");
     });
-    auto sub = g.rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&](const slots::AdListenerEvent& e) {
-        if (e.adType != "banner") ads.push_back(e.adType + "/" + e.intent);
-    });
+    auto sub =
+        g.rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&](const slots::AdListenerEvent& e) {
+            if (e.adType != "banner") ads.push_back(e.adType + "/" + e.intent);
+        });
     g.nextResult({1, 1, 1});
     g.tapId("spinButton");
     g.playOut(8000);

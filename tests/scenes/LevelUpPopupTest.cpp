@@ -29,7 +29,8 @@ struct LevelUp : PopupFixture {
     std::vector<std::string> ads;  // "adType/intent" of every advert request
     std::vector<std::string> online;
     engine::Subscription adSub = rt.events().on<slots::AdListenerEvent>(
-        slots::kAdListener, [this](const slots::AdListenerEvent& e) { ads.push_back(e.adType + "/" + e.intent); });
+        slots::kAdListener,
+        [this](const slots::AdListenerEvent& e) { ads.push_back(e.adType + "/" + e.intent); });
 
     LevelUp() {
         app.makeSounds();
@@ -94,17 +95,17 @@ TEST_P(LevelUpRewards, TheFirstRuleThatHoldsIsShownAndApplied) {
     EXPECT_EQ(online, (std::vector<std::string>{"submitUsersData(false, false)"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LevelUpRewards,
-    ::testing::Values(RewardCase{"L2Gift", 2, true, 6, "Free", "Gift"},
-                      RewardCase{"L3DiamondIncrease", 3, true, 4, "DIAMOND", "INCREASE"},
-                      RewardCase{"L4DoubleDiamonds", 4, true, 3, "DOUBLE", "DIAMONDS"},
-                      RewardCase{"L5MaxBet", 5, true, 1, "MAX BET", "INCREASED"},
-                      RewardCase{"L7FreeSpins", 7, true, 5, "10 Free", "Spins"},
-                      RewardCase{"L12FourBeforeThree", 12, true, 3, "DOUBLE", "DIAMONDS"},
-                      RewardCase{"L30PastTheLadder", 30, true, 2, "10 Free", "Spins"},
-                      RewardCase{"L4WithoutDiamonds", 4, false, 6, "Free", "Gift"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LevelUpRewards,
+                         ::testing::Values(RewardCase{"L2Gift", 2, true, 6, "Free", "Gift"},
+                                           RewardCase{"L3DiamondIncrease", 3, true, 4, "DIAMOND", "INCREASE"},
+                                           RewardCase{"L4DoubleDiamonds", 4, true, 3, "DOUBLE", "DIAMONDS"},
+                                           RewardCase{"L5MaxBet", 5, true, 1, "MAX BET", "INCREASED"},
+                                           RewardCase{"L7FreeSpins", 7, true, 5, "10 Free", "Spins"},
+                                           RewardCase{"L12FourBeforeThree", 12, true, 3, "DOUBLE",
+                                                      "DIAMONDS"},
+                                           RewardCase{"L30PastTheLadder", 30, true, 2, "10 Free", "Spins"},
+                                           RewardCase{"L4WithoutDiamonds", 4, false, 6, "Free", "Gift"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelUp, OkClosesOnlyFromTheNextClockSecondAndPaysTheCreditsOnce) {
     rt.wallClock().set(1767225600);
