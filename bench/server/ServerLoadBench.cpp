@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <thread>
 #include <vector>
@@ -170,11 +171,14 @@ double percentile(std::vector<double>& v, double p) {
     return v[k];
 }
 
+std::unique_ptr<ServerProcess> running;
+
 ServerProcess& server() {
-    static bool seeded = (seed(), true);
-    (void)seeded;
-    static ServerProcess process;
-    return process;
+    if (!running) {
+        seed();
+        running = std::make_unique<ServerProcess>();
+    }
+    return *running;
 }
 
 void BM_ServerLoad(benchmark::State& state, Mix mix) {
@@ -212,4 +216,12 @@ BENCHMARK_CAPTURE(BM_ServerLoad, OneSubmissionToThreeBoardReads, Mix::mixed)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    running.reset();  // stops the server before its database goes
+    std::filesystem::remove_all(std::filesystem::path(dbPath()).parent_path());
+    return 0;
+}
