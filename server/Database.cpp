@@ -1,0 +1,199 @@
+// SQLite storage of the game server.
+//
+// The file is in WAL mode with synchronous=NORMAL: a commit is in the WAL file before the reply
+// goes out, so a killed process (kill -9) loses nothing; only a power cut may lose the last
+// commits. The busy timeout covers other processes touching the file (a backup, sqlite3 by hand).
+#include "server/Database.h"
+
+#include <chrono>
+
+#include <chrono>
+
+namespace slots_server {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, const char* what) {
+    throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+    app TEXT NOT NULL,
+    device_id TEXT NOT NULL,
+    username TEXT NOT NULL DEFAULT '',
+    avatar TEXT NOT NULL DEFAULT '0',
+    level INTEGER,
+    score INTEGER NOT NULL,
+    submitted_at INTEGER NOT NULL,
+    PRIMARY KEY (app, device_id)
+);
+-- In the boards' order, covering their filter: a board reads its first 100 matches and stops,
+-- and a rank counts a range of it. (The two earlier indexes were slower for both.)
+CREATE INDEX IF NOT EXISTS players_by_board ON players (app, score DESC, submitted_at, device_id);
+DROP INDEX IF EXISTS players_by_score;
+DROP INDEX IF EXISTS players_by_time;
+)sql";
+
+}  // namespace
+
+Connection::Connection(const std::string& path, bool readOnly) {
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string message = std::string("cannot open ") + path + ": " + (db_ ? sqlite3_errmsg(db_) : "");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError(message);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+Connection::~Connection() {
+    statements_.clear();  // statements first: a connection with live statements does not close
+    sqlite3_close(db_);
+}
+
+Statement& Connection::prepare(const char* sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    return *slot;
+}
+
+void Connection::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw DatabaseError(std::string("sqlite: ") + message);
+    }
+}
+
+Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+        fail(db, "prepare");
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Statement::Binding::~Binding() {
+    sqlite3_reset(s_.stmt_);
+    sqlite3_clear_bindings(s_.stmt_);
+}
+
+Statement::Binding& Statement::Binding::bind(int index, std::string_view text) {
+    if (sqlite3_bind_text64(s_.stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+        SQLITE_OK)
+        fail(s_.db_, "bind");
+    return *this;
+}
+
+Statement::Binding& Statement::Binding::bind(int index, int64_t value) {
+    if (sqlite3_bind_int64(s_.stmt_, index, value) != SQLITE_OK) fail(s_.db_, "bind");
+    return *this;
+}
+
+Statement::Binding& Statement::Binding::bindOrNull(int index, const std::optional<std::string>& text) {
+    if (text) return bind(index, std::string_view(*text));
+    if (sqlite3_bind_null(s_.stmt_, index) != SQLITE_OK) fail(s_.db_, "bind");
+    return *this;
+}
+
+Statement::Binding& Statement::Binding::bindOrNull(int index, std::optional<int64_t> value) {
+    if (value) return bind(index, *value);
+    if (sqlite3_bind_null(s_.stmt_, index) != SQLITE_OK) fail(s_.db_, "bind");
+    return *this;
+}
+
+bool Statement::Binding::step() {
+    const int rc = sqlite3_step(s_.stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(s_.db_, "step");
+}
+
+int64_t Statement::Binding::integer(int column) const {
+    return sqlite3_column_int64(s_.stmt_, column);
+}
+
+bool Statement::Binding::isNull(int column) const {
+    return sqlite3_column_type(s_.stmt_, column) == SQLITE_NULL;
+}
+
+std::string Statement::Binding::text(int column) const {
+    const auto* p = sqlite3_column_text(s_.stmt_, column);
+    return p ? std::string(reinterpret_cast<const char*>(p), sqlite3_column_bytes(s_.stmt_, column))
+             : std::string();
+}
+
+Database::Database(std::string path) : path_(std::move(path)) {
+    writer_ = std::make_unique<Connection>(path_, false);
+    writer_->exec("PRAGMA journal_mode=WAL");
+    writer_->exec("PRAGMA synchronous=NORMAL");
+    writer_->exec(kSchema);
+    // Checkpoints run on a thread of their own, not inside a commit that holds the write lock:
+    // there they made every thousandth submission wait ten milliseconds or more.
+    writer_->exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::thread([this] {
+        Connection c(path_, false);
+        std::unique_lock lock(stopMutex_);
+        while (!stopped_) {
+            stopWake_.wait_for(lock, std::chrono::milliseconds(500));
+            if (stopped_) break;
+            lock.unlock();
+            // PASSIVE: copies what no reader still needs, never blocks the writer or a reader.
+            sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    });
+}
+
+Database::~Database() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopped_ = true;
+    }
+    stopWake_.notify_all();
+    checkpointer_.join();
+}
+
+void Database::read(const std::function<void(Connection&)>& work) {
+    std::unique_ptr<Connection> c;
+    {
+        std::lock_guard lock(poolMutex_);
+        if (!idleReaders_.empty()) {
+            c = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+        }
+    }
+    if (!c) {
+        c = std::make_unique<Connection>(path_, true);
+        c->exec("PRAGMA query_only=1");
+    }
+    struct GiveBack {
+        Database& db;
+        std::unique_ptr<Connection>& c;
+        ~GiveBack() {
+            std::lock_guard lock(db.poolMutex_);
+            db.idleReaders_.push_back(std::move(c));
+        }
+    } giveBack{*this, c};
+    work(*c);
+}
+
+void Database::write(const std::function<void(Connection&)>& work) {
+    std::lock_guard lock(writeMutex_);
+    writer_->exec("BEGIN IMMEDIATE");
+    try {
+        work(*writer_);
+        writer_->exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+}  // namespace slots_server

@@ -1,0 +1,102 @@
+#pragma once
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace slots_server {
+
+// A failure of SQLite itself (disk full, corrupt file): the request gets a 500, the server goes on.
+struct DatabaseError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Statement;
+
+// One SQLite connection with its prepared statements, kept for the connection's life so that a
+// request never compiles SQL. Every value reaches SQLite through a bound parameter.
+class Connection {
+  public:
+    Connection(const std::string& path, bool readOnly);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Statement& prepare(const char* sql);  // cached by the text's address: call with literals only
+    void exec(const char* sql);           // fixed statements without parameters (pragmas, BEGIN, COMMIT)
+    sqlite3* handle() { return db_; }
+
+  private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
+};
+
+// A prepared statement; use() hands out a Binding that resets it when the step is over.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    class Binding {
+      public:
+        explicit Binding(Statement& s) : s_(s) {}
+        ~Binding();
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+        Binding& bind(int index, std::string_view text);
+        Binding& bind(int index, int64_t value);
+        Binding& bindOrNull(int index, const std::optional<std::string>& text);
+        Binding& bindOrNull(int index, std::optional<int64_t> value);
+        bool step();  // true while a row is ready; false when done; throws on error
+        int64_t integer(int column) const;
+        bool isNull(int column) const;
+        std::string text(int column) const;
+
+      private:
+        Statement& s_;
+    };
+    Binding use() { return Binding(*this); }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The database file: one writer connection behind a lock (SQLite takes one writer at a time, and
+// waiting on our own lock is far cheaper than its busy back-off), and a pool of read connections
+// that WAL lets run beside the writer.
+class Database {
+  public:
+    explicit Database(std::string path);  // creates the file and its tables when missing
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void read(const std::function<void(Connection&)>& work);
+    void write(const std::function<void(Connection&)>& work);  // one transaction; rolled back on throw
+
+  private:
+    std::string path_;
+    std::mutex writeMutex_;
+    std::unique_ptr<Connection> writer_;
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<Connection>> idleReaders_;
+    std::mutex stopMutex_;
+    std::condition_variable stopWake_;
+    bool stopped_ = false;
+    std::thread checkpointer_;
+};
+
+}  // namespace slots_server

@@ -1,0 +1,236 @@
+// The game's HTTP paths (<app> is the app segment the client derives from its display name):
+//   POST /post/<app>/score/                      form: deviceID, score, username, appName, userData, avatar[,
+//   oldAcountID] GET  /get/<app>/restore/<deviceID>/          the record, or {} for a device we do not know
+//   GET  /get/<app>/machineconfigs/<deviceID>/   the operator's configuration of the app
+//   GET  /get/<app>/currentrank/<score>/         1 + the players with a higher all-time score
+//   GET  /get/<app>/leaderboard/<board>/         {"leaderboardData": [...]}, best 100
+//   GET  /get/<app>/webviewsupport/<deviceID>/   the support page
+//   GET  /crons/create_json.php?updateTable=<app>  refreshes the app's boards
+//
+// The client reads only the body of a reply (never the status), so every refusal has a body the
+// client cannot mistake for data: plain text where it expects JSON or a number, and the support
+// page's own error form, with its close link, in the web view.
+#include "server/GameServer.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "server/Input.h"
+#include "server/SupportPage.h"
+
+namespace slots_server {
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+constexpr const char* kText = "text/plain; charset=utf-8";
+
+void logLine(const std::string& line) {
+    static std::mutex m;
+    std::lock_guard lock(m);
+    std::cerr << line << '\n';
+}
+
+}  // namespace
+
+WallClock systemWallClock() {
+    return [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+}
+
+GameServer::GameServer(const std::string& dbPath, MachineConfigs configs, ServerOptions options,
+                       WallClock clock)
+    : configs_(std::move(configs)),
+      options_(options),
+      clock_(std::move(clock)),
+      records_(dbPath),
+      boards_(records_),
+      requestLimit_(options.requestsPerMinute),
+      submissionLimit_(options.submissionsPerMinute) {
+    const size_t threads = std::max<size_t>(options_.threads, 2);
+    http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http_.set_payload_max_length(kMaxBodyBytes);
+    http_.set_read_timeout(5, 0);
+    http_.set_write_timeout(5, 0);
+    http_.set_keep_alive_timeout(2);
+    http_.set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; with Nagle's algorithm the body would wait for
+    // the client's delayed ACK, some 40 ms a reply.
+    http_.set_tcp_nodelay(true);
+    http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content("server error", kText);
+    });
+    if (options_.logRequests) {
+        http_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            logLine(req.remote_addr + " " + req.method + " " + redactedPath(req.path) + " " +
+                    std::to_string(res.status));
+        });
+    }
+    routes();
+}
+
+GameServer::~GameServer() {
+    stop();
+}
+
+int GameServer::bind(const std::string& host, int port) {
+    const int bound = port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
+    if (bound > 0)
+        ::listen(http_.listeningSocket(), SOMAXCONN);  // again on a listening socket: a new backlog
+    return bound;
+}
+
+bool GameServer::run() {
+    return http_.listen_after_bind();
+}
+
+void GameServer::stop() {
+    if (http_.is_running()) http_.stop();
+}
+
+GameServer::Handler GameServer::guarded(Handler handler, Reply errorForm) {
+    return [this, handler = std::move(handler), errorForm](const httplib::Request& req,
+                                                           httplib::Response& res) {
+        auto refuse = [&](int status, const std::string& reason) {
+            res.status = status;
+            if (errorForm == Reply::html)
+                res.set_content(
+                    slots_server::supportErrorPage("Sorry, this page cannot be shown (" + reason + ")."),
+                    "text/html; charset=utf-8");
+            else
+                res.set_content(reason, kText);
+        };
+        if (!requestLimit_.allow(req.remote_addr)) {
+            res.set_header("Retry-After", "60");
+            refuse(429, "too many requests");
+            return;
+        }
+        try {
+            handler(req, res);
+        } catch (const Rejected& r) {
+            refuse(r.status, r.what());
+        } catch (const std::exception& e) {
+            logLine(std::string("error on ") + req.method + " " + redactedPath(req.path) + ": " + e.what());
+            refuse(500, "server error");
+        }
+    };
+}
+
+void GameServer::routes() {
+    auto bound = [this](void (GameServer::*m)(const httplib::Request&, httplib::Response&)) {
+        return [this, m](const httplib::Request& req, httplib::Response& res) { (this->*m)(req, res); };
+    };
+    http_.Post(R"(/post/([^/]+)/score/?)", guarded(bound(&GameServer::submitScore), Reply::text));
+    http_.Get(R"(/get/([^/]+)/restore/([^/]+)/?)", guarded(bound(&GameServer::restore), Reply::text));
+    http_.Get(R"(/get/([^/]+)/machineconfigs/([^/]+)/?)",
+              guarded(bound(&GameServer::machineConfig), Reply::text));
+    http_.Get(R"(/get/([^/]+)/currentrank/([^/]+)/?)", guarded(bound(&GameServer::currentRank), Reply::text));
+    http_.Get(R"(/get/([^/]+)/leaderboard/([^/]+)/?)", guarded(bound(&GameServer::leaderboard), Reply::text));
+    http_.Get(R"(/get/([^/]+)/webviewsupport/([^/]+)/?)",
+              guarded(bound(&GameServer::supportPage), Reply::html));
+    http_.Get(R"(/crons/create_json\.php)", guarded(bound(&GameServer::rebuild), Reply::text));
+}
+
+std::string GameServer::knownApp(const std::string& segment) const {
+    std::string app = checkApp(segment);
+    if (!configs_.knowsApp(app)) throw Rejected(404, "unknown app");
+    return app;
+}
+
+void GameServer::submitScore(const httplib::Request& req, httplib::Response& res) {
+    const std::string app = knownApp(req.matches[1].str());
+    if (!submissionLimit_.allow(req.remote_addr)) {
+        res.set_header("Retry-After", "60");
+        throw Rejected(429, "too many submissions");
+    }
+    if (!req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+        throw Rejected(415, "the body must be application/x-www-form-urlencoded");
+    const auto form = parseForm(req.body);
+    auto field = [&](const char* name) -> const std::string* {
+        auto it = form.find(name);
+        return it == form.end() ? nullptr : &it->second;
+    };
+
+    Submission s;
+    s.app = app;
+    const std::string* deviceId = field("deviceID");
+    const std::string* score = field("score");
+    if (!deviceId || !score) throw Rejected(400, "deviceID and score are needed");
+    s.deviceId = checkDeviceId(*deviceId);
+    s.score = checkWholeNumber(*score, kMaxScore, "score");
+    if (auto* v = field("appName"); v && *v != app) throw Rejected(400, "appName does not match the path");
+    if (auto* v = field("username")) s.username = checkUsername(*v);
+    if (auto* v = field("avatar"); v && !v->empty()) s.avatar = checkAvatar(*v);
+    if (auto* v = field("userData"); v && !v->empty()) s.level = levelFromUserData(*v);
+    if (auto* v = field("oldAcountID"); v && !v->empty()) s.oldDeviceId = checkDeviceId(*v);
+
+    const bool moved = records_.submit(s, clock_());
+    boards_.noteSubmission(app, s.deviceId, s.score, moved ? s.oldDeviceId : std::nullopt);
+    res.set_content(R"({"result":"ok"})", kJson);
+}
+
+void GameServer::restore(const httplib::Request& req, httplib::Response& res) {
+    const std::string app = knownApp(req.matches[1].str());
+    const std::string deviceId = checkDeviceId(req.matches[2].str());
+    nlohmann::json reply = nlohmann::json::object();
+    if (auto r = records_.find(app, deviceId)) {
+        // Only what the record holds: the client stores every member it is sent into its player
+        // store, so the server never passes on anything a submission did not give in a checked field.
+        reply["score"] = r->score;
+        reply["username"] = r->username;
+        reply["avatar"] = r->avatar;
+        if (r->level) reply["userData"] = {{"level", *r->level}};
+    }
+    res.set_content(reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+}
+
+void GameServer::machineConfig(const httplib::Request& req, httplib::Response& res) {
+    const std::string app = knownApp(req.matches[1].str());
+    checkDeviceId(req.matches[2].str());
+    const std::string* reply = configs_.replyFor(app);
+    if (!reply) throw Rejected(404, "no machine configuration for this app");
+    res.set_content(*reply, kJson);
+}
+
+void GameServer::currentRank(const httplib::Request& req, httplib::Response& res) {
+    const std::string app = knownApp(req.matches[1].str());
+    const int64_t score = checkWholeNumber(req.matches[2].str(), kMaxScore, "score");
+    res.set_content(std::to_string(1 + records_.playersAbove(app, score)), kText);
+}
+
+void GameServer::leaderboard(const httplib::Request& req, httplib::Response& res) {
+    const std::string app = knownApp(req.matches[1].str());
+    const auto board = boardNamed(req.matches[2].str());
+    if (!board) throw Rejected(400, "unknown board");
+    const auto reply = boards_.reply(app, *board, clock_());
+    res.set_content(*reply, kJson);
+}
+
+void GameServer::rebuild(const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_param("updateTable")) throw Rejected(400, "updateTable is needed");
+    const std::string app = knownApp(req.get_param_value("updateTable"));
+    boards_.invalidate(app);
+    res.set_content("OK", kText);
+}
+
+void GameServer::supportPage(const httplib::Request& req, httplib::Response& res) {
+    const std::string app = knownApp(req.matches[1].str());
+    const std::string deviceId = checkDeviceId(req.matches[2].str());
+    std::string email;
+    if (const auto* config = configs_.configFor(app)) {
+        if (auto it = config->find("supportEmail"); it != config->end() && it->is_string())
+            email = it->get<std::string>();
+    }
+    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_content(slots_server::supportPage(records_.find(app, deviceId), deviceId, email),
+                    "text/html; charset=utf-8");
+}
+
+}  // namespace slots_server

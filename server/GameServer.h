@@ -1,0 +1,69 @@
+#pragma once
+#include <httplib.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/BoardCache.h"
+#include "server/MachineConfigs.h"
+#include "server/RateLimiter.h"
+#include "server/Records.h"
+
+namespace slots_server {
+
+struct ServerOptions {
+    int64_t requestsPerMinute = 600;    // per client address, every path; 0: no limit
+    int64_t submissionsPerMinute = 60;  // per client address, score submissions; 0: no limit
+    size_t threads = 64;                // a keep-alive connection holds one while it is open
+    bool logRequests = false;           // one line per request on stderr (device ids shortened)
+};
+
+// Seconds since the epoch; tests set it to try the boards' UTC periods.
+using WallClock = std::function<int64_t()>;
+WallClock systemWallClock();
+
+// The game server: the game's HTTP paths over the records in SQLite.
+class GameServer {
+  public:
+    GameServer(const std::string& dbPath, MachineConfigs configs, ServerOptions options = {},
+               WallClock clock = systemWallClock());
+    ~GameServer();
+
+    int bind(const std::string& host, int port);  // port 0: any free one; returns the port, or -1
+    bool run();                                   // serves until stop(); false when it could not
+    void stop();
+    bool isRunning() const { return http_.is_running(); }
+
+  private:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    enum class Reply { text, html };
+    Handler guarded(Handler handler, Reply errorForm);
+    void routes();
+
+    void submitScore(const httplib::Request& req, httplib::Response& res);
+    void restore(const httplib::Request& req, httplib::Response& res);
+    void machineConfig(const httplib::Request& req, httplib::Response& res);
+    void currentRank(const httplib::Request& req, httplib::Response& res);
+    void leaderboard(const httplib::Request& req, httplib::Response& res);
+    void rebuild(const httplib::Request& req, httplib::Response& res);
+    void supportPage(const httplib::Request& req, httplib::Response& res);
+    std::string knownApp(const std::string& segment) const;
+
+    MachineConfigs configs_;
+    ServerOptions options_;
+    WallClock clock_;
+    Records records_;
+    BoardCache boards_;
+    RateLimiter requestLimit_;
+    RateLimiter submissionLimit_;
+    // httplib listens with a backlog of 5: in a burst of new connections SYNs were dropped and
+    // retried a second later. bind() widens it on the listening socket.
+    struct Http : httplib::Server {
+        int listeningSocket() const { return svr_sock_; }
+    };
+    Http http_;
+};
+
+}  // namespace slots_server

@@ -1,0 +1,110 @@
+// slots-server: the reference game server.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "server/GameServer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: slots-server --port PORT --db FILE [--config FILE] [--host ADDR]\n"
+    "                    [--threads N] [--requests-per-minute N] [--submissions-per-minute N] "
+    "[--log-requests]\n"
+    "\n"
+    "  --port PORT                 the port to listen on (0: any free one; the chosen one is printed)\n"
+    "  --db FILE                   the SQLite database of the players' records (made when missing)\n"
+    "  --config FILE               the machine configurations, a JSON object keyed by app segment\n"
+    "                              (\"*\": every other app); with it, only the apps it names are served\n"
+    "  --host ADDR                 the address to listen on (default 127.0.0.1; 0.0.0.0 for every one)\n"
+    "  --threads N                 worker threads, one per open connection (default 64)\n"
+    "  --requests-per-minute N     per client address, all paths (default 600; 0: no limit)\n"
+    "  --submissions-per-minute N  per client address, score submissions (default 60; 0: no limit)\n"
+    "  --log-requests              one line per request on stderr\n";
+
+[[noreturn]] void usage(const std::string& problem) {
+    std::cerr << "slots-server: " << problem << "\n" << kUsage;
+    std::exit(2);
+}
+
+int64_t number(const std::string& option, const char* text, int64_t min, int64_t max) {
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(text, &used);
+        if (used == std::string(text).size() && v >= min && v <= max) return v;
+    } catch (const std::exception&) {
+    }
+    usage(option + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string db, config, host = "127.0.0.1";
+    int port = -1;
+    slots_server::ServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) usage(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--port")
+            port = static_cast<int>(number(a, value(), 0, 65535));
+        else if (a == "--db")
+            db = value();
+        else if (a == "--config")
+            config = value();
+        else if (a == "--host")
+            host = value();
+        else if (a == "--threads")
+            options.threads = static_cast<size_t>(number(a, value(), 2, 1024));
+        else if (a == "--requests-per-minute")
+            options.requestsPerMinute = number(a, value(), 0, 100'000'000);
+        else if (a == "--submissions-per-minute")
+            options.submissionsPerMinute = number(a, value(), 0, 100'000'000);
+        else if (a == "--log-requests")
+            options.logRequests = true;
+        else if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else
+            usage("unknown option " + a);
+    }
+    if (port < 0) usage("--port is needed");
+    if (db.empty()) usage("--db is needed");
+
+    // SIGINT and SIGTERM are taken by a thread of their own, which stops the server cleanly;
+    // a signal handler may not call into the server.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        auto configs =
+            config.empty() ? slots_server::MachineConfigs() : slots_server::MachineConfigs::fromFile(config);
+        slots_server::GameServer server(db, std::move(configs), options);
+        const int bound = server.bind(host, port);
+        if (bound < 0) {
+            std::cerr << "slots-server: cannot listen on " << host << ":" << port << "\n";
+            return 1;
+        }
+        std::thread([&server, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        }).detach();
+        std::cout << "slots-server listening on http://" << host << ":" << bound << std::endl;
+        server.run();
+        std::cout << "slots-server stopped" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "slots-server: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
