@@ -26,7 +26,14 @@ double addCredits(double a, double b) {
 }
 
 CoreScene::CoreScene(App& app)
-    : app_(app), rt_(app.rt), reels_(*this), wins_(*this), payout_(*this), topBar_(*this) {}
+    : app_(app),
+      rt_(app.rt),
+      reels_(*this),
+      wins_(*this),
+      payout_(*this),
+      topBar_(*this),
+      boosts_(*this),
+      gifts_(*this) {}
 
 // Whatever the machine scheduled belongs to its scope; ending it here covers a scene destroyed
 // outside the scene manager too.
@@ -110,10 +117,12 @@ void CoreScene::create(const SceneParams& params) {
     // The phone may end the app once it is in the background: a payment in flight is credited and
     // saved before that can happen.
     rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
-        if (e != LifecycleEvent::Suspend && e != LifecycleEvent::Exit) return;
-        payout_.settleInFlight();
-        topBar_.settleInFlight();
-        app_.saveStore();
+        if (e == LifecycleEvent::Suspend || e == LifecycleEvent::Exit) {
+            payout_.settleInFlight();
+            topBar_.settleInFlight();
+            app_.saveStore();
+        }
+        gifts_.onSystemEvent(e);
     });
     number.maxWin = model->maxWin;
     tables.minComboForPayout = model->minComboForPayout;
@@ -129,6 +138,9 @@ void CoreScene::create(const SceneParams& params) {
     setupButtons();
     setupTextFields();
     built_ = true;
+    // The machine comes up with the app: what a start does (the badges, the banner, the gift) runs now.
+    gifts_.attach();
+    gifts_.onSystemEvent(LifecycleEvent::Start);
 }
 
 void CoreScene::show(ScenePhase phase, const SceneParams&) {
@@ -233,7 +245,7 @@ void CoreScene::buttonTap(const std::string& id) {
             app_.sounds->unMute();
         else
             app_.sounds->mute();
-        app_.log.line(on ? "design event Buttons:Un-Mute" : "design event Buttons:Mute");
+        app_.designEvent(on ? "Buttons:Un-Mute" : "Buttons:Mute");
         app_.saveStore();
         if (auto* b = groups.buttonGroup->findById(id)) b->toBack();
         tapSound();
@@ -253,13 +265,13 @@ void CoreScene::buttonTap(const std::string& id) {
     }
     if (boolean.areReelsSpinning) return;  // everything else waits for the spin to end
     if (id == "leaderboardsButton") {
-        app_.log.line("design event Buttons:Leaderboard");
+        app_.designEvent("Buttons:Leaderboard");
         app_.networkcalls->submitUsersData(true, true);
     } else if (id == "powerupsButton") {
-        app_.log.line("design event Buttons:Powerups");
+        app_.designEvent("Buttons:Powerups");
         rt_.scenes().showOverlay(screens::kPowerups, {.isModal = true, .fade = true});
     } else if (id == "paylineButton") {
-        app_.log.line("design event Buttons:Paylines");
+        app_.designEvent("Buttons:Paylines");
         rt_.scenes().showOverlay(screens::kPayInfo, {.isModal = true});
     } else if (id == "maxBetButton") {
         maxBet();
@@ -346,41 +358,9 @@ void CoreScene::spinButtonPressed() {
     reels_.startStopSchedule();
 }
 
-void CoreScene::runPowerupItem(const std::string& name, double amount) {
-    // The timed boosts: each runs until its end time in the store.
-    const double now = static_cast<double>(rt_.wallClock().now());
-    if (!std::isfinite(amount) || amount < 0) return;
-    if (name == "doubleCredits") {
-        // A boost bought while one runs lengthens it.
-        app_.storeTable.set(
-            store::doubleCredits,
-            std::max(now, app_.storeTable.number(store::doubleCredits.key).value_or(0)) + amount);
-    } else if (name == "doubleDiamonds") {
-        app_.storeTable.set(store::doubleDiamondTime, now + amount);
-    } else if (name == "minigameOdds") {
-        app_.storeTable.set(store::minigameOddsIncrease, now + amount);
-    } else if (name == "credits") {
-        boolean.areReelsSpinning = true;
-        runPayout(amount);
-        return;
-    } else if (name == "freeSpins") {
-        if (amount < 1 || amount > 1e6) return;
-        boolean.areReelsSpinning = true;
-        showFreeSpinPopup(static_cast<int>(amount));
-    } else if (name == "miniGame") {
-        boolean.areReelsSpinning = true;
-        startMinigame();
-    }
-    app_.saveStore();
-}
-
 bool CoreScene::isDoubleDiamonds() const {
     const double doubleTime = app_.storeTable.get(store::doubleDiamondTime);
     return doubleTime == app_.storeTable.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
-}
-
-bool CoreScene::isDoubleCredits() const {
-    return app_.storeTable.get(store::doubleCredits) > static_cast<double>(rt_.wallClock().now());
 }
 
 }  // namespace slots

@@ -10,6 +10,8 @@
 #include "engine/display/Display.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/Scene.h"
+#include "machine/Boosts.h"
+#include "machine/Gifts.h"
 #include "machine/Machine.h"
 #include "machine/MachineFiles.h"
 #include "machine/PayoutChain.h"
@@ -51,7 +53,7 @@ class CoreScene final : public engine::Scene, public Machine {
     void showFreeSpinPopup(int count) override { payout_.showFreeSpinPopup(count); }
     void changeToFreespinBG() override { payout_.changeToFreespinBG(); }
     void startMinigame() override { payout_.startMinigame(); }
-    void runPowerupItem(const std::string& name, double amount) override;
+    void runPowerupItem(const std::string& name, double amount) override { boosts_.runPowerupItem(name, amount); }
 
     // The shared state, named as the game names it.
     MachineState state_;
@@ -68,6 +70,8 @@ class CoreScene final : public engine::Scene, public Machine {
     WinDisplay& wins() { return wins_; }
     PayoutChain& payout() { return payout_; }
     TopBar& topBar() { return topBar_; }
+    Boosts& boosts() { return boosts_; }
+    Gifts& gifts() { return gifts_; }
 
     // Entry points kept under the game's names.
     void startReelsSpinning() { reels_.startReelsSpinning(); }
@@ -77,7 +81,7 @@ class CoreScene final : public engine::Scene, public Machine {
     void updateBetAmount(const std::string& direction);
     void maxBet();
     void keepBetPlayable();  // a stored bet the machine cannot take becomes the ladder's first
-    bool isDoubleCredits() const;
+    bool isDoubleCredits() const { return boosts_.isDoubleCredits(); }
     bool isDoubleDiamonds() const;  // while diamonds.doubleTime is the current level or a time to come
     // Levels: diamonds fly to the bar and count when the last one arrives; the bar applies level-ups.
     void runDiamondPayout(double startX, double startY, double amount) {
@@ -111,6 +115,8 @@ class CoreScene final : public engine::Scene, public Machine {
     WinDisplay wins_;
     PayoutChain payout_;
     TopBar topBar_;
+    Boosts boosts_;
+    Gifts gifts_;
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
     std::optional<engine::Point> spinTouch_;  // where the spin button was last released

@@ -12,7 +12,7 @@ struct App;
 class Machine;
 
 // Registers the end-of-spin overlays the payout chain raises: "scenes.freespins", "scenes.fiveinrow",
-// "scenes.coinexplode2" and "scenes.levelup".
+// "scenes.coinexplode2", "scenes.levelup" and "scenes.giftpopup".
 void registerPopups(engine::SceneManager& scenes, App& app);
 
 // What those overlays share.

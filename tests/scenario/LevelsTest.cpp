@@ -213,7 +213,8 @@ TEST(Levels, ThePopupsCreditsArePaidOnceAndAnUnlockedMinigameFollows) {
             game.rt.scenes().registerScene(slots::screens::minigame(name), [&minigames, &game] {
                 return std::make_unique<Noted>(minigames, game.rt);
             });
-        game.rt.files().writeDocumentAtomic("gamestore.json", R"({"diamonds": {"totalDiamonds": 104}})");
+        // Level 3 comes next: its reward changes nothing, so only the credits follow.
+        game.rt.files().writeDocumentAtomic("gamestore.json", R"({"level": 2, "diamonds": {"totalDiamonds": 380}})");
     });
     auto sub =
         g.rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&](const slots::AdListenerEvent& e) {
@@ -237,19 +238,24 @@ TEST(Levels, ThePopupsCreditsArePaidOnceAndAnUnlockedMinigameFollows) {
     const double won = g.core->number.amountWon;
     EXPECT_TRUE(won == 100 || won == 150 || won == 200 || won == 250) << won;
     EXPECT_EQ(g.credits(), before + won);
-    EXPECT_EQ(g.app.storeTable.get(level), 2);
+    EXPECT_EQ(g.app.storeTable.get(level), 3);
 }
 
-// A "Free" "Gift" reward owes the gift popup; without one in this build the chain goes on.
-TEST(Levels, AGiftRewardWithoutAGiftPopupStillEndsTheSpin) {
+// A "Free" "Gift" reward owes the gift popup: the chain raises it after the level-up popup, and the
+// spin ends once the gift is collected.
+TEST(Levels, AGiftRewardRaisesTheGiftPopupNext) {
     Game g(storing({{"diamonds", {{"totalDiamonds", 104}}}}));
     g.spin({1, 1, 1});  // level 2: a gift
     ASSERT_EQ(g.rt.scenes().overlayName(), slots::screens::kLevelUp);
     g.rt.advance(1000);
     g.tapId("levelUpOk");
+    g.rt.advance(1000);
+    ASSERT_EQ(g.rt.scenes().overlayName(), slots::screens::kGiftPopup);
+    EXPECT_FALSE(g.core->boolean.isGiftPopupOwed);
+    g.tapId("giftClosed");
+    g.tapId("giftOpened");
     g.playOut();
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
-    EXPECT_FALSE(g.core->boolean.isGiftPopupOwed);
 }
 
 TEST(TopBar, TheAvatarAndNameTakeTheirPlacesAndFollowTheStore) {

@@ -188,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(Soak, TapSpam,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Levels at the highest bet, with the level-up popup: the player taps the spin button, OK and now and
-// then the minigame button at the earliest moment, every 100 ms whatever is on screen. Every level
-// gained raises exactly one popup, every popup closes, every spin ends, and the bar always shows
-// the store.
+// then the minigame button at the earliest moment, every 100 ms whatever is on screen, and opens and
+// collects every gift a level brings. Every level gained raises exactly one popup, every popup
+// closes, every spin ends, and the bar always shows the store.
 TEST(SoakLevels, EveryLevelUpRaisesOnePopupAndEverySpinEnds) {
     Game g([](Game& game) { slots::registerPopups(game.rt.scenes(), game.app); }, MachineSetup{"tarkel"});
     ASSERT_TRUE(g.core && g.core->isBuilt());
@@ -210,6 +210,8 @@ TEST(SoakLevels, EveryLevelUpRaisesOnePopupAndEverySpinEnds) {
                 ++unlocked;
             }
             g.tapId("levelUpOk");
+        } else if (g.rt.scenes().overlayName() == slots::screens::kGiftPopup) {
+            g.tapId(g.find("giftClosed") ? "giftClosed" : "giftOpened");
         } else {
             g.tapId("spinButton");
         }
@@ -226,6 +228,8 @@ TEST(SoakLevels, EveryLevelUpRaisesOnePopupAndEverySpinEnds) {
             g.tapId("levelUpOk");
         } else {
             popupUp = false;
+            if (g.rt.scenes().overlayName() == slots::screens::kGiftPopup)
+                g.tapId(g.find("giftClosed") ? "giftClosed" : "giftOpened");
         }
         g.rt.advance(100);
     }
