@@ -31,7 +31,7 @@ void Boosts::runPowerupItem(const std::string& kind, double value) {
     if (!std::isfinite(value) || value < 0) return;
     if (kind == "doubleDiamonds") {
         s.set(store::doubleDiamondTime, now + value);  // replaces any earlier end
-        m_.updateTextFields();                        // the bar's caption
+        m_.updateTextFields();                         // the bar's caption
     } else if (kind == "minigameOdds") {
         s.set(store::minigameOddsIncrease, now + value);
     } else if (kind == "doubleCredits") {

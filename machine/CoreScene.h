@@ -53,7 +53,9 @@ class CoreScene final : public engine::Scene, public Machine {
     void showFreeSpinPopup(int count) override { payout_.showFreeSpinPopup(count); }
     void changeToFreespinBG() override { payout_.changeToFreespinBG(); }
     void startMinigame() override { payout_.startMinigame(); }
-    void runPowerupItem(const std::string& name, double amount) override { boosts_.runPowerupItem(name, amount); }
+    void runPowerupItem(const std::string& name, double amount) override {
+        boosts_.runPowerupItem(name, amount);
+    }
 
     // The shared state, named as the game names it.
     MachineState state_;

@@ -53,7 +53,8 @@ void Gifts::setupNotification(int64_t delaySeconds) {
 
 void Gifts::whenIdle(std::function<void()> gift) {
     if (!s_.boolean.areReelsSpinning) return gift();
-    rt_.after(m_.scope(), kIdleCheckMs, [this, gift = std::move(gift)](const TimerEvent&) { whenIdle(gift); });
+    rt_.after(m_.scope(), kIdleCheckMs,
+              [this, gift = std::move(gift)](const TimerEvent&) { whenIdle(gift); });
 }
 
 void Gifts::showGiftPopup() {
@@ -101,8 +102,9 @@ void Gifts::onSystemEvent(LifecycleEvent e) {
     }
     // Started or resumed, in this order.
     rt_.after(m_.scope(), 2000, [this](const TimerEvent&) { m_.boosts().createPowerupTimers(); });
-    rt_.after(m_.scope(), 3000,
-              [this](const TimerEvent&) { rt_.events().emit(kAdListener, AdListenerEvent{"banner", "show"}); });
+    rt_.after(m_.scope(), 3000, [this](const TimerEvent&) {
+        rt_.events().emit(kAdListener, AdListenerEvent{"banner", "show"});
+    });
     rt_.notifications().cancelAll();
     notificationId_.reset();
     if (app.didTapYesOnAd) {

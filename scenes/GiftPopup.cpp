@@ -59,7 +59,8 @@ void GiftPopup::open() {
         close();
         return true;
     };
-    Image& opened = newImage(g, std::string(kDir) + "giftselectedbg.png", kCanvasWidth / 2, kCanvasHeight / 2);
+    Image& opened =
+        newImage(g, std::string(kDir) + "giftselectedbg.png", kCanvasWidth / 2, kCanvasHeight / 2);
     opened.id = "giftOpened";
     opened.onTap(collect);
     prize_ = getGiftPrize(app_.rt.random(), app_.storeTable.betAmount());

@@ -17,7 +17,7 @@ struct App;
 class GiftPopup final : public engine::Scene {
   public:
     struct Prize {
-        std::string kind;  // "credits", "minigame", "freeSpins"; empty before the gift is opened
+        std::string kind;              // "credits", "minigame", "freeSpins"; empty before the gift is opened
         nlohmann::ordered_json value;  // credits as a number, "minigame", or "<n>fs"
         std::string text, image;       // image: a file name under images/gift-boxes/
     };
