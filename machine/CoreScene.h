@@ -47,6 +47,7 @@ class CoreScene final : public engine::Scene, public Machine {
     // Machine (for overlays).
     MachineState& state() override { return state_; }
     const MachineDescription& description() const override { return description_; }
+    const std::string& folderName() const override { return levelPath; }
     void runPayout(double amount) override { payout_.runPayout(amount); }
     void updateTextFields() override;
     void updateEverything() override;

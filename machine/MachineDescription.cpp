@@ -93,6 +93,9 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
         jsonNumber(ladder, "levelsNeededToNextBet", d.betAmounts.levelsNeededToNextBet);
     for (const Json& g : jsonList(machineData, "minigames"))
         d.minigames.push_back(g.is_string() ? g.get<std::string>() : "");
+    for (const Json& p : jsonList(machineData, "powerUps"))
+        d.powerUps.push_back({jsonText(p, "name"), jsonText(p, "image"), jsonText(p, "title"),
+                              jsonText(p, "description"), jsonNumber(p, "timeToRun", std::nan(""))});
     d.paylineStrokeWidth =
         jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", d.paylineStrokeWidth);
 

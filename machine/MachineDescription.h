@@ -41,6 +41,13 @@ struct MachineDescription {
         double levelsNeededToNextBet = 1;
     } betAmounts;
     std::vector<std::string> minigames;  // a name that is not text reads as ""
+    // "powerUps": the shop's rows, in file order. A member of the wrong type reads as empty text, and a
+    // timeToRun that is not a number as NaN, which grants nothing.
+    struct Powerup {
+        std::string name, image, title, description;
+        double timeToRun = 0;
+    };
+    std::vector<Powerup> powerUps;
     double paylineStrokeWidth = 5;       // "other"
 
     // reeldata.json: "data" and each column's x
