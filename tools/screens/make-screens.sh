@@ -26,3 +26,11 @@ shot coin-celebration 7 "tap-id optionsButton" "wait 1800"
 # and the level-up popup follows (level 6: the bet ladder's reward).
 STORE='{"username": "Lucky Star", "avatar": "0", "level": 5, "diamonds": {"totalDiamonds": 2515}}' \
   shot level-up 5 "tap-id spinButton" "wait 600" "screenshot $PWD/docs/screens/diamonds-flying.png" "wait 4400"
+# Three boosts running: their countdown badges slide in two seconds after the machine comes up.
+STORE='{"username": "Lucky Star", "doubleCredits": 1767229200, "minigameOddsIncrease": 1767227400, "diamonds": {"doubleTime": 1767226200}}' \
+  shot boosts-running 5 "wait 1000"
+# The free gift, due on return for a player without notifications: closed, then opened.
+STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 1767225000}' \
+  shot gift-closed 4 "wait 1000"
+STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 1767225000}' \
+  shot gift-opened 4 "wait 1000" "tap-id giftClosed" "wait 500"
