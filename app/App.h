@@ -53,6 +53,7 @@ struct App {
     bool isExiting = false;
     bool isIOS = false;
     bool didTapYesOnAd = false;
+    std::string houseAdPackageID;  // the promoted app the player agreed to install
     std::string OS = "android";
     std::string machineName;
     std::string appKey;
@@ -76,6 +77,9 @@ struct App {
     void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.cosmeticRandom(), OS); }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
+    // A design event for analytics ("Buttons:Mute", ...). Written to the game log until the analytics
+    // client takes them.
+    void designEvent(const std::string& eventId) { log.line("design event " + eventId); }
 };
 
 }  // namespace slots

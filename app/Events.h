@@ -7,7 +7,7 @@ namespace slots {
 
 // Payload of the app-wide event "adListener": show or hide the banner, show an interstitial or a video.
 struct AdListenerEvent {
-    std::string adType;  // "banner", "interstitial", "video"
+    std::string adType;  // "banner", "inter" (an interstitial), "video"
     std::string intent;  // "show", "hide"
 };
 

@@ -47,7 +47,9 @@ inline const NumberField spins{"stats.spins", 0, 0};
 inline const NumberField highestRank{"stats.highestRank", 0, 0};
 inline const NumberField statsCurrentRank{"stats.currentRank", 0, 0};
 inline const NumberField lastHouseAdsCheck{"lastHouseAdsCheck", 0, 0};
-inline const TextField deviceID{"deviceID", ""};  // start-up's account check settles it
+inline const TextField deviceID{"deviceID", ""};
+// Gift notifications wanted: absent counts as off for the machine (the settings switch shows it on).
+inline const FlagField notifications{"notifications", false};  // start-up's account check settles it
 }  // namespace store
 
 // What start-up's fill found in the record besides absent fields.

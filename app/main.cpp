@@ -58,9 +58,10 @@ Driver commands, one a line ('#' starts a comment):
   drag X1 Y1 X2 Y2 MS  touch, move over MS milliseconds (at most a day) and release
   key NAME             a key, e.g. back
   suspend, resume      the app goes to the background and comes back
+  notify               the player opens the earliest scheduled local notification, now
   exit                 the app is closed
   alert N              press button N (1, 2, ...) of the open native alert
-  dump WHAT            print one of: tree, store, toasts, log, sounds, http, overlay
+  dump WHAT            print one of: tree, store, toasts, log, sounds, http, overlay, notifications
   screenshot FILE      the canvas as a PNG file
 The game starts at the first command other than seed and now. A bad line stops the run with the line
 named and exit status 2.

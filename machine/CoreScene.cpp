@@ -9,6 +9,7 @@
 
 #include "app/Events.h"
 #include "app/Screens.h"
+#include "machine/Levels.h"
 #include "utilities/Button.h"
 #include "utilities/Colors.h"
 #include "utilities/Format.h"
@@ -24,7 +25,15 @@ double addCredits(double a, double b) {
     return sum;
 }
 
-CoreScene::CoreScene(App& app) : app_(app), rt_(app.rt), reels_(*this), wins_(*this), payout_(*this) {}
+CoreScene::CoreScene(App& app)
+    : app_(app),
+      rt_(app.rt),
+      reels_(*this),
+      wins_(*this),
+      payout_(*this),
+      topBar_(*this),
+      boosts_(*this),
+      gifts_(*this) {}
 
 // Whatever the machine scheduled belongs to its scope; ending it here covers a scene destroyed
 // outside the scene manager too.
@@ -63,6 +72,15 @@ void CoreScene::create(const SceneParams& params) {
     levelPath = jsonText(params.data, "levelPath", "tarkel");
     files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath,
                                             [this](const std::string& t) { rt_.toasts().show(t); });
+    // 2. The level and its diamonds, in range before anything reads them.
+    {
+        PlayerStore& s = app_.storeTable;
+        const LevelProgress p = settleLevelProgress(s.level(), s.get(store::totalDiamonds));
+        if (p.level != s.level() || !s.number(store::level.key)) s.set(store::level, p.level);
+        if (p.totalDiamonds != s.get(store::totalDiamonds) || !s.number(store::totalDiamonds.key))
+            s.set(store::totalDiamonds, p.totalDiamonds);
+        number.nextLevelDiamonds = nextLevelDiamonds(p.level);
+    }
     // 3. The sound manager (made at start-up), with the machine's sound folder.
     if (!app_.sounds) app_.makeSounds();
     app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
@@ -99,9 +117,12 @@ void CoreScene::create(const SceneParams& params) {
     // The phone may end the app once it is in the background: a payment in flight is credited and
     // saved before that can happen.
     rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
-        if (e != LifecycleEvent::Suspend && e != LifecycleEvent::Exit) return;
-        payout_.settleInFlight();
-        app_.saveStore();
+        if (e == LifecycleEvent::Suspend || e == LifecycleEvent::Exit) {
+            payout_.settleInFlight();
+            topBar_.settleInFlight();
+            app_.saveStore();
+        }
+        gifts_.onSystemEvent(e);
     });
     number.maxWin = model->maxWin;
     tables.minComboForPayout = model->minComboForPayout;
@@ -111,10 +132,15 @@ void CoreScene::create(const SceneParams& params) {
     groups.textFieldsGroup = &newGroup(v);
     groups.topBarGroup = &newGroup(v);
     groups.bigWin = &newGroup(v);
+    topBar_.setupTopBar();
+    topBar_.setupDiamondBar();
     // 8. Buttons, then text fields.
     setupButtons();
     setupTextFields();
     built_ = true;
+    // The machine comes up with the app: what a start does (the badges, the banner, the gift) runs now.
+    gifts_.attach();
+    gifts_.onSystemEvent(LifecycleEvent::Start);
 }
 
 void CoreScene::show(ScenePhase phase, const SceneParams&) {
@@ -144,6 +170,8 @@ void CoreScene::setupTextFields() {
 
 void CoreScene::updateEverything() {
     updateTextFields();
+    topBar_.updateDiamondBar();
+    topBar_.updateThumbnail();
 }
 
 void CoreScene::updateTextFields() {
@@ -184,6 +212,7 @@ void CoreScene::updateTextFields() {
             }
         }
     }
+    topBar_.showDoubleDiamondCaption(isDoubleDiamonds());
 }
 
 void CoreScene::setupButtons() {
@@ -193,12 +222,18 @@ void CoreScene::setupButtons() {
     for (const ButtonLayout& button : buttons.items) {
         const std::string id = button.id;
         Group& b = newButton(*groups.buttonGroup, base + button.defaultImage, base + button.overImage,
-                             button.x, button.y, [this, id] { buttonTap(id); });
+                             button.x, button.y, [this, id](Point at) { buttonTap(id, at); });
         b.id = id;
     }
     if (!app_.storeTable.soundEffects())
         if (auto* sb = groups.buttonGroup->findById("soundButton")) sb->toBack();
     if (!buttons.complete) rt_.toasts().show("buttons.json MISSING");
+}
+
+void CoreScene::buttonTap(const std::string& id, Point at) {
+    if (id == "spinButton") spinTouch_ = at;
+    buttonTap(id);
+    spinTouch_.reset();
 }
 
 void CoreScene::buttonTap(const std::string& id) {
@@ -210,7 +245,7 @@ void CoreScene::buttonTap(const std::string& id) {
             app_.sounds->unMute();
         else
             app_.sounds->mute();
-        app_.log.line(on ? "design event Buttons:Un-Mute" : "design event Buttons:Mute");
+        app_.designEvent(on ? "Buttons:Un-Mute" : "Buttons:Mute");
         app_.saveStore();
         if (auto* b = groups.buttonGroup->findById(id)) b->toBack();
         tapSound();
@@ -230,13 +265,13 @@ void CoreScene::buttonTap(const std::string& id) {
     }
     if (boolean.areReelsSpinning) return;  // everything else waits for the spin to end
     if (id == "leaderboardsButton") {
-        app_.log.line("design event Buttons:Leaderboard");
+        app_.designEvent("Buttons:Leaderboard");
         app_.networkcalls->submitUsersData(true, true);
     } else if (id == "powerupsButton") {
-        app_.log.line("design event Buttons:Powerups");
+        app_.designEvent("Buttons:Powerups");
         rt_.scenes().showOverlay(screens::kPowerups, {.isModal = true, .fade = true});
     } else if (id == "paylineButton") {
-        app_.log.line("design event Buttons:Paylines");
+        app_.designEvent("Buttons:Paylines");
         rt_.scenes().showOverlay(screens::kPayInfo, {.isModal = true});
     } else if (id == "maxBetButton") {
         maxBet();
@@ -310,51 +345,22 @@ void CoreScene::spinButtonPressed() {
     }
     // 4. The spin, its diamonds flying up from the spin button, and the stop schedule.
     startReelsSpinning();
-    if (description_.diamondsEnabled && groups.buttonGroup) {
-        if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
-            const Bounds b = button->contentBounds();
-            runDiamondPayout((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2,
-                             s.betAmount() * (isDoubleDiamonds() ? 2 : 1));
-        }
+    if (description_.diamondsEnabled) {
+        // From the finger; a spin started without one (a powerup, a console) from the button's centre.
+        std::optional<Point> from = spinTouch_;
+        if (!from && groups.buttonGroup)
+            if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
+                const Bounds b = button->contentBounds();
+                from = Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+            }
+        if (from) runDiamondPayout(from->x, from->y, s.betAmount() * (isDoubleDiamonds() ? 2 : 1));
     }
     reels_.startStopSchedule();
-}
-
-void CoreScene::runPowerupItem(const std::string& name, double amount) {
-    // The timed boosts: each runs until its end time in the store.
-    const double now = static_cast<double>(rt_.wallClock().now());
-    if (!std::isfinite(amount) || amount < 0) return;
-    if (name == "doubleCredits") {
-        // A boost bought while one runs lengthens it.
-        app_.storeTable.set(
-            store::doubleCredits,
-            std::max(now, app_.storeTable.number(store::doubleCredits.key).value_or(0)) + amount);
-    } else if (name == "doubleDiamonds") {
-        app_.storeTable.set(store::doubleDiamondTime, now + amount);
-    } else if (name == "minigameOdds") {
-        app_.storeTable.set(store::minigameOddsIncrease, now + amount);
-    } else if (name == "credits") {
-        boolean.areReelsSpinning = true;
-        runPayout(amount);
-        return;
-    } else if (name == "freeSpins") {
-        if (amount < 1 || amount > 1e6) return;
-        boolean.areReelsSpinning = true;
-        showFreeSpinPopup(static_cast<int>(amount));
-    } else if (name == "miniGame") {
-        boolean.areReelsSpinning = true;
-        startMinigame();
-    }
-    app_.saveStore();
 }
 
 bool CoreScene::isDoubleDiamonds() const {
     const double doubleTime = app_.storeTable.get(store::doubleDiamondTime);
     return doubleTime == app_.storeTable.level() || doubleTime > static_cast<double>(rt_.wallClock().now());
-}
-
-bool CoreScene::isDoubleCredits() const {
-    return app_.storeTable.get(store::doubleCredits) > static_cast<double>(rt_.wallClock().now());
 }
 
 }  // namespace slots

@@ -10,10 +10,13 @@
 #include "engine/display/Display.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/Scene.h"
+#include "machine/Boosts.h"
+#include "machine/Gifts.h"
 #include "machine/Machine.h"
 #include "machine/MachineFiles.h"
 #include "machine/PayoutChain.h"
 #include "machine/ReelSet.h"
+#include "machine/TopBar.h"
 #include "machine/WinDisplay.h"
 #include "machine/math/SpinModel.h"
 
@@ -44,13 +47,16 @@ class CoreScene final : public engine::Scene, public Machine {
     // Machine (for overlays).
     MachineState& state() override { return state_; }
     const MachineDescription& description() const override { return description_; }
+    const std::string& folderName() const override { return levelPath; }
     void runPayout(double amount) override { payout_.runPayout(amount); }
     void updateTextFields() override;
     void updateEverything() override;
     void showFreeSpinPopup(int count) override { payout_.showFreeSpinPopup(count); }
     void changeToFreespinBG() override { payout_.changeToFreespinBG(); }
     void startMinigame() override { payout_.startMinigame(); }
-    void runPowerupItem(const std::string& name, double amount) override;
+    void runPowerupItem(const std::string& name, double amount) override {
+        boosts_.runPowerupItem(name, amount);
+    }
 
     // The shared state, named as the game names it.
     MachineState state_;
@@ -66,6 +72,9 @@ class CoreScene final : public engine::Scene, public Machine {
     ReelSet& reels() { return reels_; }
     WinDisplay& wins() { return wins_; }
     PayoutChain& payout() { return payout_; }
+    TopBar& topBar() { return topBar_; }
+    Boosts& boosts() { return boosts_; }
+    Gifts& gifts() { return gifts_; }
 
     // Entry points kept under the game's names.
     void startReelsSpinning() { reels_.startReelsSpinning(); }
@@ -75,10 +84,14 @@ class CoreScene final : public engine::Scene, public Machine {
     void updateBetAmount(const std::string& direction);
     void maxBet();
     void keepBetPlayable();  // a stored bet the machine cannot take becomes the ladder's first
-    bool isDoubleCredits() const;
+    bool isDoubleCredits() const { return boosts_.isDoubleCredits(); }
     bool isDoubleDiamonds() const;  // while diamonds.doubleTime is the current level or a time to come
-    // Levels (the diamonds' flight; their count joins the bar once the bar exists).
-    void runDiamondPayout(double startX, double startY, double amount);
+    // Levels: diamonds fly to the bar and count when the last one arrives; the bar applies level-ups.
+    void runDiamondPayout(double startX, double startY, double amount) {
+        topBar_.runDiamondPayout(startX, startY, amount);
+    }
+    void updateDiamondBar() { topBar_.updateDiamondBar(); }
+    void updateThumbnail() { topBar_.updateThumbnail(); }
     // The next spin lands this result instead of a drawn one (tests, the developer console).
     void forceNextResult(ReelCombos result) { reels_.forceNextResult(std::move(result)); }
     // Replaces machinedata.json as read (a server's configuration, tests) and reads its description again.
@@ -88,6 +101,7 @@ class CoreScene final : public engine::Scene, public Machine {
     void setupTextFields();
     void setupButtons();
     void buttonTap(const std::string& id);
+    void buttonTap(const std::string& id, engine::Point at);  // `at`: where the finger left the button
     int paylineCount() const;
     App& app() { return app_; }
     engine::Runtime& rt() { return rt_; }
@@ -103,8 +117,12 @@ class CoreScene final : public engine::Scene, public Machine {
     ReelSet reels_;
     WinDisplay wins_;
     PayoutChain payout_;
+    TopBar topBar_;
+    Boosts boosts_;
+    Gifts gifts_;
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
+    std::optional<engine::Point> spinTouch_;  // where the spin button was last released
 };
 
 }  // namespace slots

@@ -15,6 +15,7 @@ class Machine {
     // The shared state (`boolean`, `number`, `tables`, `groups`) and the machine's typed data.
     virtual MachineState& state() = 0;
     virtual const MachineDescription& description() const = 0;
+    virtual const std::string& folderName() const = 0;  // `levelPath`: the machine's folder under machines/
     // The payout chain: the one way a prize reaches the credits, and the sequencer of the popups
     // at the end of a spin. Popups call it with 0 when they close; minigames with their prize.
     virtual void runPayout(double amount) = 0;

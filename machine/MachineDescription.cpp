@@ -3,6 +3,7 @@
 // of its field's range is a problem to report, since the machine would lock or misbehave on it.
 #include "machine/MachineDescription.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace slots {
@@ -40,6 +41,19 @@ class RangedReader {
     std::vector<std::string>* problems_;
 };
 
+// A colour as three numbers from 0 to 1; anything else keeps the fallback.
+ColorFractions readFractions(const Json& record, const char* key, ColorFractions fallback) {
+    auto it = record.find(key);
+    if (it == record.end() || !it->is_array() || it->size() < 3) return fallback;
+    ColorFractions c{};
+    for (size_t i = 0; i < 3; ++i) {
+        const Json& v = (*it)[i];
+        if (!v.is_number()) return fallback;
+        c[i] = std::clamp(v.get<double>(), 0.0, 1.0);
+    }
+    return c;
+}
+
 }  // namespace
 
 MachineDescription describeMachine(const Json& machineData, const Json& reelData, const Json& winningCombos,
@@ -62,7 +76,16 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
     r.throbWinningPayline = jsonFlag(reels, "throbWinningPayline");
     r.dimNonWinningReelIcons = jsonFlag(reels, "dimNonWinningReelIcons");
     d.payoutMode = jsonText(machineData, "payoutMode", d.payoutMode);
-    d.diamondsEnabled = jsonFlag(jsonRecord(machineData, "diamonds"), "enabled");
+    const Json& diamonds = jsonRecord(machineData, "diamonds");
+    d.diamondsEnabled = jsonFlag(diamonds, "enabled");
+    auto& bar = d.diamondBar;
+    bar.x = machine.read(diamonds, "diamonds.", "x", bar.x, -10000, 10000);
+    bar.y = machine.read(diamonds, "diamonds.", "y", bar.y, -10000, 10000);
+    bar.maxWidth = machine.read(diamonds, "diamonds.", "diamondBarMaxWidth", bar.maxWidth, 0, 10000);
+    bar.maxHeight = machine.read(diamonds, "diamonds.", "diamondBarMaxHeight", bar.maxHeight, 0, 10000);
+    bar.color1 = readFractions(diamonds, "color1", bar.color1);
+    bar.color2 = readFractions(diamonds, "color2", bar.color2);
+    d.topBarEnabled = jsonFlag(jsonRecord(machineData, "topBar"), "enabled");
     const Json& ladder = jsonRecord(machineData, "betAmounts");
     for (const Json& v : jsonList(ladder, "values"))
         d.betAmounts.values.push_back(v.is_number() ? std::optional(v.get<double>()) : std::nullopt);
@@ -70,6 +93,9 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
         jsonNumber(ladder, "levelsNeededToNextBet", d.betAmounts.levelsNeededToNextBet);
     for (const Json& g : jsonList(machineData, "minigames"))
         d.minigames.push_back(g.is_string() ? g.get<std::string>() : "");
+    for (const Json& p : jsonList(machineData, "powerUps"))
+        d.powerUps.push_back({jsonText(p, "name"), jsonText(p, "image"), jsonText(p, "title"),
+                              jsonText(p, "description"), jsonNumber(p, "timeToRun", std::nan(""))});
     d.paylineStrokeWidth =
         jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", d.paylineStrokeWidth);
 
@@ -100,7 +126,7 @@ bool isNumber(const Json& r, const char* key) {
 }  // namespace
 
 Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, bool complete,
-                                         const std::string& defaultFont) {
+                                           const std::string& defaultFont) {
     Placed<TextFieldLayout> out{{}, complete};
     for (const Json& r : records) {
         if (!jsonFlag(r, "enabled")) continue;

@@ -27,12 +27,27 @@ struct MachineDescription {
     } reels;
     std::string payoutMode = "count";  // "count" or "show"
     bool diamondsEnabled = false;
+    // "diamonds": the level bar in the top bar. Its defaults fit the shared top-bar art, so a
+    // machine that leaves them out still shows a sound bar.
+    struct DiamondBar {
+        double x = 330, y = 42;  // the bar's left end and vertical centre
+        double maxWidth = 270, maxHeight = 26;
+        ColorFractions color1{0.36, 0.94, 1.0}, color2{0.04, 0.48, 1.0};  // top and bottom
+    } diamondBar;
+    bool topBarEnabled = false;  // "topBar.enabled"
     // "betAmounts": the ladder (an entry that is not a number stays absent and is never picked).
     struct BetLadder {
         std::vector<std::optional<double>> values;
         double levelsNeededToNextBet = 1;
     } betAmounts;
     std::vector<std::string> minigames;  // a name that is not text reads as ""
+    // "powerUps": the shop's rows, in file order. A member of the wrong type reads as empty text, and a
+    // timeToRun that is not a number as NaN, which grants nothing.
+    struct Powerup {
+        std::string name, image, title, description;
+        double timeToRun = 0;
+    };
+    std::vector<Powerup> powerUps;
     double paylineStrokeWidth = 5;       // "other"
 
     // reeldata.json: "data" and each column's x
@@ -75,7 +90,7 @@ struct Placed {
     bool complete = false;
 };
 Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, bool complete,
-                                         const std::string& defaultFont);
+                                           const std::string& defaultFont);
 Placed<ButtonLayout> describeButtons(const std::vector<Json>& records, bool complete);
 
 // Reads the description. Any of the files may be null (not loaded yet): its part keeps the defaults.

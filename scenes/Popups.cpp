@@ -15,6 +15,8 @@
 #include "scenes/CoinExplode.h"
 #include "scenes/FiveInRowPopup.h"
 #include "scenes/FreeSpinsPopup.h"
+#include "scenes/GiftPopup.h"
+#include "scenes/LevelUpPopup.h"
 
 namespace slots {
 
@@ -22,6 +24,8 @@ void registerPopups(engine::SceneManager& scenes, App& app) {
     scenes.registerScene(screens::kFreeSpins, [&app] { return std::make_unique<FreeSpinsPopup>(app); });
     scenes.registerScene(screens::kFiveInRow, [&app] { return std::make_unique<FiveInRowPopup>(app); });
     scenes.registerScene(screens::kCoinExplode, [&app] { return std::make_unique<CoinExplode>(app); });
+    scenes.registerScene(screens::kLevelUp, [&app] { return std::make_unique<LevelUpPopup>(app); });
+    scenes.registerScene(screens::kGiftPopup, [&app] { return std::make_unique<GiftPopup>(app); });
 }
 
 namespace popups {

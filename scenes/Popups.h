@@ -11,8 +11,8 @@ namespace slots {
 struct App;
 class Machine;
 
-// Registers the end-of-spin announcement overlays the payout chain raises:
-// "scenes.freespins", "scenes.fiveinrow" and "scenes.coinexplode2".
+// Registers the end-of-spin overlays the payout chain raises: "scenes.freespins", "scenes.fiveinrow",
+// "scenes.coinexplode2", "scenes.levelup" and "scenes.giftpopup".
 void registerPopups(engine::SceneManager& scenes, App& app);
 
 // What those overlays share.

@@ -5,6 +5,10 @@
 // commits. The busy timeout covers other processes touching the file (a backup, sqlite3 by hand).
 #include "server/Database.h"
 
+#include <chrono>
+
+#include <chrono>
+
 namespace slots_server {
 
 namespace {
@@ -24,8 +28,11 @@ CREATE TABLE IF NOT EXISTS players (
     submitted_at INTEGER NOT NULL,
     PRIMARY KEY (app, device_id)
 );
-CREATE INDEX IF NOT EXISTS players_by_score ON players (app, score DESC);
-CREATE INDEX IF NOT EXISTS players_by_time ON players (app, submitted_at);
+-- In the boards' order, covering their filter: a board reads its first 100 matches and stops,
+-- and a rank counts a range of it. (The two earlier indexes were slower for both.)
+CREATE INDEX IF NOT EXISTS players_by_board ON players (app, score DESC, submitted_at, device_id);
+DROP INDEX IF EXISTS players_by_score;
+DROP INDEX IF EXISTS players_by_time;
 )sql";
 
 }  // namespace
@@ -127,6 +134,30 @@ Database::Database(std::string path) : path_(std::move(path)) {
     writer_->exec("PRAGMA journal_mode=WAL");
     writer_->exec("PRAGMA synchronous=NORMAL");
     writer_->exec(kSchema);
+    // Checkpoints run on a thread of their own, not inside a commit that holds the write lock:
+    // there they made every thousandth submission wait ten milliseconds or more.
+    writer_->exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::thread([this] {
+        Connection c(path_, false);
+        std::unique_lock lock(stopMutex_);
+        while (!stopped_) {
+            stopWake_.wait_for(lock, std::chrono::milliseconds(500));
+            if (stopped_) break;
+            lock.unlock();
+            // PASSIVE: copies what no reader still needs, never blocks the writer or a reader.
+            sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    });
+}
+
+Database::~Database() {
+    {
+        std::lock_guard lock(stopMutex_);
+        stopped_ = true;
+    }
+    stopWake_.notify_all();
+    checkpointer_.join();
 }
 
 void Database::read(const std::function<void(Connection&)>& work) {

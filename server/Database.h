@@ -1,13 +1,16 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +80,9 @@ class Statement {
 class Database {
   public:
     explicit Database(std::string path);  // creates the file and its tables when missing
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
     void read(const std::function<void(Connection&)>& work);
     void write(const std::function<void(Connection&)>& work);  // one transaction; rolled back on throw
@@ -87,6 +93,10 @@ class Database {
     std::unique_ptr<Connection> writer_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
+    std::mutex stopMutex_;
+    std::condition_variable stopWake_;
+    bool stopped_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace slots_server

@@ -12,6 +12,8 @@
 // page's own error form, with its close link, in the web view.
 #include "server/GameServer.h"
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <iostream>
 
@@ -57,6 +59,9 @@ GameServer::GameServer(const std::string& dbPath, MachineConfigs configs, Server
     http_.set_write_timeout(5, 0);
     http_.set_keep_alive_timeout(2);
     http_.set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; with Nagle's algorithm the body would wait for
+    // the client's delayed ACK, some 40 ms a reply.
+    http_.set_tcp_nodelay(true);
     http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
         res.set_content("server error", kText);
@@ -75,8 +80,10 @@ GameServer::~GameServer() {
 }
 
 int GameServer::bind(const std::string& host, int port) {
-    if (port == 0) return http_.bind_to_any_port(host);
-    return http_.bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
+    if (bound > 0)
+        ::listen(http_.listeningSocket(), SOMAXCONN);  // again on a listening socket: a new backlog
+    return bound;
 }
 
 bool GameServer::run() {

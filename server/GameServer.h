@@ -58,7 +58,12 @@ class GameServer {
     BoardCache boards_;
     RateLimiter requestLimit_;
     RateLimiter submissionLimit_;
-    httplib::Server http_;
+    // httplib listens with a backlog of 5: in a burst of new connections SYNs were dropped and
+    // retried a second later. bind() widens it on the listening socket.
+    struct Http : httplib::Server {
+        int listeningSocket() const { return svr_sock_; }
+    };
+    Http http_;
 };
 
 }  // namespace slots_server

@@ -77,7 +77,8 @@ std::vector<BoardEntry> Records::best(const std::string& app, int64_t since) {
     std::vector<BoardEntry> rows;
     db_.read([&](Connection& c) {
         auto q = c.prepare(
-                      "SELECT device_id, avatar, username, score FROM players "
+                      // INDEXED BY: left to itself the planner takes every row of the period and sorts them.
+                      "SELECT device_id, avatar, username, score FROM players INDEXED BY players_by_board "
                       "WHERE app = ?1 AND submitted_at >= ?2 "
                       "ORDER BY score DESC, submitted_at ASC, device_id ASC LIMIT ?3")
                      .use();

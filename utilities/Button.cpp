@@ -6,6 +6,13 @@ using namespace engine;
 
 Group& newButton(Group& parent, const std::string& defaultImage, const std::string& overImage, double x,
                  double y, std::function<void()> onRelease) {
+    return newButton(parent, defaultImage, overImage, x, y, [onRelease = std::move(onRelease)](Point) {
+        if (onRelease) onRelease();
+    });
+}
+
+Group& newButton(Group& parent, const std::string& defaultImage, const std::string& overImage, double x,
+                 double y, std::function<void(Point)> onRelease) {
     Group& g = newGroup(parent);
     g.x = x, g.y = y;
     Image& rest = newImage(g, defaultImage);
@@ -20,7 +27,8 @@ Group& newButton(Group& parent, const std::string& defaultImage, const std::stri
         const bool pressed = (e.phase == TouchPhase::Began || e.phase == TouchPhase::Moved) && inside;
         restRef->isVisible = !pressed;
         overRef->isVisible = pressed;
-        if (e.phase == TouchPhase::Ended && inside && self->visibleOnCanvas() && onRelease) onRelease();
+        if (e.phase == TouchPhase::Ended && inside && self->visibleOnCanvas() && onRelease)
+            onRelease({e.x, e.y});
         return true;
     });
     return g;

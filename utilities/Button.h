@@ -10,5 +10,8 @@ namespace slots {
 // touch ends on it and always consumes its touches. The group is centred on (x, y).
 engine::Group& newButton(engine::Group& parent, const std::string& defaultImage, const std::string& overImage,
                          double x, double y, std::function<void()> onRelease);
+// The same, told where the finger left the button (canvas units).
+engine::Group& newButton(engine::Group& parent, const std::string& defaultImage, const std::string& overImage,
+                         double x, double y, std::function<void(engine::Point)> onReleaseAt);
 
 }  // namespace slots

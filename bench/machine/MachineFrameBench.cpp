@@ -6,7 +6,9 @@
 #include "engine/render/SdlRenderer.h"
 #include "machine/CoreScene.h"
 
+// state.range(0): diamonds kept in flight to the level bar (15 is the most one payment flies).
 static void BM_MachineFrameWhileAllReelsSpin(benchmark::State& state) {
+    const int diamonds = static_cast<int>(state.range(0));
     engine::Backends b;
     b.files = std::make_unique<engine::ScratchFiles>(SLOTS_RESOURCES_DIR);
     engine::Runtime rt(engine::Runtime::Mode::Virtual, 1, std::move(b));
@@ -25,11 +27,15 @@ static void BM_MachineFrameWhileAllReelsSpin(benchmark::State& state) {
             core->spinButtonPressed();
             core->reels().reelStopTimer.cancel();  // no stops: every column keeps spinning
         }
+        // And the diamonds flying: a payment of that many pictures whenever the last one has landed,
+        // as a paid spin sends them (each payment counts, and saves, once).
+        if (diamonds > 0 && core->topBar().diamondsInFlight() == 0)
+            core->runDiamondPayout(590, 1150, 25.0 * diamonds);
         state.ResumeTiming();
         rt.stepFrame();
     }
 }
-BENCHMARK(BM_MachineFrameWhileAllReelsSpin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachineFrameWhileAllReelsSpin)->Arg(0)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // What an idle window costs per frame: the built-in machine at rest (after start-up, nothing moving),
 // one frame step and the renderer's check that nothing changed, so nothing is drawn. The window's loop

@@ -105,6 +105,12 @@ Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
         const std::string name = rt_.scenes().overlayName();
         o << (name.empty() ? "none" : name) << "\n";
     });
+    addDump("notifications", [this](std::ostream& o) {
+        const auto pending = rt_.notifications().pending();
+        if (pending.empty()) o << "none\n";
+        for (const Notification& n : pending)
+            o << n.id << " due " << n.dueSeconds << " " << n.alertText << "\n";
+    });
 }
 
 void Driver::addDump(const std::string& what, Dump fn) {
@@ -211,6 +217,13 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         if (cmd == "suspend") rt_.suspend();
         if (cmd == "resume") rt_.resume();
         if (cmd == "exit") rt_.exit(), exited_ = true;
+    } else if (cmd == "notify") {
+        // The player opens the earliest scheduled local notification now, without waiting for it.
+        if (w.size() != 1) return error = "'notify' takes no argument", false;
+        const auto pending = rt_.notifications().pending();
+        if (pending.empty()) return error = "no local notification is scheduled", false;
+        rt_.notifications().deliverDue(pending.front().dueSeconds);
+        rt_.settle();
     } else if (cmd == "alert") {
         if (!numbers(1)) return false;
         if (!whole(n[0], 1, INT_MAX)) return error = "'alert' takes a button number: 1, 2, ...", false;

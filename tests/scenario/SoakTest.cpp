@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "app/Screens.h"
+#include "scenes/Popups.h"
 #include "tests/scenario/ScenarioGame.h"
 
 namespace {
@@ -183,5 +186,61 @@ INSTANTIATE_TEST_SUITE_P(Soak, TapSpam,
                                            SoakCase{"StarHeavySeed3", true, 3, 2500},
                                            SoakCase{"StarHeavySeed4", true, 4, 2500}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Levels at the highest bet, with the level-up popup: the player taps the spin button, OK and now and
+// then the minigame button at the earliest moment, every 100 ms whatever is on screen, and opens and
+// collects every gift a level brings. Every level gained raises exactly one popup, every popup
+// closes, every spin ends, and the bar always shows the store.
+TEST(SoakLevels, EveryLevelUpRaisesOnePopupAndEverySpinEnds) {
+    Game g([](Game& game) { slots::registerPopups(game.rt.scenes(), game.app); }, MachineSetup{"tarkel"});
+    ASSERT_TRUE(g.core && g.core->isBuilt());
+    g.rt.random().seed(21);
+    g.tapId("maxBetButton");
+    const double startLevel = g.app.storeTable.level();
+    int popups = 0, unlocked = 0;
+    bool popupUp = false;
+    for (int tap = 0; tap < 6000; ++tap) {
+        if (g.app.storeTable.credits() < 1e6) g.app.storeTable.setCredits(1e9);
+        const bool up = g.rt.scenes().overlayName() == slots::screens::kLevelUp;
+        if (up && !popupUp) ++popups;
+        popupUp = up;
+        if (up) {
+            if (tap % 7 == 0 && g.find("levelUpMinigame")) {
+                g.tapId("levelUpMinigame");
+                ++unlocked;
+            }
+            g.tapId("levelUpOk");
+        } else if (g.rt.scenes().overlayName() == slots::screens::kGiftPopup) {
+            g.tapId(g.find("giftClosed") ? "giftClosed" : "giftOpened");
+        } else {
+            g.tapId("spinButton");
+        }
+        g.rt.advance(100);
+        const double need = g.core->number.nextLevelDiamonds;
+        const double total = g.app.storeTable.get(slots::store::totalDiamonds);
+        ASSERT_LT(total, need) << "tap " << tap;
+        ASSERT_NEAR(g.find("diamondBar")->width(), 270 * total / need, 1e-6) << "tap " << tap;
+    }
+    for (double t = 0; t < 600000 && g.core->boolean.areReelsSpinning; t += 100) {
+        if (g.rt.scenes().overlayName() == slots::screens::kLevelUp) {
+            if (!popupUp) ++popups;
+            popupUp = true;
+            g.tapId("levelUpOk");
+        } else {
+            popupUp = false;
+            if (g.rt.scenes().overlayName() == slots::screens::kGiftPopup)
+                g.tapId(g.find("giftClosed") ? "giftClosed" : "giftOpened");
+        }
+        g.rt.advance(100);
+    }
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+    EXPECT_EQ(g.rt.scenes().overlay(), nullptr);
+    const double gained = g.app.storeTable.level() - startLevel;
+    EXPECT_GT(gained, 10);
+    EXPECT_EQ(popups, gained);
+    EXPECT_GT(unlocked, 0);
+    EXPECT_EQ(g.text("usersLevel"), "LEVEL " + std::to_string(static_cast<int>(g.app.storeTable.level())));
+    EXPECT_TRUE(std::isfinite(g.credits()));
+}
 
 }  // namespace

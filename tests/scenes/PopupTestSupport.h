@@ -36,6 +36,8 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
     }
     slots::MachineState& state() override { return state_; }
     const slots::MachineDescription& description() const override { return description_; }
+    const std::string& folderName() const override { return folder_; }
+    std::string folder_ = "tarkel";
     void runPayout(double amount) override {
         calls_.push_back("runPayout(" + std::to_string(int(amount)) + ")");
     }

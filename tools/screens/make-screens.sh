@@ -13,6 +13,7 @@ shot() {  # name, seed, then the script's lines after the start
   shift 2
   printf '%s\n' "seed $seed" "now 1767225600" "wait 3500" "$@" "screenshot $PWD/docs/screens/$name.png" > "$work/$name.txt"
   rm -rf "$work/docs"
+  if [ -n "${STORE:-}" ]; then mkdir -p "$work/docs" && printf '%s' "$STORE" > "$work/docs/gamestore.json"; fi
   "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" > /dev/null
   echo "docs/screens/$name.png"
 }
@@ -21,3 +22,15 @@ shot machine-mid-spin 36 "tap-id spinButton" "wait 1500"
 shot machine-winning-line 36 "tap-id spinButton" "wait 5000"
 # The options button raises the coin celebration for 50,000; mid-count.
 shot coin-celebration 7 "tap-id optionsButton" "wait 1800"
+# A player at level 5, five diamonds short of level 6: the first spin's diamonds fly to the bar
+# and the level-up popup follows (level 6: the bet ladder's reward).
+STORE='{"username": "Lucky Star", "avatar": "0", "level": 5, "diamonds": {"totalDiamonds": 2515}}' \
+  shot level-up 5 "tap-id spinButton" "wait 600" "screenshot $PWD/docs/screens/diamonds-flying.png" "wait 4400"
+# Three boosts running: their countdown badges slide in two seconds after the machine comes up.
+STORE='{"username": "Lucky Star", "doubleCredits": 1767229200, "minigameOddsIncrease": 1767227400, "diamonds": {"doubleTime": 1767226200}}' \
+  shot boosts-running 5 "wait 1000"
+# The free gift, due on return for a player without notifications: closed, then opened.
+STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 1767225000}' \
+  shot gift-closed 4 "wait 1000"
+STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 1767225000}' \
+  shot gift-opened 4 "wait 1000" "tap-id giftClosed" "wait 500"

@@ -1,0 +1,131 @@
+// The gift popup over a stand-in machine: the prize draws, the two taps, and the hand-back of each
+// kind of prize.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/Screens.h"
+#include "scenes/GiftPopup.h"
+#include "tests/scenes/PopupTestSupport.h"
+
+namespace {
+
+using namespace popuptest;
+using slots::GiftPopup;
+
+struct PrizeCase {
+    const char* name;
+    double bet;
+    std::set<double> credits;  // every credits prize the bet can draw
+};
+
+class GiftPrizes : public ::testing::TestWithParam<PrizeCase> {};
+
+// Each kind comes about one time in three; credits are the bet times 3 to 7, raised to 100; free
+// spins are 5, 10, 15 or 20.
+TEST_P(GiftPrizes, DrawEveryPrizeTheBetAllows) {
+    const PrizeCase c = GetParam();
+    engine::Random random(99);
+    std::set<double> credits;
+    std::set<std::string> spins;
+    int minigames = 0;
+    const int draws = 3000;
+    for (int i = 0; i < draws; ++i) {
+        const GiftPopup::Prize p = GiftPopup::getGiftPrize(random, c.bet);
+        if (p.kind == "credits") {
+            credits.insert(p.value.get<double>());
+            EXPECT_EQ(p.image, "coins.png");
+        } else if (p.kind == "minigame") {
+            ++minigames;
+            EXPECT_EQ(p.value, "minigame");
+            EXPECT_EQ(p.text, "FREE MINIGAME");
+        } else {
+            ASSERT_EQ(p.kind, "freeSpins");
+            spins.insert(p.value.get<std::string>());
+            EXPECT_EQ(p.text, p.value.get<std::string>().substr(0, p.value.get<std::string>().size() - 2) +
+                                  " FREE SPINS");
+        }
+    }
+    EXPECT_EQ(credits, c.credits);
+    EXPECT_EQ(spins, (std::set<std::string>{"5fs", "10fs", "15fs", "20fs"}));
+    EXPECT_NEAR(minigames, draws / 3, draws / 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bets, GiftPrizes,
+                         ::testing::Values(PrizeCase{"Five", 5, {100}},
+                                           PrizeCase{"Twenty", 20, {100, 120, 140}},
+                                           PrizeCase{"ThreeHundred", 300, {900, 1200, 1500, 1800, 2100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GiftPrizes, CreditsReadWithSeparators) {
+    engine::Random random(1);
+    for (int i = 0; i < 200; ++i) {
+        const GiftPopup::Prize p = GiftPopup::getGiftPrize(random, 300);
+        if (p.kind == "credits" && p.value == 1500) {
+            EXPECT_EQ(p.text, "1,500 CREDITS");
+            return;
+        }
+    }
+    FAIL() << "no prize of 1500 in 200 draws";
+}
+
+struct Gift : PopupFixture {
+    FakeMachine& machine() { return *dynamic_cast<FakeMachine*>(rt.scenes().currentScene()); }
+    void openGift() {
+        engine::OverlayOptions o{.isModal = true, .fade = true};
+        ASSERT_TRUE(rt.scenes().showOverlay(slots::screens::kGiftPopup, std::move(o)));
+        rt.advance(1000);
+    }
+    void tap(const std::string& id) {
+        engine::DisplayObject* o = overlayView().findById(id);
+        ASSERT_NE(o, nullptr) << id;
+        const engine::Bounds b = o->contentBounds();
+        rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        rt.settle();
+    }
+};
+
+// Taps on the dark layer do nothing and the closed gift cannot be closed; the first tap opens it,
+// the second collects, and each kind of prize reaches the machine as the chain expects.
+TEST_F(Gift, OpensOnTheFirstTapAndHandsThePrizeBackOnTheSecond) {
+    std::set<std::string> kinds;
+    for (uint64_t seed = 1; kinds.size() < 3 && seed < 60; ++seed) {
+        rt.random().seed(seed);
+        calls.clear();
+        machine().state_ = {};
+        openGift();
+        rt.tap(20, 20);  // the dark layer
+        rt.settle();
+        EXPECT_TRUE(rt.scenes().overlayShown());
+        EXPECT_TRUE(calls.empty()) << calls.front();  // nothing under it heard the tap
+        tap("giftClosed");
+        EXPECT_EQ(overlayView().findById("giftClosed"), nullptr);
+        auto* popup = dynamic_cast<GiftPopup*>(rt.scenes().overlay());
+        ASSERT_NE(popup, nullptr);
+        const GiftPopup::Prize prize = popup->prize();
+        kinds.insert(prize.kind);
+        auto* text = dynamic_cast<engine::Text*>(overlayView().findById("giftPrizeText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), prize.text);
+        // The picture 20 inside the gift's left edge, 170 wide; the text 75 past its own width.
+        auto* pic = overlayView().findById("giftPrizeImage");
+        EXPECT_NEAR(pic->contentBounds().xMin, 360 - 310 + 20, 1e-9);
+        EXPECT_NEAR(pic->contentBounds().xMax - pic->contentBounds().xMin, 170, 1e-9);
+        EXPECT_NEAR(text->contentBounds().xMin, 70 + 170 + 75, 1e-9);
+        tap("giftPrizeText");
+        rt.settle();
+        EXPECT_TRUE(overlayGone());
+        const auto& st = machine().state_;
+        if (prize.kind == "credits") {
+            EXPECT_EQ(calls, (Calls{"runPayout(" + std::to_string(prize.value.get<int>()) + ")"}));
+        } else {
+            EXPECT_EQ(calls, (Calls{"runPayout(0)"}));
+            EXPECT_EQ(st.tables.isSpecialIconMinigame, prize.kind == "minigame");
+            const std::string v = prize.value.get<std::string>();
+            EXPECT_EQ(st.number.freeSpinsOwed, prize.kind == "freeSpins" ? std::stoi(v) : 0);
+        }
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+}
+
+}  // namespace
