@@ -1,5 +1,10 @@
 #include "utilities/Button.h"
 
+#include <cmath>
+
+#include "engine/display/ScrollView.h"
+#include "engine/display/Stage.h"
+
 namespace slots {
 
 using namespace engine;
@@ -22,6 +27,18 @@ Group& newButton(Group& parent, const std::string& defaultImage, const std::stri
     Group* self = &g;
     g.onTouch([self, restRef, overRef, onRelease = std::move(onRelease)](const TouchEvent& e) {
         if (!restRef || !overRef) return true;
+        // In a scrolling list, a finger that moves along the list is scrolling it, not pressing.
+        if (e.phase == TouchPhase::Moved)
+            for (Group* p = self->parent(); p; p = p->parent())
+                if (auto* list = dynamic_cast<ScrollView*>(p)) {
+                    if (std::hypot(e.x - e.xStart, e.y - e.yStart) > Stage::kTapSlop / 2) {
+                        restRef->isVisible = true;
+                        overRef->isVisible = false;
+                        list->takeFocus(e);
+                        return true;
+                    }
+                    break;
+                }
         const Bounds b = restRef->contentBounds();
         const bool inside = b.contains(e.x, e.y);
         const bool pressed = (e.phase == TouchPhase::Began || e.phase == TouchPhase::Moved) && inside;
