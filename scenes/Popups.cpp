@@ -17,6 +17,7 @@
 #include "scenes/FreeSpinsPopup.h"
 #include "scenes/GiftPopup.h"
 #include "scenes/LevelUpPopup.h"
+#include "scenes/PowerupsShop.h"
 
 namespace slots {
 
@@ -26,6 +27,7 @@ void registerPopups(engine::SceneManager& scenes, App& app) {
     scenes.registerScene(screens::kCoinExplode, [&app] { return std::make_unique<CoinExplode>(app); });
     scenes.registerScene(screens::kLevelUp, [&app] { return std::make_unique<LevelUpPopup>(app); });
     scenes.registerScene(screens::kGiftPopup, [&app] { return std::make_unique<GiftPopup>(app); });
+    scenes.registerScene(screens::kPowerups, [&app] { return std::make_unique<PowerupsShop>(app); });
 }
 
 namespace popups {

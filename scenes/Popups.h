@@ -12,7 +12,8 @@ struct App;
 class Machine;
 
 // Registers the end-of-spin overlays the payout chain raises: "scenes.freespins", "scenes.fiveinrow",
-// "scenes.coinexplode2", "scenes.levelup" and "scenes.giftpopup".
+// "scenes.coinexplode2", "scenes.levelup" and "scenes.giftpopup", and the powerups shop,
+// "scenes.powerups".
 void registerPopups(engine::SceneManager& scenes, App& app);
 
 // What those overlays share.

@@ -3,6 +3,8 @@
 // The grant is scheduled on the machine's scope, not the shop's: the shop is gone by the time it runs.
 #include "scenes/PowerupsShop.h"
 
+#include <algorithm>
+
 #include "app/App.h"
 #include "app/Events.h"
 #include "engine/display/ScrollView.h"
@@ -29,7 +31,8 @@ void PowerupsShop::create(const SceneParams&) {
     // 2.
     popups::dimLayer(g, 0.6).onTap([](const TapEvent&) { return true; });
     // 3. The list, the machine's panel centred behind it.
-    newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2, kListY + kListHeight / 2);
+    newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2,
+             kListY + kListHeight / 2);
     ScrollViewOptions o;
     o.width = kListWidth, o.height = kListHeight;
     o.scrollHeight = static_cast<double>(items.size()) * kRowHeight;
@@ -75,10 +78,12 @@ void PowerupsShop::create(const SceneParams&) {
         icon.anchorX = 0;
         if (icon.width() > 0) icon.xScale = icon.yScale = 140 / icon.width();
         const double textX = rowLeft + 25 + 140 + 10;
-        Text& title = newText(content, item.title, textX, middle - kRowHeight / 4, "system", 30, 450);
+        // Wrapped at 450, or where the row ends when it leaves less: the list clips what runs past it.
+        const double wrap = std::min(450.0, rowLeft + rowWidth - 12 - textX);
+        Text& title = newText(content, item.title, textX, middle - kRowHeight / 4, "system", 30, wrap);
         title.anchorX = 0;
         title.setFillColor(1, 0.93f, 0.6f);
-        Text& description = newText(content, item.description, textX, title.y + 20, "system", 25, 450);
+        Text& description = newText(content, item.description, textX, title.y + 20, "system", 25, wrap);
         description.anchorX = 0, description.anchorY = 0;
         description.setFillColor(0.82f, 0.82f, 0.86f);
     }

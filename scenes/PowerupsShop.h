@@ -15,7 +15,8 @@ struct App;
 class PowerupsShop final : public engine::Scene {
   public:
     static constexpr double kListX = 50, kListY = 75;
-    static constexpr double kListWidth = engine::kCanvasWidth - 100, kListHeight = engine::kCanvasHeight - 300;
+    static constexpr double kListWidth = engine::kCanvasWidth - 100,
+                            kListHeight = engine::kCanvasHeight - 300;
     static constexpr double kRowHeight = 150;
     static constexpr double kGrantAfterMs = 1000;
 

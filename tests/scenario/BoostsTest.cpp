@@ -241,4 +241,30 @@ TEST(SystemEvents, AnInstalledHouseAdIsReportedOnceOnResume) {
     EXPECT_EQ(reported, 1);
 }
 
+// The shop through the machine's own button: a row's powerup starts a second after the tap.
+TEST(Shop, RowsStartTheirPowerupsInTheMachineASecondAfterTheTap) {
+    Game g(withPopups);
+    g.tapId("powerupsButton");
+    g.rt.advance(1000);
+    ASSERT_EQ(g.rt.scenes().overlayName(), slots::screens::kPowerups);
+    g.tapId("powerupRow5");  // ten free spins
+    g.rt.settle();
+    EXPECT_EQ(g.rt.scenes().overlayName(), "");
+    g.rt.advance(900);
+    EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
+    g.rt.advance(200);
+    EXPECT_EQ(g.app.storeTable.freeSpins(), 10);
+    EXPECT_EQ(g.rt.scenes().overlayName(), slots::screens::kFreeSpins);
+    g.playOut(600000);
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+    EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
+    // And a timed boost: its badge comes with it.
+    g.tapId("powerupsButton");
+    g.rt.advance(1000);
+    g.tapId("powerupRow1");  // double credits
+    g.rt.advance(1800);
+    EXPECT_TRUE(g.core->isDoubleCredits());
+    EXPECT_NE(g.find("boostCREDITS"), nullptr);
+}
+
 }  // namespace

@@ -34,3 +34,5 @@ STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 17672250
   shot gift-closed 4 "wait 1000"
 STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 1767225000}' \
   shot gift-opened 4 "wait 1000" "tap-id giftClosed" "wait 500"
+# The powerups shop.
+shot powerups-shop 5 "tap-id powerupsButton" "wait 800"
