@@ -52,7 +52,7 @@ void Gifts::setupNotification(int64_t delaySeconds) {
 }
 
 void Gifts::whenIdle(std::function<void()> gift) {
-    if (!s_.boolean.areReelsSpinning) return gift();
+    if (!s_.boolean.areReelsSpinning && !rt_.scenes().overlay()) return gift();
     rt_.after(m_.scope(), kIdleCheckMs,
               [this, gift = std::move(gift)](const TimerEvent&) { whenIdle(gift); });
 }

@@ -243,4 +243,77 @@ TEST(SoakLevels, EveryLevelUpRaisesOnePopupAndEverySpinEnds) {
     EXPECT_TRUE(std::isfinite(g.credits()));
 }
 
+// Boosts and gifts among spins, every 100 ms whatever is on screen: the shop opened and a row tapped
+// at once, gift notifications opened mid-spin, the app leaving and returning with the gift due, and
+// every popup answered at the earliest moment. The machine must never stay locked, and every
+// overlay must close.
+TEST(SoakBoosts, ShopGiftsAndReturnsAmongSpinsNeverLockTheMachine) {
+    Game g([](Game& game) { slots::registerPopups(game.rt.scenes(), game.app); }, MachineSetup{"tarkel"});
+    ASSERT_TRUE(g.core && g.core->isBuilt());
+    g.rt.random().seed(5);
+    engine::Random choice(77);
+    int shopped = 0, gifts = 0, returns = 0;
+    auto answer = [&g] {
+        const std::string overlay = g.rt.scenes().overlayName();
+        if (overlay == slots::screens::kLevelUp) g.tapId("levelUpOk");
+        if (overlay == slots::screens::kGiftPopup)
+            g.tapId(g.find("giftClosed") ? "giftClosed" : "giftOpened");
+        if (overlay == slots::screens::kPowerups) g.tapId("powerupsClose");
+    };
+    for (int step = 0; step < 3000; ++step) {
+        if (g.app.storeTable.credits() < 1e6) g.app.storeTable.setCredits(1e9);
+        switch (choice.uniformInt(1, 15)) {
+            case 1:
+                // Once the machine is free (popups answered as they come), straight into the shop.
+                for (int t = 0;
+                     t < 3000 && (g.core->boolean.areReelsSpinning || !g.rt.scenes().overlayName().empty());
+                     ++t) {
+                    answer();
+                    g.rt.advance(100);
+                }
+                if (!g.core->boolean.areReelsSpinning && g.rt.scenes().overlayName().empty()) {
+                    g.tapId("powerupsButton");
+                    g.rt.advance(400);
+                    if (g.find("powerupRow1")) {
+                        g.tapId("powerupRow" + std::to_string(choice.uniformInt(1, 6)));
+                        ++shopped;
+                    }
+                }
+                break;
+            case 2:
+                g.app.storeTable.set(slots::store::giftType,
+                                     choice.uniformInt(0, 1)
+                                         ? "freeGift"
+                                         : (choice.uniformInt(0, 1) ? "15fs" : "doubleDiamonds"));
+                g.rt.notifications().schedule(0, "gift");
+                ++gifts;
+                break;
+            case 3:
+                g.rt.suspend();
+                g.app.storeTable.set(slots::store::bonusTimer, 0);  // the gift is due on return
+                g.rt.resume();
+                ++returns;
+                break;
+            default:
+                if (g.rt.scenes().overlayName().empty())
+                    g.tapId("spinButton");
+                else
+                    answer();
+        }
+        g.rt.advance(100);
+    }
+    for (double t = 0;
+         t < 1800000 && (g.core->boolean.areReelsSpinning || !g.rt.scenes().overlayName().empty());
+         t += 100) {
+        answer();
+        g.rt.advance(100);
+    }
+    EXPECT_FALSE(g.core->boolean.areReelsSpinning);
+    EXPECT_EQ(g.rt.scenes().overlay(), nullptr);
+    EXPECT_GT(shopped, 50);
+    EXPECT_GT(gifts, 50);
+    EXPECT_GT(returns, 50);
+    EXPECT_TRUE(std::isfinite(g.credits()));
+}
+
 }  // namespace
