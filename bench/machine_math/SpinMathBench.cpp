@@ -105,6 +105,52 @@ void BM_DrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawOnly);
 
+// The landing and the scoring alone, over results drawn beforehand (a ring of 4096 spins).
+struct Drawn {
+    slots::SpinModel model;
+    std::vector<slots::ReelCombos> results;
+};
+const Drawn& drawn() {
+    static const Drawn d = [] {
+        std::string name;
+        Drawn out{loadModel(name), {}};
+        engine::Random random(11);
+        out.results.resize(4096);
+        for (auto& r : out.results) slots::getReelColumns(out.model, random, {}, r);
+        return out;
+    }();
+    return d;
+}
+
+void BM_LandOnly(benchmark::State& state) {
+    const Drawn& d = drawn();
+    slots::SpinState spin;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto summary =
+            slots::landAndSummarize(d.model, d.results[i++ & 4095], spin.grid, spin.lines.columnKeys.data());
+        benchmark::DoNotOptimize(summary);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LandOnly);
+
+void BM_ScoreOnly(benchmark::State& state) {
+    const Drawn& d = drawn();
+    std::vector<slots::SpinState> landed(4096);
+    for (size_t k = 0; k < landed.size(); ++k)
+        slots::landAndSummarize(d.model, d.results[k], landed[k].grid, landed[k].lines.columnKeys.data());
+    slots::LineScore score;
+    size_t i = 0;
+    for (auto _ : state) {
+        const slots::SpinState& s = landed[i++ & 4095];
+        slots::scoreLinesByMasks(d.model, s.grid, s.lines.columnKeys.data(), score);
+        benchmark::DoNotOptimize(score.winningPaylines.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScoreOnly);
+
 }  // namespace
 
 BENCHMARK_MAIN();
