@@ -1,4 +1,5 @@
-// Draw + score of one spin with no display, in spins per second on one core. Uses the built-in
+// Draw + score of one spin with no display, in spins per second on one core; whole rounds over
+// threads; the exact report. Uses the built-in
 // machine when its files are present, else an inline 5×3 machine with 25 paylines.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "machine/math/Spin.h"
+#include "tools/math/MachineMath.h"
 
 namespace {
 
@@ -105,51 +107,68 @@ void BM_DrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawOnly);
 
-// The landing and the scoring alone, over results drawn beforehand (a ring of 4096 spins).
-struct Drawn {
-    slots::SpinModel model;
-    std::vector<slots::ReelCombos> results;
-};
-const Drawn& drawn() {
-    static const Drawn d = [] {
-        std::string name;
-        Drawn out{loadModel(name), {}};
-        engine::Random random(11);
-        out.results.resize(4096);
-        for (auto& r : out.results) slots::getReelColumns(out.model, random, {}, r);
-        return out;
-    }();
-    return d;
-}
-
-void BM_LandOnly(benchmark::State& state) {
-    const Drawn& d = drawn();
+// The draw and the landing together, as a spin runs them: with BM_DrawOnly and
+// BM_SpinDrawAndScore it tells what the landing and the scoring each take.
+void BM_DrawAndLand(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    engine::Random random(20240601);
     slots::SpinState spin;
-    size_t i = 0;
     for (auto _ : state) {
+        slots::getReelColumns(model, random, {}, spin.reelCombos);
         const auto summary =
-            slots::landAndSummarize(d.model, d.results[i++ & 4095], spin.grid, spin.lines.columnKeys.data());
+            slots::landAndSummarize(model, spin.reelCombos, spin.grid, spin.lines.columnKeys.data());
         benchmark::DoNotOptimize(summary);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LandOnly);
+BENCHMARK(BM_DrawAndLand);
 
-void BM_ScoreOnly(benchmark::State& state) {
-    const Drawn& d = drawn();
-    std::vector<slots::SpinState> landed(4096);
-    for (size_t k = 0; k < landed.size(); ++k)
-        slots::landAndSummarize(d.model, d.results[k], landed[k].grid, landed[k].lines.columnKeys.data());
-    slots::LineScore score;
-    size_t i = 0;
-    for (auto _ : state) {
-        const slots::SpinState& s = landed[i++ & 4095];
-        slots::scoreLinesByMasks(d.model, s.grid, s.lines.columnKeys.data(), score);
-        benchmark::DoNotOptimize(score.winningPaylines.data());
-    }
-    state.SetItemsProcessed(state.iterations());
+slots::math::RoundRules tarkelRules(const slots::SpinModel& model) {
+    const json machine =
+        readJson(std::filesystem::path(SLOTS_RESOURCES_DIR) / "machines" / "tarkel" / "machinedata.json");
+    const json reels = machine.value("reels", json::object());
+    slots::math::RoundRules rules;
+    rules.scatterIconsNeeded = reels.value("scatterIconsNeeded", 0);
+    rules.freeSpinsFromScatters = reels.value("freeSpinsFromScatters", 0);
+    rules.miniGameAfterXSpins = reels.value("miniGameAfterXSpins", 0.0);
+    rules.celebrationBets = 0.25 * model.maxWin;
+    return rules;
 }
-BENCHMARK(BM_ScoreOnly);
+
+// Whole rounds over threads (`simulate`): rounds per second, for the scaling over the cores.
+void BM_SimulateRounds(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    const auto rules = tarkelRules(model);
+    const int threads = static_cast<int>(state.range(0));
+    const int64_t rounds = 4'000'000 * threads;
+    for (auto _ : state) {
+        const auto report = slots::math::simulate(model, rules, rounds, threads, 1);
+        benchmark::DoNotOptimize(report.returnToPlayer.value);
+    }
+    state.SetItemsProcessed(state.iterations() * rounds);
+}
+BENCHMARK(BM_SimulateRounds)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole `exact` report on one core.
+void BM_ExactReport(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    const auto rules = tarkelRules(model);
+    for (auto _ : state) {
+        const auto report = slots::math::exactReturn(model, rules);
+        benchmark::DoNotOptimize(report.total.value);
+    }
+}
+BENCHMARK(BM_ExactReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "machine/math/Grid.h"
 
+#include <algorithm>
+
 #include "machine/math/LandingEffects.h"
 
 namespace slots {
@@ -27,14 +29,14 @@ LandedSummary land(const SpinModel& model, const ReelCombos& reelCombos, Grid& o
     const bool keyed = kSummarize && model.scoredByMasks;
     uint64_t lanes = 0;
     int scatters = 0;
-    unsigned tall = 0;
+    uint64_t tall = 0;  // the columns (bit c - 1 for column c, the last bit for the rest) with a tall icon
     for (int v = 0; v < rows; ++v) {
         const uint8_t* fedRow = ids + static_cast<size_t>(rows - 1 - v) * columns;  // result row R - v
         GridCell* rowCells = cells + static_cast<size_t>(v) * columns;
         for (int c = 0; c < columns; ++c) {
             const IconLanding& fed = icons[fedRow[c] - 1];
             rowCells[c] = fed.cell;
-            tall |= fed.rowsTall;
+            tall |= static_cast<uint64_t>(fed.rowsTall > 1) << std::min(c, 63);
             if constexpr (kSummarize) {
                 if (keyed) key[c * rows + v] = fed.key;
                 lanes += fed.countLanes;
@@ -42,8 +44,9 @@ LandedSummary land(const SpinModel& model, const ReelCombos& reelCombos, Grid& o
             }
         }
     }
-    if (tall > 1) {
+    if (tall != 0) {
         for (int c = 0; c < columns; ++c) {
+            if (c < 63 && !(tall >> c & 1)) continue;
             for (int v = 0; v < rows;) {
                 const IconLanding& fed = icons[ids[static_cast<size_t>(rows - 1 - v) * columns + c] - 1];
                 if (fed.rowsTall <= 1) {

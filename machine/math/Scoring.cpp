@@ -113,11 +113,12 @@ uint64_t cellsHolding(const uint8_t* columnKeys, int chunks, uint8_t key) {
 // groups are done after the second column. A group that opens with a wild is walked line by line
 // (about one spin in 50 on the built-in machine). Winners are kept as bits and recorded in
 // payline order.
-template <int kChunks>
+// kRows and kColumns, when not 0, are the machine's, so the column steps unroll.
+template <int kChunks, int kRows, int kColumns>
 void scoreByMasks(const SpinModel& model, const Grid& grid, const uint8_t* keys, LineScore& out) {
     out.winningPaylines.clear();
-    const int rows = model.rows;
-    const int columns = model.columns;
+    const int rows = kRows > 0 ? kRows : model.rows;
+    const int columns = kColumns > 0 ? kColumns : model.columns;
     const int chunks = model.maskChunks;
     const uint64_t columnCells = rows >= 64 ? ~0ULL : (1ULL << rows) - 1;
     const uint64_t wilds = cellsHolding<kChunks>(keys, chunks, 0);
@@ -193,8 +194,13 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const uint8_t* keys,
 }  // namespace
 
 void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* columnKeys, LineScore& out) {
-    if (model.maskChunks == 1) return scoreByMasks<1>(model, grid, columnKeys, out);
-    return scoreByMasks<0>(model, grid, columnKeys, out);
+    if (model.maskChunks == 1 && !model.linesThroughColumn.empty()) {
+        if (model.rows == 3 && model.columns == 5) return scoreByMasks<1, 3, 5>(model, grid, columnKeys, out);
+        if (model.rows == 3 && model.columns == 3) return scoreByMasks<1, 3, 3>(model, grid, columnKeys, out);
+        if (model.rows == 4 && model.columns == 4) return scoreByMasks<1, 4, 4>(model, grid, columnKeys, out);
+    }
+    if (model.maskChunks == 1) return scoreByMasks<1, 0, 0>(model, grid, columnKeys, out);
+    return scoreByMasks<0, 0, 0>(model, grid, columnKeys, out);
 }
 
 void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out) {

@@ -88,7 +88,7 @@ struct SpinModel {
     int lastMinigameIcon = 0;
     int lastScatterIcon = 0;
     int megaWinIcon = 1;
-    int allWildIcon = 0;  // first wild that does not spread
+    int allWildIcon = 0;  // first wild that does not spread: what a line of nothing but wilds pays as (Scoring.cpp)
 
     int iconCount() const { return static_cast<int>(icons.size()); }
     int positions() const { return rows * columns; }

@@ -156,7 +156,9 @@ SimulationReport simulate(const SpinModel& model, const RoundRules& rules, int64
         const int64_t share = spins / threads + (k < spins % threads ? 1 : 0);
         workers.emplace_back([&, k, share] {
             engine::Random random(mix(seed ^ mix(static_cast<uint64_t>(k) + 1)));
-            playRounds(model, rules, random, share, tallies[static_cast<size_t>(k)], &done);
+            RoundTally mine;  // on this thread's stack: no cache line shared with another thread
+            playRounds(model, rules, random, share, mine, &done);
+            tallies[static_cast<size_t>(k)] = mine;
         });
     }
     if (progress) {
