@@ -38,6 +38,7 @@ struct ReelColumn {
     int64_t total = 0;            // sum of their odds
     std::vector<int64_t> prefix;  // prefix[i - 1] = odds of icons 1 to i
     std::vector<uint8_t> lookup;  // lookup[x] = icon for a drawn x in [0, total), when total is small
+    std::vector<uint8_t> marked;  // the same with bit 7 set on spreading wilds (machines of < 128 icons)
 };
 
 // One `winAmounts` entry: absent (row too short), a number, or something else (a text or a list).
@@ -83,12 +84,14 @@ struct SpinModel {
     int paylineColorCount = 0;
     bool hasTallIcons = false;
     bool allColumnsLookedUp = false;  // every column draws through its table
+    bool allColumnsMarked = false;    // every column draws through its marked table, from at least 2 values
 
     // Icons the developer hooks and the all-wild line use (0 when the machine has none).
     int lastMinigameIcon = 0;
     int lastScatterIcon = 0;
     int megaWinIcon = 1;
-    int allWildIcon = 0;  // first wild that does not spread: what a line of nothing but wilds pays as (Scoring.cpp)
+    int allWildIcon =
+        0;  // first wild that does not spread: what a line of nothing but wilds pays as (Scoring.cpp)
 
     int iconCount() const { return static_cast<int>(icons.size()); }
     int positions() const { return rows * columns; }

@@ -339,6 +339,13 @@ class Builder {
         double best = 0;
         m_.spreadsById.assign(static_cast<size_t>(m_.iconCount()) + 1, 0);
         for (int id = 1; id <= m_.iconCount(); ++id) m_.spreadsById[id] = m_.icon(id).has(kWildSpread);
+        m_.allColumnsMarked = m_.allColumnsLookedUp && m_.iconCount() < 128;
+        for (ReelColumn& column : m_.reelColumns) {
+            m_.allColumnsMarked = m_.allColumnsMarked && column.total >= 3;
+            if (!m_.allColumnsMarked) continue;
+            column.marked = column.lookup;
+            for (uint8_t& id : column.marked) id |= m_.spreadsById[id] ? 0x80 : 0;
+        }
         for (int id = 1; id <= m_.iconCount(); ++id) {
             const IconInfo& icon = m_.icon(id);
             IconLanding landing;
