@@ -1,6 +1,7 @@
 // `exact` against returns worked out by hand, and against `simulate` within its interval.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,6 +137,20 @@ TEST(Simulate, TheSameSeedAndThreadsGiveTheSameRounds) {
     EXPECT_EQ(banded, a.rounds);
     EXPECT_EQ(a.rounds, 30000);
     EXPECT_GE(a.longestLosingStreak, 1);
+}
+
+// Free spins that award more free spins than they use (4/5 of positions are stars, three award
+// 10): the expected round is endless; exact says so and simulate stops such a round.
+TEST(Simulate, EndlessFreeSpinsAreStoppedAndReported) {
+    Machine m = threeByOne();
+    m.files.reelData["reelIcons"] =
+        json::array({plainIcon(2), plainIcon(1), specialIcon(8, {{"scatter", true}})});
+    m.rules.freeSpinsFromScatters = 10;
+    const SpinModel model = buildOrFail(m.files);
+    EXPECT_FALSE(std::isfinite(math::exactReturn(model, m.rules, 2, 0, 1).total.value));
+    const auto sim = math::simulate(model, m.rules, 4, 1, 1);
+    EXPECT_GE(sim.roundsCut, 1);
+    EXPECT_EQ(sim.rounds, 4);
 }
 
 // Rounds played in two runs and added back tally as one run: the sums, and losing streaks that

@@ -73,6 +73,7 @@ struct SimulationReport {
     // [50, 100), [100, 500), [500, ...).
     std::vector<int64_t> bands;
     int64_t longestLosingStreak = 0;  // paid rounds in a row that won nothing
+    int64_t roundsCut = 0;            // rounds stopped after a million spins: free spins that never run out
     double seconds = 0;
 };
 extern const char* const kBandNames[10];

@@ -14,6 +14,7 @@ namespace slots::math {
 struct RoundTally {
     int64_t rounds = 0, spins = 0, freeSpins = 0;
     double sum[3] = {}, squares[3] = {};  // round win, the paid spin's win, the free spins' wins
+    int64_t roundsCut = 0;                // rounds stopped after a million spins
     int64_t hits = 0, awards = 0, fives = 0, crystals = 0, bigWins = 0, celebrations = 0, minigames = 0;
     double diamonds = 0, diamondSquares = 0;
     std::array<int64_t, 10> bands{};

@@ -17,6 +17,8 @@ const char* const kBandNames[10] = {"0",        "under 1",  "1 to 2",    "2 to 5
 
 namespace {
 
+constexpr int64_t kMaxSpinsPerRound = 1'000'000;
+
 int bandOf(double bets) {
     static constexpr double kEdges[] = {1, 2, 5, 10, 20, 50, 100, 500};
     if (bets <= 0) return 0;
@@ -53,6 +55,7 @@ void RoundTally::add(const RoundTally& o) {
     freeSpins += o.freeSpins;
     for (int k = 0; k < 3; ++k) sum[k] += o.sum[k], squares[k] += o.squares[k];
     hits += o.hits;
+    roundsCut += o.roundsCut;
     awards += o.awards;
     fives += o.fives;
     crystals += o.crystals;
@@ -77,8 +80,13 @@ void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random&
     for (int64_t r = 0; r < rounds; ++r) {
         double paid = 0, free = 0;
         int64_t freeLeft = 0;
+        int64_t played = 0;
         for (bool first = true; first || freeLeft > 0; first = false) {
             if (!first) --freeLeft;
+            if (++played > kMaxSpinsPerRound) {  // free spins that award more than they use never end
+                ++t.roundsCut;
+                break;
+            }
             playSpin(model, random, {}, 1, spin);
             ++t.spins;
             t.freeSpins += !first;
@@ -139,6 +147,7 @@ SimulationReport reportOf(const RoundTally& t, const RoundRules& rules) {
     out.diamondPayments = mean(t.diamonds, t.diamondSquares, spins);
     out.bands.assign(t.bands.begin(), t.bands.end());
     out.longestLosingStreak = t.longestStreak;
+    out.roundsCut = t.roundsCut;
     return out;
 }
 

@@ -138,6 +138,10 @@ int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed) 
         std::cout << folder.name << ": " << e.what() << "\n";
         return 1;
     }
+    if (!std::isfinite(r.total.value))
+        std::cout << folder.name << ": free spins award more free spins than they use ("
+                  << oneIn(r.freeSpinChance) << " spins award " << loaded->rules.freeSpinsFromScatters
+                  << "): a round may never end\n";
     std::cout << folder.name << ": exact return per paid spin, free spins included (bet 1)\n"
               << "return to player            " << percent(r.total) << "\n"
               << "  ordinary line wins        " << percent(r.lineReturn) << "  (exact)\n"
@@ -197,6 +201,9 @@ int simulate(const Folder& folder, int64_t spins, int threads, uint64_t seed) {
         std::cout << "  " << std::left << std::setw(14) << math::kBandNames[b] << std::right << std::setw(12)
                   << r.bands[b] << "  "
                   << percent(r.rounds > 0 ? static_cast<double>(r.bands[b]) / r.rounds : 0, 4) << "\n";
+    if (r.roundsCut > 0)
+        std::cout << r.roundsCut << " rounds were stopped after a million spins: the free spins award more "
+                  << "free spins than they use, so a round may never end\n";
     std::cout << std::setprecision(2) << "time                        " << r.seconds << " s\n";
     return 0;
 }
