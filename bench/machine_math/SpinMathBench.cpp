@@ -1,4 +1,5 @@
-// Draw + score of one spin with no display, in spins per second on one core. Uses the built-in
+// Draw + score of one spin with no display, in spins per second on one core; whole rounds over
+// threads; the exact report. Uses the built-in
 // machine when its files are present, else an inline 5×3 machine with 25 paylines.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "machine/math/Spin.h"
+#include "tools/math/MachineMath.h"
 
 namespace {
 
@@ -104,6 +106,69 @@ void BM_DrawOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawOnly);
+
+// The draw and the landing together, as a spin runs them: with BM_DrawOnly and
+// BM_SpinDrawAndScore it tells what the landing and the scoring each take.
+void BM_DrawAndLand(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    engine::Random random(20240601);
+    slots::SpinState spin;
+    for (auto _ : state) {
+        slots::getReelColumns(model, random, {}, spin.reelCombos);
+        const auto summary =
+            slots::landAndSummarize(model, spin.reelCombos, spin.grid, spin.lines.columnKeys.data());
+        benchmark::DoNotOptimize(summary);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawAndLand);
+
+slots::math::RoundRules tarkelRules(const slots::SpinModel& model) {
+    const json machine =
+        readJson(std::filesystem::path(SLOTS_RESOURCES_DIR) / "machines" / "tarkel" / "machinedata.json");
+    const json reels = machine.value("reels", json::object());
+    slots::math::RoundRules rules;
+    rules.scatterIconsNeeded = reels.value("scatterIconsNeeded", 0);
+    rules.freeSpinsFromScatters = reels.value("freeSpinsFromScatters", 0);
+    rules.miniGameAfterXSpins = reels.value("miniGameAfterXSpins", 0.0);
+    rules.celebrationBets = 0.25 * model.maxWin;
+    return rules;
+}
+
+// Whole rounds over threads (`simulate`): rounds per second, for the scaling over the cores.
+void BM_SimulateRounds(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    const auto rules = tarkelRules(model);
+    const int threads = static_cast<int>(state.range(0));
+    const int64_t rounds = 4'000'000 * threads;
+    for (auto _ : state) {
+        const auto report = slots::math::simulate(model, rules, rounds, threads, 1);
+        benchmark::DoNotOptimize(report.returnToPlayer.value);
+    }
+    state.SetItemsProcessed(state.iterations() * rounds);
+}
+BENCHMARK(BM_SimulateRounds)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole `exact` report on one core.
+void BM_ExactReport(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    const auto rules = tarkelRules(model);
+    for (auto _ : state) {
+        const auto report = slots::math::exactReturn(model, rules);
+        benchmark::DoNotOptimize(report.total.value);
+    }
+}
+BENCHMARK(BM_ExactReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -38,13 +38,10 @@ int64_t Random::tail(uint64_t range, __uint128_t m) {
     return static_cast<int64_t>(m >> 64);
 }
 
-double Random::uniformReal() {
-    if (!scripted_.empty()) {
-        const double v = scripted_.front();
-        scripted_.pop_front();
-        return v;
-    }
-    return static_cast<double>(next() >> 11) * 0x1.0p-53;
+double Random::scriptedReal() {
+    const double v = scripted_.front();
+    scripted_.pop_front();
+    return v;
 }
 
 }  // namespace engine

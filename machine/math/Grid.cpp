@@ -1,5 +1,7 @@
 #include "machine/math/Grid.h"
 
+#include <algorithm>
+
 #include "machine/math/LandingEffects.h"
 
 namespace slots {
@@ -12,9 +14,10 @@ void Grid::resize(int rows, int columns) {
 
 namespace {
 
-// Lays the grid top row first, as the landed column settles: a tall icon is copied onto the rows
-// it covers below it, and a covered row shows that copy, one row tall, so it never spreads further
-// even when its own icon was tall. With kSummarize it also fills the keys and the counts.
+// Lays the grid as the landed reels show it: each visible row shows its result row, and then, in
+// a column with a tall icon, the rows it covers below it (top row first, as the column settles)
+// show that icon instead, one row tall, so a covered row never spreads further even when its own
+// icon was tall. With kSummarize it also fills the column keys and the counts.
 template <bool kSummarize>
 LandedSummary land(const SpinModel& model, const ReelCombos& reelCombos, Grid& out, uint8_t* key) {
     const int rows = model.rows;
@@ -23,33 +26,52 @@ LandedSummary land(const SpinModel& model, const ReelCombos& reelCombos, Grid& o
     GridCell* cells = out.data();
     const uint8_t* ids = reelCombos.ids().data();
     const IconLanding* icons = model.landing.data();
-    const IconLanding* cover[64];  // per column: the tall icon covering the next rows
-    int covering[64];              // per column: how many rows it still covers
-    for (int c = 0; c < columns; ++c) covering[c] = 0;
-    LandedSummary summary;
+    const bool keyed = kSummarize && model.scoredByMasks;
+    uint64_t lanes = 0;
+    int scatters = 0;
+    uint64_t tall = 0;  // the columns (bit c - 1 for column c, the last bit for the rest) with a tall icon
     for (int v = 0; v < rows; ++v) {
         const uint8_t* fedRow = ids + static_cast<size_t>(rows - 1 - v) * columns;  // result row R - v
+        GridCell* rowCells = cells + static_cast<size_t>(v) * columns;
         for (int c = 0; c < columns; ++c) {
-            const IconLanding* fed = &icons[fedRow[c] - 1];
-            const IconLanding* shown = fed;
-            const bool covered = covering[c] > 0;
-            if (covered) {
-                shown = cover[c];
-                --covering[c];
-            } else if (fed->rowsTall > 1) {
-                cover[c] = fed;
-                covering[c] = fed->rowsTall - 1;
-            }
-            GridCell& cell = cells[v * columns + c];
-            cell = shown->cell;
-            cell.covered = covered;
+            const IconLanding& fed = icons[fedRow[c] - 1];
+            rowCells[c] = fed.cell;
+            tall |= static_cast<uint64_t>(fed.rowsTall > 1) << std::min(c, 63);
             if constexpr (kSummarize) {
-                key[v * columns + c] = shown->key;
-                summary.countLanes += shown->countLanes;
-                summary.scatterIcons += fed->fedScatter;  // fed in, covered or not
+                if (keyed) key[c * rows + v] = fed.key;
+                lanes += fed.countLanes;
+                scatters += fed.fedScatter;  // fed in, covered or not
             }
         }
     }
+    if (tall != 0) {
+        for (int c = 0; c < columns; ++c) {
+            if (c < 63 && !(tall >> c & 1)) continue;
+            for (int v = 0; v < rows;) {
+                const IconLanding& fed = icons[ids[static_cast<size_t>(rows - 1 - v) * columns + c] - 1];
+                if (fed.rowsTall <= 1) {
+                    ++v;
+                    continue;
+                }
+                for (int k = 1; k < fed.rowsTall && v + k < rows; ++k) {
+                    const int below = v + k;
+                    GridCell& cell = cells[static_cast<size_t>(below) * columns + c];
+                    if constexpr (kSummarize) {
+                        const IconLanding& hidden =
+                            icons[ids[static_cast<size_t>(rows - 1 - below) * columns + c] - 1];
+                        lanes += fed.countLanes - hidden.countLanes;
+                        if (keyed) key[c * rows + below] = fed.key;
+                    }
+                    cell = fed.cell;
+                    cell.covered = true;
+                }
+                v += fed.rowsTall;
+            }
+        }
+    }
+    LandedSummary summary;
+    summary.countLanes = lanes;
+    summary.scatterIcons = scatters;
     return summary;
 }
 
@@ -60,15 +82,18 @@ void landReels(const SpinModel& model, const ReelCombos& reelCombos, Grid& out) 
 }
 
 LandedSummary landAndSummarize(const SpinModel& model, const ReelCombos& reelCombos, Grid& out,
-                               std::vector<uint8_t>& keys) {
-    keys.resize(static_cast<size_t>(model.positions()));
-    return land<true>(model, reelCombos, out, keys.data());
+                               uint8_t* columnKeys) {
+    return land<true>(model, reelCombos, out, columnKeys);
 }
 
-void buildScoringKeys(const Grid& grid, std::vector<uint8_t>& keys) {
-    keys.resize(static_cast<size_t>(grid.positions()));
+void fillColumnKeys(const Grid& grid, uint8_t* columnKeys) {
+    const int rows = grid.rows(), columns = grid.columns();
     const GridCell* cells = grid.data();
-    for (int p = 0; p < grid.positions(); ++p) keys[p] = cells[p].isWild() ? 0 : cells[p].value;
+    for (int c = 0; c < columns; ++c)
+        for (int v = 0; v < rows; ++v) {
+            const GridCell& cell = cells[v * columns + c];
+            columnKeys[c * rows + v] = cell.isWild() ? 0 : cell.value;
+        }
 }
 
 bool hasSpreadingWild(const Grid& grid) {

@@ -32,17 +32,19 @@ class Grid {
 void landReels(const SpinModel& model, const ReelCombos& reelCombos, Grid& out);
 
 // The landing as one pass for the spin's hot path: lays the grid exactly as landReels does and at
-// the same time fills the scoring keys (see buildScoringKeys), counts the scatters fed in and what
-// the first drawing of the landing effects will count.
+// the same time fills the column keys of the scoring by masks (see fillColumnKeys), counts the
+// scatters fed in and what the first drawing of the landing effects will count. `columnKeys` holds
+// kMaskedPositions entries and is filled only for models with `scoredByMasks`.
 struct LandedSummary {
     int scatterIcons = 0;
     uint64_t countLanes = 0;  // unpack with unpackLandingCounts
 };
 LandedSummary landAndSummarize(const SpinModel& model, const ReelCombos& reelCombos, Grid& out,
-                               std::vector<uint8_t>& keys);
+                               uint8_t* columnKeys);
 
-// For the scoring: per position, 0 for a wild, else the icon id.
-void buildScoringKeys(const Grid& grid, std::vector<uint8_t>& keys);
+// For the scoring by masks: per cell in column order (column by column, top row first), 0 for a
+// wild, else the icon id. The grid has at most kMaskedPositions positions.
+void fillColumnKeys(const Grid& grid, uint8_t* columnKeys);
 
 // True when a spreading wild sits on the grid, so the scoring waits for its orbs.
 bool hasSpreadingWild(const Grid& grid);

@@ -29,6 +29,96 @@ inline int drawFrom(const ReelColumn& col, engine::Random& random) {
     return static_cast<int>(it - col.prefix.begin()) + 1;
 }
 
+// The draw with no hook armed and nothing scripted, the case of every real spin: the same numbers
+// in the same order as the general loop below, drawn through a Batch so that the generator's
+// state stays in registers while the ids are stored.
+constexpr int kFastDrawColumns = 64;
+
+// Every column through its marked table, each drawing from at least 2 values: one load per position.
+void drawMarked(const SpinModel& model, engine::Random& random, uint8_t* ids) {
+    const int rows = model.rows;
+    const int columns = model.columns;
+    uint64_t range[kFastDrawColumns];
+    const uint8_t* table[kFastDrawColumns];
+    for (int c = 0; c < columns; ++c) {
+        range[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
+        table[c] = model.reelColumns[c].marked.data() + 1;  // x runs from 1
+    }
+    // Read at every draw: a test (or a tool) may change the model's chance after it is built.
+    const double forcedChance = model.forcedComboCount > 0 ? model.forcedResultPercentage : -1;
+    bool spreadingWildDrawn = false;
+    engine::Random::Batch batch(random);
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* row = ids + r * columns;
+        if (batch.uniformReal() < forcedChance) [[unlikely]] {
+            const auto k =
+                std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1, model.forcedComboCount);
+            std::copy_n(model.forcedCombos.data() + (k - 1) * columns, columns, row);
+            continue;
+        }
+        for (int c = 0; c < columns; ++c) {
+            unsigned id = table[c][batch.below(range[c])];
+            if (id & 0x80) [[unlikely]] {
+                id = spreadingWildDrawn ? 1 : id & 0x7F;
+                spreadingWildDrawn = true;
+            }
+            row[c] = static_cast<uint8_t>(id);
+        }
+    }
+}
+
+template <bool kAllLookedUp>
+void drawPlain(const SpinModel& model, engine::Random& random, uint8_t* ids) {
+    const int rows = model.rows;
+    const int columns = model.columns;
+    // What each column's draw reads, in locals: the generator's state then never waits on a reload.
+    uint64_t top[kFastDrawColumns];
+    const uint8_t* lookup[kFastDrawColumns];
+    for (int c = 0; c < columns; ++c) {
+        top[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
+        lookup[c] = model.reelColumns[c].lookup.data();
+    }
+    const uint8_t* spreads = model.spreadsById.data();
+    const double forcedChance = model.forcedComboCount > 0 ? model.forcedResultPercentage : -1;
+    bool spreadingWildDrawn = false;
+    {
+        engine::Random::Batch batch(random);
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* row = ids + r * columns;
+            // The chance is drawn for every row, as the general loop does, even with no combos.
+            if (batch.uniformReal() < forcedChance) [[unlikely]] {
+                const auto k = std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1,
+                                                   model.forcedComboCount);
+                std::copy_n(model.forcedCombos.data() + (k - 1) * columns, columns, row);
+                continue;
+            }
+            for (int c = 0; c < columns; ++c) {
+                // As uniformInt(1, total - 1), which draws nothing when that is 1.
+                const uint64_t x = top[c] > 1 ? 1 + batch.below(top[c]) : 1;
+                int id;
+                if constexpr (kAllLookedUp) {
+                    id = lookup[c][x];
+                } else {
+                    const ReelColumn& col = model.reelColumns[c];
+                    if (x < col.lookup.size()) {
+                        id = col.lookup[static_cast<size_t>(x)];
+                    } else {
+                        const auto it =
+                            std::upper_bound(col.prefix.begin(), col.prefix.end(), static_cast<int64_t>(x));
+                        id = it == col.prefix.end() ? col.maxReelNumber
+                                                    : static_cast<int>(it - col.prefix.begin()) + 1;
+                    }
+                }
+                if (spreads[id]) [[unlikely]] {
+                    if (spreadingWildDrawn) id = 1;
+                    spreadingWildDrawn = true;
+                }
+                row[c] = static_cast<uint8_t>(id);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int drawWeightedIcon(const SpinModel& model, int column, engine::Random& random) {
@@ -39,6 +129,15 @@ DebugHooks getReelColumns(const SpinModel& model, engine::Random& random, DebugH
     const int rows = model.rows;
     const int columns = model.columns;
     out.resize(rows, columns);
+    if (!hooks.any() && !random.hasScript() && columns <= kFastDrawColumns) {
+        if (model.allColumnsMarked)
+            drawMarked(model, random, out.mutableIds());
+        else if (model.allColumnsLookedUp)
+            drawPlain<true>(model, random, out.mutableIds());
+        else
+            drawPlain<false>(model, random, out.mutableIds());
+        return hooks;
+    }
     auto put = [&out](int r, int c, int id) { out.set(r, c, id); };
     bool spreadingWildDrawn = false;
     for (int r = 1; r <= rows; ++r) {

@@ -28,6 +28,7 @@ class ReelCombos {
     void set(int row, int column, int id) { ids_[index(row, column)] = static_cast<uint8_t>(id); }
     std::span<const uint8_t> row(int row) const;           // the C ids of a result row
     std::span<const uint8_t> ids() const { return ids_; }  // all ids, result row 1 first
+    uint8_t* mutableIds() { return ids_.data(); }
 
   private:
     size_t index(int row, int column) const { return static_cast<size_t>(row - 1) * columns_ + (column - 1); }

@@ -2,23 +2,26 @@
 // symbol; a wild matches anything, and a line that opens with wilds takes the first plain icon as
 // its symbol. Every payline is recorded once, with the length of its run; it wins when its symbol's
 // minimum count is reached.
+//
+// This game's rule for a line of nothing but wilds (every column wild, whatever the number of
+// columns): it pays as the first wild icon that does not spread, for the whole line, times the
+// line's multiplier sum, and it is that wild's minimum that decides whether it pays. So a line
+// opened by a spreading wild, or by an icon an orb turned wild (both keep their own icon id, which
+// may have no pay row), followed by wilds pays what the player sees: a row of WILD badges. Checking
+// the opener's own minimum instead would let a star or bonus icon turned wild cancel the line.
+// When the machine has no such wild, the line pays as its opener.
 #include "machine/math/Scoring.h"
 
 #include <algorithm>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace slots {
 
 namespace {
-
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-constexpr uint64_t kHigh = 0x8080808080808080ULL;
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-
-// The top bit of every byte of x that is 0, and nothing else.
-constexpr uint64_t zeroBytes(uint64_t x) {
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
 
 struct Run {
     int count;
@@ -26,41 +29,46 @@ struct Run {
     bool allWild;
 };
 
-// A line's run from the left on a machine of up to 8 columns: the line's keys in the bytes of one
-// word, so finding the symbol and the run takes no branch on the icons.
-template <int columns>
-Run walkPacked(const GridCell* cells, const uint8_t* key, const int16_t* P) {
-    uint64_t x = 0;
-    for (int j = 0; j < columns; ++j) x |= static_cast<uint64_t>(key[P[j]]) << (8 * j);
-    const uint64_t inLine = columns == 8 ? kHigh : kHigh & ((1ULL << (8 * columns)) - 1);
-    const uint64_t wilds = zeroBytes(x) & inLine;
-    const uint64_t plain = ~wilds & inLine;
-    if (plain == 0) return {columns, cells[P[0]].value, true};
-    const int value = static_cast<int>((x >> (std::countr_zero(plain) & ~7)) & 0xFF);
-    const uint64_t matches = (zeroBytes(x ^ (static_cast<uint64_t>(value) * kOnes)) | wilds) & inLine;
-    return {std::countr_zero(~matches & kHigh) / 8, value, false};
-}
-
-template <int kColumns>
-Run walk(const GridCell* cells, const uint8_t* key, const int16_t* P, int columns) {
-    if constexpr (kColumns > 0) {
-        return walkPacked<kColumns>(cells, key, P);
-    } else {
-        int leadingWilds = 0;
-        while (leadingWilds < columns && key[P[leadingWilds]] == 0) ++leadingWilds;
-        if (leadingWilds == columns) return {columns, cells[P[0]].value, true};
-        const int value = key[P[leadingWilds]];
-        int count = leadingWilds + 1;
-        while (count < columns && (key[P[count]] == 0 || key[P[count]] == value)) ++count;
-        return {count, value, false};
+// The step-by-step walk of one line over the grid: the first icon sets the symbol unless it is a
+// wild; while the symbol is unsettled the first plain icon settles it; the run goes on while icons
+// are unsettled, wild or equal to the symbol.
+Run walkLine(const Grid& grid, std::span<const int16_t> P) {
+    const int columns = static_cast<int>(P.size());
+    const GridCell& first = grid.cell(P[0]);
+    int value = first.value;
+    const bool firstIsWild = first.isWild();
+    bool settled = !firstIsWild;
+    int wilds = firstIsWild ? 1 : 0;
+    int count = 1;
+    for (int j = 1; j < columns; ++j) {
+        const GridCell& cur = grid.cell(P[j]);
+        const bool curIsWild = cur.isWild();
+        wilds += curIsWild;
+        if (!curIsWild && firstIsWild && !settled) {
+            value = cur.value;
+            settled = true;
+        }
+        if (!settled || curIsWild || cur.value == value) {
+            ++count;
+        } else {
+            return {count, value, false};
+        }
     }
+    return {count, value, wilds == columns};
 }
 
-void recordWin(const SpinModel& model, const GridCell* cells, const uint8_t* key, const int16_t* P,
-               int payline, int count, int paid, LineScore& out) {
+// The icon whose pay row an all-wild line uses (the rule above).
+int paidIcon(const SpinModel& model, const Run& run) {
+    return run.allWild && model.allWildIcon > 0 ? model.allWildIcon : run.value;
+}
+
+void recordWin(const SpinModel& model, const Grid& grid, int payline, int count, int paid, LineScore& out) {
+    const std::span<const int16_t> P = model.payline(payline);
     double multiplierSum = 0;
-    for (int j = 0; j < count; ++j)
-        if (key[P[j]] == 0) multiplierSum += cells[P[j]].multiplier;
+    for (int j = 0; j < count; ++j) {
+        const GridCell& cell = grid.cell(P[j]);
+        if (cell.isWild()) multiplierSum += cell.multiplier;
+    }
     if (multiplierSum == 0) multiplierSum = 1;
     WinningLine line;
     line.payline = payline;
@@ -69,84 +77,149 @@ void recordWin(const SpinModel& model, const GridCell* cells, const uint8_t* key
     line.firstIconValue = paid;
     line.colorIndex = static_cast<int>(out.winningPaylines.size());
     line.payout = model.pay(paid, count) * multiplierSum;
-    line.positions = model.payline(payline);
+    line.positions = P;
     out.winningPaylines.push_back(line);
 }
 
-template <int kColumns>
-void scoreLinesOf(const SpinModel& model, const Grid& grid, std::span<const uint8_t> keys, LineScore& out) {
+bool pays(const SpinModel& model, int icon, int count) {
+    const int minimum = model.minComboForPayout[icon - 1];
+    return minimum != 0 && minimum <= count;
+}
+
+// The cells (in column order) holding `key`, as bits.
+template <int kChunks>
+uint64_t cellsHolding(const uint8_t* columnKeys, int chunks, uint8_t key) {
+    const int n = kChunks > 0 ? kChunks : chunks;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+    uint64_t bits = 0;
+    for (int i = 0; i < n; ++i) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(columnKeys + 16 * i));
+        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, k))))
+                << (16 * i);
+    }
+    return bits;
+#else
+    uint64_t bits = 0;
+    for (int i = 0; i < 16 * n; ++i) bits |= static_cast<uint64_t>(columnKeys[i] == key) << i;
+    return bits;
+#endif
+}
+
+// Scoring by masks. Lines that share their first cell share its symbol, and so the cells that
+// match it: that icon's cells and the wilds, one mask. Column by column, the lines of the group
+// still running are those that also pass through a matching cell of the next column, which is an
+// OR of the line sets of those few cells; the lines that drop out have run exactly that far. Most
+// groups are done after the second column. A group that opens with a wild is walked line by line
+// (about one spin in 50 on the built-in machine). Winners are kept as bits and recorded in
+// payline order.
+// kRows and kColumns, when not 0, are the machine's, so the column steps unroll.
+template <int kChunks, int kRows, int kColumns>
+void scoreByMasks(const SpinModel& model, const Grid& grid, const uint8_t* keys, LineScore& out) {
     out.winningPaylines.clear();
-    const int columns = model.columns;
-    const GridCell* cells = grid.data();
-    const uint8_t* key = keys.data();
-    const uint8_t* paysAlone = model.minComboIsOne.data();
+    const int rows = kRows > 0 ? kRows : model.rows;
+    const int columns = kColumns > 0 ? kColumns : model.columns;
+    const int chunks = model.maskChunks;
+    const uint64_t columnCells = rows >= 64 ? ~0ULL : (1ULL << rows) - 1;
+    const uint64_t wilds = cellsHolding<kChunks>(keys, chunks, 0);
+    const uint64_t* through = model.linesThrough.data();
+    const uint64_t* byColumn = model.linesThroughColumn.data();
+    const bool byPattern = !model.linesThroughColumn.empty();
     const int* minimumOf = model.minComboForPayout.data() - 1;  // indexed by icon id
-    const int16_t* lineCells = model.paylineCells.data();
-    const int words = model.lineWords;
+    uint32_t* wonRuns = out.wonRuns.data();
+    uint64_t winners = 0;
     bool five = false;
-    for (int w = 0; w < words; ++w) {
-        const int linesHere = std::min(64, model.paylineCount - 64 * w);
-        uint64_t toWalk = linesHere == 64 ? ~0ULL : (1ULL << linesHere) - 1;
-        if (columns >= 2) {
-            toWalk = 0;
-            const int16_t* pair = model.openingPairs.data();
-            const uint64_t* lines = model.openingPairLines.data() + w;
-            for (int k = 0; k < model.openingPairCount; ++k, pair += 2, lines += words) {
-                const unsigned first = key[pair[0]], second = key[pair[1]];
-                const bool endsAtOne = (first != 0) & (second != 0) & (first != second) & !paysAlone[first];
-                toWalk |= *lines & (static_cast<uint64_t>(endsAtOne) - 1);
+    auto keep = [&](uint64_t lines, int count, int paid) {
+        winners |= lines;
+        for (; lines != 0; lines &= lines - 1)
+            wonRuns[std::countr_zero(lines)] = static_cast<uint32_t>(count) | static_cast<uint32_t>(paid)
+                                                                                  << 16;
+    };
+    for (int g = 0; g < model.openerCount; ++g) {
+        const uint64_t group = model.openerLines[g];
+        const uint8_t symbol = keys[model.openerCell[g]];
+        if (symbol == 0) {
+            for (uint64_t lines = group; lines != 0; lines &= lines - 1) {
+                const int l = std::countr_zero(lines);
+                const Run run = walkLine(grid, model.payline(l + 1));
+                five = five || run.count == 5;
+                const int paid = paidIcon(model, run);
+                if (pays(model, paid, run.count)) keep(1ULL << l, run.count, paid);
             }
+            continue;
         }
-        while (toWalk != 0) {
-            const int l = 64 * w + std::countr_zero(toWalk) + 1;
-            toWalk &= toWalk - 1;
-            const int16_t* P = lineCells + static_cast<size_t>(l - 1) * columns;
-            const Run run = walk<kColumns>(cells, key, P, columns);
-            // Exactly five, whatever the number of columns: the five-in-a-row award is about five.
-            five = five || run.count == 5;
-            // A line of nothing but wilds pays as the plain wild, whatever wild opened it (a
-            // spreading wild or an orb-made wild keeps its own icon id), and so it is that wild's
-            // minimum that counts: an opener with no pay row of its own must not cancel the line.
-            const int paid = run.allWild && model.allWildIcon > 0 ? model.allWildIcon : run.value;
-            const int minimum = minimumOf[paid];
-            if (minimum != 0 && minimum <= run.count)
-                recordWin(model, cells, key, P, l, run.count, paid, out);
+        const uint64_t matching = cellsHolding<kChunks>(keys, chunks, symbol) | wilds;
+        const int minimum = minimumOf[symbol];
+        if (byPattern) {
+            // Every column's step without a branch: run[k] holds the lines whose first k + 1 cells
+            // match, so the lines that ran exactly k + 1 are run[k] & ~run[k + 1].
+            uint64_t run[kMaskedPositions];
+            run[0] = group;
+            for (int k = 1; k < columns; ++k)
+                run[k] = run[k - 1] & byColumn[(k << rows) + ((matching >> (k * rows)) & columnCells)];
+            if (columns >= 5) five = five || (columns == 5 ? run[4] : run[4] & ~run[5]) != 0;
+            if (minimum != 0 && minimum <= columns && run[minimum - 1] != 0) {
+                for (int k = minimum; k < columns; ++k) keep(run[k - 1] & ~run[k], k, symbol);
+                keep(run[columns - 1], columns, symbol);
+            }
+            continue;
         }
+        uint64_t running = group;  // lines whose first `count` cells all match
+        int count = 1;
+        for (; count < columns && running != 0; ++count) {
+            uint64_t next = 0;
+            const int first = count * rows;
+            for (uint64_t cells = (matching >> first) & columnCells; cells != 0; cells &= cells - 1)
+                next |= through[first + std::countr_zero(cells)];
+            next &= running;
+            if (const uint64_t ended = running & ~next; ended != 0) {
+                five = five || count == 5;
+                if (minimum != 0 && minimum <= count) keep(ended, count, symbol);
+            }
+            running = next;
+        }
+        if (running != 0) {  // ran the whole line
+            five = five || columns == 5;
+            if (minimum != 0 && minimum <= columns) keep(running, columns, symbol);
+        }
+    }
+    for (; winners != 0; winners &= winners - 1) {
+        const int l = std::countr_zero(winners);
+        recordWin(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
+                  static_cast<int>(wonRuns[l] >> 16), out);
     }
     out.isFiveInARow = five;
 }
 
 }  // namespace
 
-void checkWinningPaylines(const SpinModel& model, const Grid& grid, LineScore& out) {
-    buildScoringKeys(grid, out.keys);
-    scoreLines(model, grid, out.keys, out);
+void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* columnKeys, LineScore& out) {
+    if (model.maskChunks == 1 && !model.linesThroughColumn.empty()) {
+        if (model.rows == 3 && model.columns == 5) return scoreByMasks<1, 3, 5>(model, grid, columnKeys, out);
+        if (model.rows == 3 && model.columns == 3) return scoreByMasks<1, 3, 3>(model, grid, columnKeys, out);
+        if (model.rows == 4 && model.columns == 4) return scoreByMasks<1, 4, 4>(model, grid, columnKeys, out);
+    }
+    if (model.maskChunks == 1) return scoreByMasks<1, 0, 0>(model, grid, columnKeys, out);
+    return scoreByMasks<0, 0, 0>(model, grid, columnKeys, out);
 }
 
-// The walk, step by step: the first icon sets the symbol unless it is a wild; each next icon adds
-// its multiplier when wild; while the symbol is unsettled the first plain icon settles it; the run
-// goes on while icons are unsettled, wild or equal to the symbol. That is the same as: skip the
-// leading wilds, take the first plain icon as the symbol (the opener's own id when there is none),
-// and extend the run over wilds and that symbol, which is what walk() does over the keys.
-//
-// Most lines end after one plain icon that does not pay alone, which their first two keys tell.
-// Lines share their first two cells, so that is decided once per distinct opening pair, without
-// branching, and gives the set of lines that need walking; only those are walked. The
-// multipliers are summed only for lines that win.
-void scoreLines(const SpinModel& model, const Grid& grid, std::span<const uint8_t> keys, LineScore& out) {
-    // The usual widths get the walk unrolled with its masks known; others take the plain loop.
-    switch (model.columns) {
-        case 3:
-            return scoreLinesOf<3>(model, grid, keys, out);
-        case 4:
-            return scoreLinesOf<4>(model, grid, keys, out);
-        case 5:
-            return scoreLinesOf<5>(model, grid, keys, out);
-        case 6:
-            return scoreLinesOf<6>(model, grid, keys, out);
-        default:
-            return scoreLinesOf<0>(model, grid, keys, out);
+void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out) {
+    out.winningPaylines.clear();
+    bool five = false;
+    for (int l = 1; l <= model.paylineCount; ++l) {
+        const Run run = walkLine(grid, model.payline(l));
+        // Exactly five, whatever the number of columns: the five-in-a-row award is about five.
+        five = five || run.count == 5;
+        const int paid = paidIcon(model, run);
+        if (pays(model, paid, run.count)) recordWin(model, grid, l, run.count, paid, out);
     }
+    out.isFiveInARow = five;
+}
+
+void checkWinningPaylines(const SpinModel& model, const Grid& grid, LineScore& out) {
+    if (!model.scoredByMasks) return scoreLinesByWalking(model, grid, out);
+    fillColumnKeys(grid, out.columnKeys.data());
+    scoreLinesByMasks(model, grid, out.columnKeys.data(), out);
 }
 
 double getPaylineWinnings(std::span<const WinningLine> lines, double betAmount, int bonusIcons) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <span>
 #include <vector>
 
@@ -21,15 +22,23 @@ struct WinningLine {
 struct LineScore {
     std::vector<WinningLine> winningPaylines;  // in payline order
     bool isFiveInARow = false;                 // some line ran exactly five icons, paying or not
-    std::vector<uint8_t> keys;                 // scratch: per position, 0 for a wild, else the icon id
+    // Scratch for the scoring by masks: per cell in column order (column by column, top row first),
+    // 0 for a wild, else the icon id.
+    alignas(16) std::array<uint8_t, kMaskedPositions> columnKeys{};
+    std::array<uint32_t, kMaskedLines> wonRuns{};  // scratch: per line, its run and paid icon when it won
 };
 
 // `checkWinningPaylines`: scores every payline from the left with wild substitution into `out`
-// (its buffer is reused).
+// (its buffer is reused). Machines of up to kMaskedPositions positions are scored by masks,
+// larger ones by walking every line.
 void checkWinningPaylines(const SpinModel& model, const Grid& grid, LineScore& out);
 
-// The same over scoring keys already built for the grid (buildScoringKeys, landAndSummarize).
-void scoreLines(const SpinModel& model, const Grid& grid, std::span<const uint8_t> keys, LineScore& out);
+// The scoring by masks over column keys already filled for the grid (landAndSummarize does it
+// while landing); only for models with `scoredByMasks`.
+void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* columnKeys, LineScore& out);
+
+// The rules followed step by step along every line; the reference the masks are tested against.
+void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out);
 
 // `getPaylineWinnings`: the spin's total line win for the bet, times 2 × bonusIcons when above 0.
 double getPaylineWinnings(std::span<const WinningLine> lines, double betAmount, int bonusIcons);

@@ -5,7 +5,8 @@ namespace slots {
 DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks hooks, double betAmount,
                     SpinState& out) {
     hooks = getReelColumns(model, random, hooks, out.reelCombos);
-    const LandedSummary landed = landAndSummarize(model, out.reelCombos, out.grid, out.lines.keys);
+    const LandedSummary landed =
+        landAndSummarize(model, out.reelCombos, out.grid, out.lines.columnKeys.data());
     out.scatterIcons = landed.scatterIcons;
     out.landed = unpackLandingCounts(landed.countLanes);
     out.hadSpreadingWild = out.landed.orbs > 0;
@@ -14,7 +15,10 @@ DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks h
     out.orbs.targets.clear();
     if (!out.hadSpreadingWild) {
         // Scored at the stop; the landing effects come 250 ms later and cannot change the win.
-        scoreLines(model, out.grid, out.lines.keys, out.lines);
+        if (model.scoredByMasks)
+            scoreLinesByMasks(model, out.grid, out.lines.columnKeys.data(), out.lines);
+        else
+            scoreLinesByWalking(model, out.grid, out.lines);
         out.bonusIcons = 0;
     } else {
         drawLandingEffects(out.grid, out.firstDrawing);

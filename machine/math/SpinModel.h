@@ -12,6 +12,10 @@
 
 namespace slots {
 
+constexpr int kMaskedPositions = 64;  // machines up to this many positions and lines are scored by masks
+constexpr int kMaskedLines = 64;
+constexpr int kPatternRows = 6;
+
 struct IconInfo {
     int64_t odds = 0;
     int rowsTall = 1;
@@ -34,6 +38,7 @@ struct ReelColumn {
     int64_t total = 0;            // sum of their odds
     std::vector<int64_t> prefix;  // prefix[i - 1] = odds of icons 1 to i
     std::vector<uint8_t> lookup;  // lookup[x] = icon for a drawn x in [0, total), when total is small
+    std::vector<uint8_t> marked;  // the same with bit 7 set on spreading wilds (machines of < 128 icons)
 };
 
 // One `winAmounts` entry: absent (row too short), a number, or something else (a text or a list).
@@ -51,19 +56,26 @@ struct SpinModel {
     std::vector<IconInfo> icons;            // icons[id - 1]
     std::vector<ReelColumn> reelColumns;    // reelColumns[c - 1]
     std::vector<int16_t> paylinePositions;  // paylineCount × C grid positions (1 to R × C)
-    std::vector<int16_t> paylineCells;      // the same, 0-based, for the scoring loop
-    // The distinct pairs of first two cells of the paylines (0-based), and for each pair the bit
-    // set of the lines that open with it (lineWords words of 64 lines per pair).
-    std::vector<int16_t> openingPairs;
-    std::vector<uint64_t> openingPairLines;
-    int openingPairCount = 0;
-    int lineWords = 0;
+    int lineWords = 0;                      // words of 64 lines
+    // Scoring by masks, for machines of up to kMaskedPositions positions and kMaskedLines paylines.
+    // Cells are numbered in column order: cell = (column - 1) × R + (row - 1).
+    bool scoredByMasks = false;
+    int maskChunks = 0;                  // 16-cell chunks of the column keys
+    std::vector<uint64_t> linesThrough;  // [cell]: the lines (bit l - 1 for payline l) through it
+    // With R up to kPatternRows: [(column - 1) × 2^R + pattern]: the lines through any of the
+    // column's cells whose rows are the bits of the pattern (bit r - 1 for row r).
+    std::vector<uint64_t> linesThroughColumn;
+    // The paylines grouped by their first cell: group g opens at cell openerCell[g] and holds the
+    // lines openerLines[g], as bits.
+    std::vector<int16_t> openerCell;
+    std::vector<uint64_t> openerLines;
+    int openerCount = 0;
     int paylineCount = 0;
     std::vector<PayEntry> winAmounts;    // iconCount × (C + 1), indexed [id][count]
     std::vector<double> linePay;         // same shape: the numeric pay, 0 for anything else
     std::vector<int> minComboForPayout;  // [id - 1]; 0 when the icon never pays on a line
     std::vector<IconLanding> landing;    // [id - 1]
-    std::vector<uint8_t> minComboIsOne;  // [id], [0] unused: the icon pays for a run of one
+    std::vector<uint8_t> spreadsById;    // [id], [0] unused: 1 for a spreading wild
     int winAmountRows = 0;               // rows present in `winAmounts`
     double maxWin = 0;
     double forcedResultPercentage = 0;
@@ -71,12 +83,15 @@ struct SpinModel {
     int forcedComboCount = 0;
     int paylineColorCount = 0;
     bool hasTallIcons = false;
+    bool allColumnsLookedUp = false;  // every column draws through its table
+    bool allColumnsMarked = false;    // every column draws through its marked table, from at least 2 values
 
     // Icons the developer hooks and the all-wild line use (0 when the machine has none).
     int lastMinigameIcon = 0;
     int lastScatterIcon = 0;
     int megaWinIcon = 1;
-    int allWildIcon = 0;  // first wild that does not spread
+    int allWildIcon =
+        0;  // first wild that does not spread: what a line of nothing but wilds pays as (Scoring.cpp)
 
     int iconCount() const { return static_cast<int>(icons.size()); }
     int positions() const { return rows * columns; }

@@ -180,6 +180,9 @@ class Builder {
             }
             m_.reelColumns.push_back(std::move(column));
         }
+        m_.allColumnsLookedUp =
+            std::all_of(m_.reelColumns.begin(), m_.reelColumns.end(),
+                        [](const ReelColumn& c) { return c.total >= 2 && !c.lookup.empty(); });
     }
 
     void readForced() {
@@ -237,7 +240,6 @@ class Builder {
                     break;
                 }
                 m_.paylinePositions.push_back(static_cast<int16_t>(*v));
-                m_.paylineCells.push_back(static_cast<int16_t>(*v - 1));
             }
         }
         m_.paylineCount = static_cast<int>(m_.paylinePositions.size()) / m_.columns;
@@ -253,21 +255,37 @@ class Builder {
 
     void groupOpeningPairs() {
         m_.lineWords = (m_.paylineCount + 63) / 64;
-        if (m_.columns < 2) return;
-        for (int l = 0; l < m_.paylineCount; ++l) {
-            const int16_t first = m_.paylineCells[l * m_.columns],
-                          second = m_.paylineCells[l * m_.columns + 1];
-            int k = 0;
-            while (k < m_.openingPairCount &&
-                   (m_.openingPairs[2 * k] != first || m_.openingPairs[2 * k + 1] != second))
-                ++k;
-            if (k == m_.openingPairCount) {
-                m_.openingPairs.push_back(first);
-                m_.openingPairs.push_back(second);
-                m_.openingPairLines.resize(m_.openingPairLines.size() + m_.lineWords, 0);
-                ++m_.openingPairCount;
-            }
-            m_.openingPairLines[static_cast<size_t>(k) * m_.lineWords + l / 64] |= 1ULL << (l % 64);
+        const int rows = m_.rows, columns = m_.columns;
+        if (m_.positions() > kMaskedPositions || m_.paylineCount > kMaskedLines) return;
+        m_.scoredByMasks = true;
+        m_.maskChunks = (m_.positions() + 15) / 16;
+        auto cellOf = [&](int position) {  // grid position (1-based, row by row) to its cell
+            const int row = (position - 1) / columns, column = (position - 1) % columns;
+            return column * rows + row;
+        };
+        m_.linesThrough.assign(static_cast<size_t>(m_.positions()), 0);
+        std::vector<uint64_t> opening(static_cast<size_t>(m_.positions()), 0);
+        for (int l = 1; l <= m_.paylineCount; ++l) {
+            const uint64_t bit = 1ULL << (l - 1);
+            const auto P = m_.payline(l);
+            for (const int16_t p : P) m_.linesThrough[static_cast<size_t>(cellOf(p))] |= bit;
+            opening[static_cast<size_t>(cellOf(P[0]))] |= bit;
+        }
+        if (rows <= kPatternRows) {
+            const int patterns = 1 << rows;
+            m_.linesThroughColumn.assign(static_cast<size_t>(columns) * patterns, 0);
+            for (int c = 0; c < columns; ++c)
+                for (int pattern = 0; pattern < patterns; ++pattern)
+                    for (int r = 0; r < rows; ++r)
+                        if (pattern & (1 << r))
+                            m_.linesThroughColumn[static_cast<size_t>(c) * patterns + pattern] |=
+                                m_.linesThrough[static_cast<size_t>(c) * rows + r];
+        }
+        for (int cell = 0; cell < m_.positions(); ++cell) {
+            if (opening[cell] == 0) continue;
+            m_.openerCell.push_back(static_cast<int16_t>(cell));
+            m_.openerLines.push_back(opening[cell]);
+            ++m_.openerCount;
         }
     }
 
@@ -319,8 +337,15 @@ class Builder {
 
     void deriveIconTables() {
         double best = 0;
-        m_.minComboIsOne.assign(static_cast<size_t>(m_.iconCount()) + 1, 0);
-        for (int id = 1; id <= m_.iconCount(); ++id) m_.minComboIsOne[id] = m_.minComboForPayout[id - 1] == 1;
+        m_.spreadsById.assign(static_cast<size_t>(m_.iconCount()) + 1, 0);
+        for (int id = 1; id <= m_.iconCount(); ++id) m_.spreadsById[id] = m_.icon(id).has(kWildSpread);
+        m_.allColumnsMarked = m_.allColumnsLookedUp && m_.iconCount() < 128;
+        for (ReelColumn& column : m_.reelColumns) {
+            m_.allColumnsMarked = m_.allColumnsMarked && column.total >= 3;
+            if (!m_.allColumnsMarked) continue;
+            column.marked = column.lookup;
+            for (uint8_t& id : column.marked) id |= m_.spreadsById[id] ? 0x80 : 0;
+        }
         for (int id = 1; id <= m_.iconCount(); ++id) {
             const IconInfo& icon = m_.icon(id);
             IconLanding landing;

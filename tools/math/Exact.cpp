@@ -1,0 +1,563 @@
+// The exact return of a machine, worked out from the rules rather than played.
+//
+// A spin is a pattern of rows (each row drawn, or copied from forced combination k) times the
+// drawn positions, which are independent. Without a spreading wild the landed grid is scored at
+// the stop, so a payline's expected pay is a sum over its cells, one per column: the columns are
+// independent given the pattern, and a column's shown icons (a tall icon covering the rows below
+// it) follow from its own drawn icons. A walk along the line over every cell's icon distribution,
+// keeping the symbol and the multiplier sum so far, gives the line's expected pay exactly.
+//
+// A spin with a spreading wild depends on the whole grid. Its grids are drawn by importance
+// sampling (only grids with a spreading wild, each standing for its share of the spins), and for
+// each grid the orbs are worked out exactly: the targets are a uniform set of non-wild positions
+// whose size follows the one-in-three chance (and the rare fall-back to the spreading wild's own
+// position), so a line's expected pay is a sum over the subsets of its own cells, and the bonus
+// factor's count is linear in which bonus icons the orbs hit and when.
+//
+// Free spins are spins like the paid one, so with p the chance of an award of n free spins, a
+// round plays 1 / (1 − n·p) spins on average and returns r / (1 − n·p) for a spin's return r.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "machine/math/Spin.h"
+#include "tools/math/MachineMath.h"
+#include "tools/math/Rounds.h"
+
+namespace slots::math {
+
+namespace {
+
+constexpr int64_t kMaxPatterns = 2'000'000;
+
+struct ColumnOdds {
+    std::vector<double> weight;  // [id - 1] as the draw weighs it (icon 1: one less than its odds)
+    double total = 0;
+    double spreading = 0;  // the spreading wilds' share of `total`
+};
+
+struct Pattern {
+    std::vector<int> rows;  // per result row: 0 drawn, else the forced combination
+    double probability = 0;
+    bool forcedSpreader = false;
+};
+
+// The forced-row patterns with their probabilities (no pattern of probability 0).
+std::vector<Pattern> patternsOf(const SpinModel& model) {
+    const int K = model.forcedComboCount;
+    const double f = K > 0 ? std::clamp(model.forcedResultPercentage, 0.0, 1.0) : 0;
+    std::vector<int> states = {0};
+    if (f > 0)
+        for (int k = 1; k <= K; ++k) states.push_back(k);
+    if (f >= 1) states.erase(states.begin());
+    double count = 1;
+    for (int r = 0; r < model.rows; ++r) count *= static_cast<double>(states.size());
+    if (count > kMaxPatterns)
+        throw std::runtime_error("too many forced-row patterns to enumerate; use simulate instead");
+    std::vector<Pattern> out;
+    std::vector<size_t> digit(static_cast<size_t>(model.rows), 0);
+    while (true) {
+        Pattern p;
+        p.probability = 1;
+        for (int r = 0; r < model.rows; ++r) {
+            const int s = states[digit[r]];
+            p.rows.push_back(s);
+            p.probability *= s == 0 ? 1 - f : f / K;
+            if (s > 0)
+                for (uint8_t id : model.forcedCombo(s))
+                    p.forcedSpreader = p.forcedSpreader || model.spreadsById[id];
+        }
+        if (p.probability > 0) out.push_back(std::move(p));
+        size_t r = 0;
+        while (r < digit.size() && ++digit[r] == states.size()) digit[r++] = 0;
+        if (r == digit.size()) break;
+    }
+    return out;
+}
+
+std::vector<ColumnOdds> columnOdds(const SpinModel& model) {
+    std::vector<ColumnOdds> out;
+    for (int c = 1; c <= model.columns; ++c) {
+        ColumnOdds col;
+        col.weight.assign(static_cast<size_t>(model.iconCount()), 0);
+        for (int id = 1; id <= model.column(c).maxReelNumber; ++id) {
+            const double w = static_cast<double>(model.icon(id).odds) - (id == 1 ? 1 : 0);
+            col.weight[id - 1] = std::max(0.0, w);
+            col.total += col.weight[id - 1];
+            if (model.icon(id).has(kWildSpread)) col.spreading += col.weight[id - 1];
+        }
+        out.push_back(std::move(col));
+    }
+    return out;
+}
+
+// A polynomial in the multiplier sum: terms (sum, chance).
+using Poly = std::vector<std::pair<double, double>>;
+
+void multiply(const Poly& a, const Poly& b, Poly& out) {
+    out.clear();
+    for (const auto& [x, p] : a)
+        for (const auto& [y, q] : b) {
+            if (p * q == 0) continue;
+            auto it = std::find_if(out.begin(), out.end(), [&](const auto& t) { return t.first == x + y; });
+            if (it == out.end())
+                out.emplace_back(x + y, p * q);
+            else
+                it->second += p * q;
+        }
+}
+
+double multiplied(const Poly& p) {  // E[multiplier] over the terms, a sum of 0 counting as 1
+    double e = 0;
+    for (const auto& [x, q] : p) e += q * (x == 0 ? 1 : x);
+    return e;
+}
+
+// A line's expected pay from the icon distributions of its cells, one per column. For symbol v
+// and a run of exactly k: the first k cells are v or wild, not all wild, and cell k + 1 is
+// neither; the cells are independent, so each term is a product over the cells, kept as a
+// polynomial in the wilds' multiplier sum.
+class LineWalk {
+  public:
+    explicit LineWalk(const SpinModel& model) : m_(model) {
+        for (int id = 1; id <= m_.iconCount(); ++id) {
+            if (m_.icon(id).has(kWild))
+                wilds_.push_back(id);
+            else if (m_.minComboForPayout[id - 1] != 0)
+                symbols_.push_back(id);
+        }
+    }
+
+    // shown[c][id - 1]: the chance that the line's cell in column c shows icon id.
+    double expectedPay(const std::vector<const std::vector<double>*>& shown) {
+        const int columns = m_.columns;
+        wildPoly_.assign(static_cast<size_t>(columns), {});
+        std::vector<double> wildChance(static_cast<size_t>(columns), 0);
+        for (int c = 0; c < columns; ++c)
+            for (int id : wilds_) {
+                const double p = (*shown[c])[id - 1];
+                if (p == 0) continue;
+                wildPoly_[c].emplace_back(m_.icon(id).multiplier, p);
+                wildChance[c] += p;
+            }
+        double pay = 0;
+        for (int v : symbols_) {
+            const int minimum = m_.minComboForPayout[v - 1];
+            Poly any = {{0.0, 1.0}}, allWild = {{0.0, 1.0}}, cell;
+            for (int k = 1; k <= columns; ++k) {
+                const double own = (*shown[k - 1])[v - 1];
+                cell = wildPoly_[k - 1];
+                cell.emplace_back(0.0, own);
+                multiply(any, cell, scratch_);
+                std::swap(any, scratch_);
+                multiply(allWild, wildPoly_[k - 1], scratch_);
+                std::swap(allWild, scratch_);
+                if (k < minimum) continue;
+                const double ends = k == columns ? 1 : 1 - (*shown[k])[v - 1] - wildChance[k];
+                if (ends <= 0) continue;
+                pay += m_.pay(v, k) * ends * (multiplied(any) - multiplied(allWild));
+            }
+        }
+        // A line of nothing but wilds pays as the machine's plain wild (or, with none, its opener).
+        Poly all = {{0.0, 1.0}};
+        for (int c = 1; c < columns; ++c) {
+            multiply(all, wildPoly_[c], scratch_);
+            std::swap(all, scratch_);
+        }
+        for (int opener : wilds_) {
+            const double p = (*shown[0])[opener - 1];
+            if (p == 0) continue;
+            const int paid = m_.allWildIcon > 0 ? m_.allWildIcon : opener;
+            const int minimum = m_.minComboForPayout[paid - 1];
+            if (minimum == 0 || minimum > columns) continue;
+            Poly first = {{m_.icon(opener).multiplier, p}};
+            multiply(first, all, scratch_);
+            pay += m_.pay(paid, columns) * multiplied(scratch_);
+        }
+        return pay;
+    }
+
+  private:
+    const SpinModel& m_;
+    std::vector<int> wilds_, symbols_;
+    std::vector<Poly> wildPoly_;
+    Poly scratch_;
+};
+
+// The shown icon of every visible row of a column, from the drawn icon of each result row.
+// fed[r]: the distribution of result row r + 1. Returns shown[v] for visible row v (0 = top).
+std::vector<std::vector<double>> shownColumn(const SpinModel& model,
+                                             const std::vector<std::vector<double>>& fed) {
+    const int rows = model.rows, icons = model.iconCount();
+    std::vector<std::vector<double>> shown(static_cast<size_t>(rows),
+                                           std::vector<double>(static_cast<size_t>(icons), 0));
+    // State: (rows still covered, covering icon) with its chance; (0, 0) when nothing covers.
+    std::map<std::pair<int, int>, double> states = {{{0, 0}, 1.0}};
+    for (int v = 0; v < rows; ++v) {
+        const std::vector<double>& p = fed[static_cast<size_t>(rows - 1 - v)];
+        std::map<std::pair<int, int>, double> next;
+        for (const auto& [state, chance] : states) {
+            if (state.first > 0) {
+                shown[v][state.second - 1] += chance;
+                next[{state.first - 1, state.first - 1 > 0 ? state.second : 0}] += chance;
+                continue;
+            }
+            for (int id = 1; id <= icons; ++id) {
+                if (p[id - 1] == 0) continue;
+                const double q = chance * p[id - 1];
+                shown[v][id - 1] += q;
+                const int tall = model.icon(id).rowsTall;
+                next[tall > 1 ? std::pair{tall - 1, id} : std::pair{0, 0}] += q;
+            }
+        }
+        states = std::move(next);
+    }
+    return shown;
+}
+
+// --- Spins with a spreading wild ---
+
+// Draws one position of column c from `weights` (restricted by `keep`), exactly in proportion.
+int drawIcon(const ColumnOdds& col, engine::Random& random, int keep /* 0 all, 1 no spreader, 2 spreader */,
+             const SpinModel& model) {
+    double total = 0;
+    for (int id = 1; id <= model.iconCount(); ++id) {
+        const bool spreads = model.spreadsById[id];
+        if ((keep == 1 && spreads) || (keep == 2 && !spreads)) continue;
+        total += col.weight[id - 1];
+    }
+    // Weights are whole numbers, so a whole number draw keeps their proportions exact.
+    double x = static_cast<double>(random.uniformInt(0, static_cast<int64_t>(total) - 1));
+    for (int id = 1; id <= model.iconCount(); ++id) {
+        const bool spreads = model.spreadsById[id];
+        if ((keep == 1 && spreads) || (keep == 2 && !spreads)) continue;
+        if (x < col.weight[id - 1]) return id;
+        x -= col.weight[id - 1];
+    }
+    return 1;  // not reached: x is below the total
+}
+
+struct OrbOutcome {
+    double win = 0;           // expected line win, bonus factor included, in bets
+    double withoutBonus = 0;  // the same without the bonus factor
+};
+
+// Binomial coefficients for grids of up to 64 positions, from Pascal's triangle.
+double binomial(int n, int k) {
+    static const auto table = [] {
+        std::array<std::array<double, 65>, 65> t{};
+        for (int i = 0; i <= 64; ++i) {
+            t[i][0] = 1;
+            for (int j = 1; j <= i; ++j) t[i][j] = t[i - 1][j - 1] + (j < i ? t[i - 1][j] : 0);
+        }
+        return t;
+    }();
+    if (k < 0 || k > n || n > 64) return 0;
+    return table[n][k];
+}
+
+// The pay of one line with the cells of `turned` (bits over the line's columns) made wilds of
+// multiplier 0. keys: 0 for a wild; ids: the icon ids; mult: the wilds' multipliers.
+double linePay(const SpinModel& model, const int* keys, const int* ids, const double* mult, unsigned turned) {
+    const int columns = model.columns;
+    auto key = [&](int c) { return (turned >> c) & 1 ? 0 : keys[c]; };
+    auto multiplier = [&](int c) { return (turned >> c) & 1 ? 0.0 : mult[c]; };
+    int lead = 0;
+    while (lead < columns && key(lead) == 0) ++lead;
+    int paid, count;
+    if (lead == columns) {
+        paid = model.allWildIcon > 0 ? model.allWildIcon : ids[0];
+        count = columns;
+    } else {
+        paid = key(lead);
+        count = lead + 1;
+        while (count < columns && (key(count) == 0 || key(count) == paid)) ++count;
+    }
+    const int minimum = model.minComboForPayout[paid - 1];
+    if (minimum == 0 || minimum > count) return 0;
+    double sum = 0;
+    for (int c = 0; c < count; ++c)
+        if (key(c) == 0) sum += multiplier(c);
+    return model.pay(paid, count) * (sum == 0 ? 1 : sum);
+}
+
+// The expected outcome of the orbs of the one spreading wild at `spreader` (a position) on `grid`,
+// after the first drawing of the landing effects (which counted `bonusCells`).
+OrbOutcome orbExpectation(const SpinModel& model, const Grid& grid, int spreader) {
+    const int N = grid.positions(), columns = model.columns;
+    std::vector<char> wild(static_cast<size_t>(N) + 1, 0), bonus(static_cast<size_t>(N) + 1, 0);
+    int w0 = 0, b = 0;
+    for (int p = 1; p <= N; ++p) {
+        wild[p] = grid.cell(p).isWild();
+        w0 += wild[p];
+        bonus[p] = landingRole(grid.cell(p)) == LandingRole::BonusBadge;
+        b += bonus[p];
+    }
+    const int m = N - w0;
+    // The chances that the orbs end after n targets: by the one-in-three chance (third[n]) or by
+    // finding no target in N tries and turning the spreading wild itself (fallback[n]).
+    std::vector<double> third(static_cast<size_t>(m) + 2, 0), fallback(static_cast<size_t>(m) + 2, 0);
+    double reach = 1;
+    for (int t = 0; reach > 0; ++t) {
+        const double fail = t == m ? 1 : std::pow(static_cast<double>(w0 + t) / N, N);
+        fallback[t] += reach * fail;
+        reach *= 1 - fail;
+        if (t == m) break;
+        third[t + 1] += reach / 3;
+        reach *= 2.0 / 3;
+    }
+    // Per number of targets n: E[line pays] and E[line pays × bonus icons hit].
+    std::vector<double> pays(static_cast<size_t>(m) + 1, 0), paysHit(static_cast<size_t>(m) + 1, 0);
+    int keys[64], ids[64];
+    double mult[64];
+    for (int l = 1; l <= model.paylineCount; ++l) {
+        const auto P = model.payline(l);
+        int free[64], k = 0, bonusOnLine = 0;
+        for (int c = 0; c < columns; ++c) {
+            const GridCell& cell = grid.cell(P[c]);
+            ids[c] = cell.value;
+            keys[c] = cell.isWild() ? 0 : cell.value;
+            mult[c] = P[c] == spreader ? 0 : cell.multiplier;  // the spreading wild ends plain
+            if (!wild[P[c]]) {
+                free[k++] = c;
+                bonusOnLine += bonus[P[c]];
+            }
+        }
+        std::vector<double> byCount(static_cast<size_t>(k) + 1, 0), hitByCount(static_cast<size_t>(k) + 1, 0);
+        for (unsigned subset = 0; subset < (1u << k); ++subset) {
+            unsigned turned = 0;
+            int hits = 0;
+            for (int j = 0; j < k; ++j)
+                if (subset >> j & 1) {
+                    turned |= 1u << free[j];
+                    hits += bonus[P[free[j]]];
+                }
+            const double pay = linePay(model, keys, ids, mult, turned);
+            if (pay == 0) continue;
+            byCount[std::popcount(subset)] += pay;
+            hitByCount[std::popcount(subset)] += pay * hits;
+        }
+        const double elsewhere = m > k ? static_cast<double>(b - bonusOnLine) / (m - k) : 0;
+        for (int n = 0; n <= m; ++n) {
+            const double all = binomial(m, n);
+            for (int a = 0; a <= std::min(n, k); ++a) {
+                if (byCount[a] == 0) continue;
+                const double chance = binomial(m - k, n - a) / all;
+                pays[n] += chance * byCount[a];
+                paysHit[n] += chance * (hitByCount[a] + (n - a) * elsewhere * byCount[a]);
+            }
+        }
+    }
+    OrbOutcome out;
+    for (int n = 0; n <= m; ++n) {
+        for (int ended = 0; ended < 2; ++ended) {  // 0: by the one-in-three chance, 1: by the fallback
+            const double chance = ended ? fallback[n] : third[n];
+            if (chance == 0) continue;
+            const int drawings = n + ended;  // landing drawings after the first
+            out.withoutBonus += chance * pays[n];
+            if (b == 0) {
+                out.win += chance * pays[n];
+                continue;
+            }
+            // Bonus icons counted: b at the first drawing, then at each orb's drawing the bonus icons
+            // not yet hit; the first j targets are a uniform part of the n.
+            const double hitWeight = (n > 0 ? (n + 1) / 2.0 : 0) + ended;
+            out.win += chance * 2 * (b * (1.0 + drawings) * pays[n] - hitWeight * paysHit[n]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t crystalSamples,
+                        int64_t rounds, uint64_t seed) {
+    const auto start = std::chrono::steady_clock::now();
+    ExactReport out;
+    const std::vector<Pattern> patterns = patternsOf(model);
+    const std::vector<ColumnOdds> odds = columnOdds(model);
+    const int rows = model.rows, columns = model.columns, icons = model.iconCount();
+    LineWalk walk(model);
+    double scatterChance = 0, crystalChance = 0;
+    std::vector<double> crystalWeight;
+    for (const Pattern& pattern : patterns) {
+        // The chance that no drawn position is a spreading wild, and the columns' distributions.
+        double none = 1;
+        std::vector<std::vector<std::vector<double>>> fed(static_cast<size_t>(columns));
+        std::vector<double> scatters = {1};  // distribution of the scatters fed in
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                std::vector<double> p(static_cast<size_t>(icons), 0);
+                double scatter = 0;
+                if (pattern.rows[r] > 0) {
+                    const int id = model.forcedCombo(pattern.rows[r])[c];
+                    p[id - 1] = 1;
+                    scatter = model.landing[id - 1].fedScatter;
+                } else {
+                    const ColumnOdds& col = odds[c];
+                    none *= 1 - col.spreading / col.total;
+                    const double kept = col.total - col.spreading;
+                    for (int id = 1; id <= icons; ++id) {
+                        if (!model.spreadsById[id] && kept > 0) p[id - 1] = col.weight[id - 1] / kept;
+                        if (model.landing[id - 1].fedScatter) scatter += col.weight[id - 1] / col.total;
+                    }
+                }
+                fed[c].push_back(std::move(p));
+                std::vector<double> next(scatters.size() + 1, 0);
+                for (size_t s = 0; s < scatters.size(); ++s) {
+                    next[s] += scatters[s] * (1 - scatter);
+                    next[s + 1] += scatters[s] * scatter;
+                }
+                scatters = std::move(next);
+            }
+        }
+        if (rules.scatterIconsNeeded > 0)
+            for (size_t s = static_cast<size_t>(rules.scatterIconsNeeded); s < scatters.size(); ++s)
+                scatterChance += pattern.probability * scatters[s];
+        const double crystal = pattern.forcedSpreader ? 1 : 1 - none;
+        crystalChance += pattern.probability * crystal;
+        crystalWeight.push_back(pattern.probability * crystal);
+        if (pattern.forcedSpreader || none == 0) continue;
+        std::vector<std::vector<std::vector<double>>> shown(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) shown[c] = shownColumn(model, fed[c]);
+        double linePays = 0;
+        std::vector<const std::vector<double>*> cells(static_cast<size_t>(columns));
+        for (int l = 1; l <= model.paylineCount; ++l) {
+            const auto P = model.payline(l);
+            for (int c = 0; c < columns; ++c) cells[c] = &shown[c][(P[c] - 1) / columns];
+            linePays += walk.expectedPay(cells);
+        }
+        out.lineReturn += pattern.probability * none * linePays;
+    }
+    out.freeSpinChance = scatterChance;
+    out.crystalDrawn = crystalChance;
+    const double n = rules.scatterIconsNeeded > 0 ? rules.freeSpinsFromScatters : 0;
+    const double perAward = n * scatterChance < 1 ? n / (1 - n * scatterChance) : INFINITY;
+    out.freeSpinsPerAward = rules.scatterIconsNeeded > 0 ? perAward : 0;
+
+    // Spins with a spreading wild, drawn only among themselves.
+    engine::Random random(seed);
+    double weightTotal = 0;
+    std::vector<double> cumulative;
+    for (double w : crystalWeight) cumulative.push_back(weightTotal += w);
+    double sum = 0, squares = 0, bonusSum = 0, bonusSquares = 0, sending = 0;
+    SpinState spin;
+    ReelCombos combos;
+    combos.resize(rows, columns);
+    const int64_t samples = crystalChance > 0 ? std::max<int64_t>(crystalSamples, 2) : 0;
+    std::vector<int> weighted;  // result-row-major indices of the drawn positions
+    std::vector<double> firstAt;
+    for (int64_t i = 0; i < samples; ++i) {
+        const double u = random.uniformReal() * weightTotal;
+        const size_t which =
+            std::min<size_t>(static_cast<size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), u) -
+                                                 cumulative.begin()),
+                             patterns.size() - 1);
+        const Pattern& pattern = patterns[which];
+        weighted.clear();
+        for (int r = 0; r < rows; ++r) {
+            if (pattern.rows[r] > 0) {
+                const auto combo = model.forcedCombo(pattern.rows[r]);
+                for (int c = 0; c < columns; ++c) combos.set(r + 1, c + 1, combo[c]);
+            } else {
+                for (int c = 0; c < columns; ++c) weighted.push_back(r * columns + c);
+            }
+        }
+        // The first drawn spreading wild: at position j with chance ∝ (no spreader before j) × q_j,
+        // unless a forced row already holds one (then every position is drawn as it comes).
+        size_t first = weighted.size();
+        if (!pattern.forcedSpreader) {
+            firstAt.clear();
+            double none = 1, total = 0;
+            for (int at : weighted) {
+                const ColumnOdds& col = odds[at % columns];
+                const double q = col.spreading / col.total;
+                firstAt.push_back(total += none * q);
+                none *= 1 - q;
+            }
+            const double v = random.uniformReal() * total;
+            first = std::min<size_t>(
+                static_cast<size_t>(std::upper_bound(firstAt.begin(), firstAt.end(), v) - firstAt.begin()),
+                weighted.size() - 1);
+        }
+        bool drawnSpreader = false;
+        for (size_t j = 0; j < weighted.size(); ++j) {
+            const int at = weighted[j], c = at % columns;
+            const int keep = pattern.forcedSpreader ? 0 : j < first ? 1 : j == first ? 2 : 0;
+            int id = drawIcon(odds[c], random, keep, model);
+            if (model.spreadsById[id]) {
+                if (drawnSpreader) id = 1;
+                drawnSpreader = true;
+            }
+            combos.set(at / columns + 1, c + 1, id);
+        }
+        const LandedSummary landed = landAndSummarize(model, combos, spin.grid, spin.lines.columnKeys.data());
+        const LandingCounts counts = unpackLandingCounts(landed.countLanes);
+        OrbOutcome outcome;
+        if (counts.orbs == 0) {  // covered by a tall icon: scored at the stop
+            checkWinningPaylines(model, spin.grid, spin.lines);
+            outcome.win = outcome.withoutBonus = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
+        } else if (counts.orbs == 1 && spin.grid.positions() <= 64) {
+            int spreader = 0;
+            for (int p = 1; p <= spin.grid.positions(); ++p)
+                if (spin.grid.cell(p).has(kWildSpread)) spreader = p;
+            drawLandingEffects(spin.grid, spin.firstDrawing);  // pays the diamonds, as the scene does
+            outcome = orbExpectation(model, spin.grid, spreader);
+        } else {  // several spreading wilds: one play of their orbs, as the scene would
+            drawLandingEffects(spin.grid, spin.firstDrawing);
+            resolveOrbs(spin.grid, random, spin.firstDrawing, spin.orbs);
+            checkWinningPaylines(model, spin.grid, spin.lines);
+            outcome.win = getPaylineWinnings(spin.lines.winningPaylines, 1,
+                                             spin.firstDrawing.bonusBadges + spin.orbs.bonusBadges);
+            outcome.withoutBonus = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
+        }
+        sum += outcome.win;
+        squares += outcome.win * outcome.win;
+        const double bonus = outcome.win - outcome.withoutBonus;
+        bonusSum += bonus;
+        bonusSquares += bonus * bonus;
+        sending += counts.orbs > 0;
+    }
+    auto scaled = [&](double s, double sq) -> Estimate {
+        if (samples == 0) return {};
+        const double ns = static_cast<double>(samples), mean = s / ns;
+        const double variance = std::max(0.0, (sq - ns * mean * mean) / (ns - 1));
+        return {crystalChance * mean, crystalChance * 1.96 * std::sqrt(variance / ns)};
+    };
+    out.crystalReturn = scaled(sum, squares);
+    out.crystalBonus = scaled(bonusSum, bonusSquares);
+    out.crystalSamples = samples;
+    if (samples > 0) {
+        const double share = sending / static_cast<double>(samples);
+        out.crystalSpins = {
+            crystalChance * share,
+            crystalChance * 1.96 * std::sqrt(share * (1 - share) / static_cast<double>(samples))};
+    }
+    const double spinReturn = out.lineReturn + out.crystalReturn.value;
+    const double factor = std::isfinite(perAward) ? 1 / (1 - n * scatterChance) : INFINITY;
+    out.total = {spinReturn * factor, out.crystalReturn.halfWidth * factor};
+    out.freeSpinReturn = {spinReturn * (factor - 1), out.crystalReturn.halfWidth * (factor - 1)};
+
+    // What is not linear in the spins (whether any line wins, the round's whole win) from rounds.
+    if (rounds > 0 && std::isfinite(factor)) {
+        RoundTally tally;
+        engine::Random roundRandom(seed ^ 0x5eedULL);
+        playRounds(model, rules, roundRandom, rounds, tally);
+        const SimulationReport r = reportOf(tally, rules);
+        out.hitRate = r.hitRate;
+        out.fiveInARow = r.fiveInARow;
+        out.minigameIcon = r.minigameIcon;
+        out.bigWin = r.bigWin;
+        out.celebration = r.celebration;
+        out.diamondPayments = r.diamondPayments;
+        out.sampledRounds = rounds;
+    }
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return out;
+}
+
+}  // namespace slots::math
