@@ -33,6 +33,14 @@ Label wedgeLabel(double value) {
 WheelSpin::WheelSpin(int startDegrees, int holdMs)
     : rotation_(int64_t{startDegrees} * 100), holdMs_(holdMs) {}
 
+WheelSpin WheelSpin::under(double rotation, double speed, Phase phase) {
+    WheelSpin s(0, 0);
+    s.rotation_ = static_cast<int64_t>(std::llround(rotation * 100));
+    s.speed_ = static_cast<int64_t>(std::llround(speed * 100));
+    s.phase_ = phase == Phase::Holding || phase == Phase::Accelerating ? Phase::Decelerating : phase;
+    return s;
+}
+
 bool WheelSpin::step() {
     if (phase_ == Phase::Stopped) return false;
     ++steps_;

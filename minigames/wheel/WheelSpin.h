@@ -33,6 +33,9 @@ class WheelSpin {
     static constexpr int64_t kFull = 36000;  // 360 degrees
 
     WheelSpin(int startDegrees, int holdMs);
+    // A spin already under way, at a rotation and speed (whole hundredths of a degree) in a phase
+    // past the hold: for the developer console and tests that look at one stretch of a spin.
+    static WheelSpin under(double rotation, double speed, Phase phase);
     // One frame; true in the frame the wheel stops (its rotation is then the target).
     bool step();
 
