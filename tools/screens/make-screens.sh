@@ -17,15 +17,6 @@ shot() {  # name, seed, then the script's lines after the start
   "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" > /dev/null
   echo "docs/screens/$name.png"
 }
-# Seed 36's first spin wins on a line through a wild, shown once the count is done.
-shot machine-mid-spin 36 "tap-id spinButton" "wait 1500"
-shot machine-winning-line 36 "tap-id spinButton" "wait 5000"
-# The options button raises the coin celebration for 50,000; mid-count.
-shot coin-celebration 7 "tap-id optionsButton" "wait 1800"
-# A player at level 5, five diamonds short of level 6: the first spin's diamonds fly to the bar
-# and the level-up popup follows (level 6: the bet ladder's reward).
-STORE='{"username": "Lucky Star", "avatar": "0", "level": 5, "diamonds": {"totalDiamonds": 2515}}' \
-  shot level-up 5 "tap-id spinButton" "wait 600" "screenshot $PWD/docs/screens/diamonds-flying.png" "wait 4400"
 # The minigames, each opened by the hundredth spin's end (the store is one spin short); the seed
 # draws the game. The wheel at full speed, stopped under the pointer (the winner burst), its win screen.
 MINIGAME_STORE='{"username": "Lucky Star", "avatar": "0", "stats": {"spins": 99}}'
@@ -41,3 +32,12 @@ STORE="$MINIGAME_STORE" shot select-card-game-over 4 "tap-id spinButton" "wait 6
 # The pharaoh's chests: one open and one shaking, then all three open with their total.
 STORE="$MINIGAME_STORE" shot pharaoh-chest-playing 2 "tap-id spinButton" "wait 4500" "tap-id chest1" "wait 250" "tap-id chest5" "wait 200"
 STORE="$MINIGAME_STORE" shot pharaoh-chest-total 2 "tap-id spinButton" "wait 4500" "tap-id chest1" "wait 250" "tap-id chest5" "wait 200" "tap-id chest9" "wait 800"
+# Seed 36's first spin wins on a line through a wild, shown once the count is done.
+shot machine-mid-spin 36 "tap-id spinButton" "wait 1500"
+shot machine-winning-line 36 "tap-id spinButton" "wait 5000"
+# The options button raises the coin celebration for 50,000; mid-count.
+shot coin-celebration 7 "tap-id optionsButton" "wait 1800"
+# A player at level 5, five diamonds short of level 6: the first spin's diamonds fly to the bar
+# and the level-up popup follows (level 6: the bet ladder's reward).
+STORE='{"username": "Lucky Star", "avatar": "0", "level": 5, "diamonds": {"totalDiamonds": 2515}}' \
+  shot level-up 5 "tap-id spinButton" "wait 600" "screenshot $PWD/docs/screens/diamonds-flying.png" "wait 4400"
