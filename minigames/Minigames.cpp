@@ -1,0 +1,25 @@
+#include "minigames/Minigames.h"
+
+#include <memory>
+
+#include "app/App.h"
+#include "app/Screens.h"
+#include "minigames/pharaoh_chest/PharaohChest.h"
+#include "minigames/select_card/SelectCard.h"
+#include "minigames/wheel/Wheel.h"
+
+namespace slots {
+
+void registerMinigames(engine::SceneManager& scenes, App& app) {
+    // The wheel, the select-card game and the pharaoh-chest game.
+    scenes.registerScene(screens::minigame("wheel"), [&app] { return std::make_unique<Wheel>(app); });
+    scenes.registerScene(screens::minigame("select_card"),
+                         [&app] { return std::make_unique<SelectCard>(app); });
+    scenes.registerScene(screens::minigame("pharaoh_chest"),
+                         [&app] { return std::make_unique<PharaohChest>(app); });
+
+    // The cut-rope game comes with its own module; until then its name opens nothing and the spin
+    // ends as if it had paid 0.
+}
+
+}  // namespace slots
