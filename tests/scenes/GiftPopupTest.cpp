@@ -76,13 +76,6 @@ struct Gift : PopupFixture {
         ASSERT_TRUE(rt.scenes().showOverlay(slots::screens::kGiftPopup, std::move(o)));
         rt.advance(1000);
     }
-    void tap(const std::string& id) {
-        engine::DisplayObject* o = overlayView().findById(id);
-        ASSERT_NE(o, nullptr) << id;
-        const engine::Bounds b = o->contentBounds();
-        rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-        rt.settle();
-    }
 };
 
 // Taps on the dark layer do nothing and the closed gift cannot be closed; the first tap opens it,

@@ -51,13 +51,6 @@ struct LevelUp : PopupFixture {
         auto* t = dynamic_cast<engine::Text*>(overlayView().findById(id));
         return t ? t->text() : "<none>";
     }
-    void tap(const std::string& id) {
-        engine::DisplayObject* o = overlayView().findById(id);
-        ASSERT_NE(o, nullptr) << id;
-        const engine::Bounds b = o->contentBounds();
-        rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-        rt.settle();
-    }
 };
 
 struct RewardCase {

@@ -84,6 +84,14 @@ struct PopupFixture : ::testing::Test {
         ASSERT_TRUE(rt.scenes().overlayShown());
     }
     engine::Group& overlayView() { return rt.scenes().overlay()->view(); }
+    // Taps the middle of the overlay's object with that id, as a finger would.
+    void tap(const std::string& id) {
+        engine::DisplayObject* o = overlayView().findById(id);
+        ASSERT_NE(o, nullptr) << id;
+        const engine::Bounds b = o->contentBounds();
+        rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+        rt.settle();
+    }
     bool overlayGone() { return rt.overlayLayer().numChildren() == 0; }
 };
 

@@ -30,13 +30,6 @@ struct Shop : PopupFixture {
     engine::ScrollView& list() {
         return *dynamic_cast<engine::ScrollView*>(overlayView().findById("powerupsList"));
     }
-    void tap(const std::string& id) {
-        engine::DisplayObject* o = overlayView().findById(id);
-        ASSERT_NE(o, nullptr) << id;
-        const engine::Bounds b = o->contentBounds();
-        rt.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-        rt.settle();
-    }
     std::vector<std::string> texts() {
         std::vector<engine::Text*> all;
         collect(list().content(), engine::DisplayKind::Text, all);
