@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/Screens.h"
+#include "minigames/cut_rope/CutRope.h"
 
 namespace slots {
 
@@ -12,8 +13,7 @@ void registerMinigames(engine::SceneManager& scenes, App& app) {
     (void)scenes;
     (void)app;
 
-    // The cut-rope game comes with its own module; until then its name opens nothing and the spin
-    // ends as if it had paid 0.
+    scenes.registerScene(screens::minigame("cut_rope"), [&app] { return std::make_unique<CutRope>(app); });
 }
 
 }  // namespace slots
