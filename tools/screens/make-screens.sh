@@ -17,6 +17,21 @@ shot() {  # name, seed, then the script's lines after the start
   "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" > /dev/null
   echo "docs/screens/$name.png"
 }
+# The minigames, each opened by the hundredth spin's end (the store is one spin short); the seed
+# draws the game. The wheel at full speed, stopped under the pointer (the winner burst), its win screen.
+MINIGAME_STORE='{"username": "Lucky Star", "avatar": "0", "stats": {"spins": 99}}'
+STORE="$MINIGAME_STORE" shot wheel-spinning 1 "tap-id spinButton" "wait 9000"
+STORE="$MINIGAME_STORE" shot wheel-stopped 1 "tap-id spinButton" "wait 15000"
+STORE="$MINIGAME_STORE" shot wheel-win 1 "tap-id spinButton" "wait 17000"
+# The select-card game: the player taps the cards in turn, every half second; the third deal's
+# sixth card pays, the next tap turns a bomb (the shot is at the height of its pulse).
+cards=()
+for round in 1 2 3; do for i in 1 2 3 4 5 6; do cards+=("tap-id card$i" "wait 500"); done; done
+STORE="$MINIGAME_STORE" shot select-card-playing 4 "tap-id spinButton" "wait 6200" "${cards[@]:0:35}" "wait 300"
+STORE="$MINIGAME_STORE" shot select-card-game-over 4 "tap-id spinButton" "wait 6200" "${cards[@]}" "tap-id card1" "wait 1000"
+# The pharaoh's chests: one open and one shaking, then all three open with their total.
+STORE="$MINIGAME_STORE" shot pharaoh-chest-playing 2 "tap-id spinButton" "wait 4500" "tap-id chest1" "wait 250" "tap-id chest5" "wait 200"
+STORE="$MINIGAME_STORE" shot pharaoh-chest-total 2 "tap-id spinButton" "wait 4500" "tap-id chest1" "wait 250" "tap-id chest5" "wait 200" "tap-id chest9" "wait 800"
 # Seed 36's first spin wins on a line through a wild, shown once the count is done.
 shot machine-mid-spin 36 "tap-id spinButton" "wait 1500"
 shot machine-winning-line 36 "tap-id spinButton" "wait 5000"
