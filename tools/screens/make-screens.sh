@@ -41,3 +41,9 @@ shot coin-celebration 7 "tap-id optionsButton" "wait 1800"
 # and the level-up popup follows (level 6: the bet ladder's reward).
 STORE='{"username": "Lucky Star", "avatar": "0", "level": 5, "diamonds": {"totalDiamonds": 2515}}' \
   shot level-up 5 "tap-id spinButton" "wait 600" "screenshot $PWD/docs/screens/diamonds-flying.png" "wait 4400"
+# The cut-rope game (seed 5 draws it for the hundredth spin, with the soccer ball): swinging on its
+# rope, the swipe's strokes just after the cut with the ball falling, and the win screen for the
+# barrel it dropped into.
+STORE="$MINIGAME_STORE" shot cut-rope-swinging 5 "tap-id spinButton" "wait 4800"
+STORE="$MINIGAME_STORE" shot cut-rope-falling 5 "tap-id spinButton" "wait 5000" "drag 150 230 600 290 130"
+STORE="$MINIGAME_STORE" shot cut-rope-win 5 "tap-id spinButton" "wait 5000" "drag 150 160 570 200 250" "wait 3500"
