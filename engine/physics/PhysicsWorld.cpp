@@ -119,14 +119,16 @@ struct World::Impl : b2ContactListener, b2DestructionListener {
         const JointSlot& s = joints[id.index];
         return s.generation == id.generation ? s.joint : nullptr;
     }
-    void freeJointSlot(b2Joint* joint) {
-        uintptr_t p = joint->GetUserData().pointer;
-        if (p == 0 || p > joints.size()) return;
-        uint32_t index = static_cast<uint32_t>(p - 1);
+    void freeJointSlot(uint32_t index) {
         joints[index].joint = nullptr;
         ++joints[index].generation;
         freeJoints.push_back(index);
         --liveJoints;
+    }
+    // A joint Box2D is about to destroy along with one of its bodies.
+    void SayGoodbye(b2Joint* joint) override {
+        uintptr_t p = joint->GetUserData().pointer;
+        if (p != 0 && p <= joints.size()) freeJointSlot(static_cast<uint32_t>(p - 1));
     }
 
     void record(b2Contact* c, ContactPhase phase) {
@@ -136,7 +138,6 @@ struct World::Impl : b2ContactListener, b2DestructionListener {
     }
     void BeginContact(b2Contact* c) override { record(c, ContactPhase::Began); }
     void EndContact(b2Contact* c) override { record(c, ContactPhase::Ended); }
-    void SayGoodbye(b2Joint* joint) override { freeJointSlot(joint); }
     void SayGoodbye(b2Fixture*) override {}
 
     b2World world;
@@ -252,8 +253,8 @@ void World::remove(JointId id) {
     Impl& m = *impl_;
     b2Joint* joint = m.find(id);
     if (!joint || m.stepping) return;
+    m.freeJointSlot(id.index);
     m.world.DestroyJoint(joint);  // Box2D does not call SayGoodbye for a joint destroyed directly
-    m.freeJointSlot(joint);
 }
 
 bool World::exists(JointId id) const {
