@@ -88,8 +88,6 @@ void BM_CutRopeFrame(benchmark::State& state) {
         rt.stepFrame();
     }
     state.counters["strokes"] = static_cast<double>(game->world()->cutCount());
-    state.counters["steps"] = static_cast<double>(game->world()->steps());
-    state.counters["ballx"] = game->world()->ballCentre().x;
     if (game->world()->cut()) state.SkipWithError("a stroke cut the rope");
 }
 BENCHMARK(BM_CutRopeFrame)->Unit(benchmark::kMicrosecond);
