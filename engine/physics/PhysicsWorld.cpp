@@ -35,10 +35,13 @@ bool finite(Vec v) {
     return finite(v.x) && finite(v.y);
 }
 
+// Box2D cannot give a shape under a few of its slops a mass or a contact; half a unit is well above.
+constexpr double kSmallest = 0.5;
+
 bool valid(const Shape& s) {
     if (!finite(s.offset) || !finite(s.angle)) return false;
-    if (s.kind == Shape::Kind::Circle) return finite(s.radius) && s.radius > 0;
-    return finite(s.width) && finite(s.height) && s.width > 0 && s.height > 0;
+    if (s.kind == Shape::Kind::Circle) return finite(s.radius) && s.radius * 2 >= kSmallest;
+    return finite(s.width) && finite(s.height) && s.width >= kSmallest && s.height >= kSmallest;
 }
 
 bool valid(const BodyDef& d) {
@@ -181,7 +184,7 @@ BodyId World::add(const BodyDef& def) {
     fd.friction = static_cast<float>(def.material.friction);
     fd.restitution = static_cast<float>(def.material.bounce);
     fd.isSensor = def.sensor;
-    fd.filter.groupIndex = static_cast<int16>(def.group);
+    fd.filter.groupIndex = static_cast<int16>(std::clamp(def.group, -32768, 32767));
 
     b2PolygonShape box;
     b2CircleShape circle;
@@ -313,11 +316,12 @@ int World::advance(double ms) {
     if (stopped_ || delivering_) return 0;
     if (finite(ms) && ms > 0) owedMs_ += ms;
     // The small allowance keeps a 1000/60 ms frame from falling a rounding error short of its step.
-    int due = static_cast<int>(std::floor((owedMs_ + 1e-6) / kStepMs));
-    if (due > kMaxStepsPerAdvance) {
-        due = kMaxStepsPerAdvance;
+    const double owed = std::floor((owedMs_ + 1e-6) / kStepMs);
+    int due = kMaxStepsPerAdvance;
+    if (owed > kMaxStepsPerAdvance) {
         owedMs_ = 0;
     } else {
+        due = static_cast<int>(owed);
         owedMs_ = std::max(0.0, owedMs_ - due * kStepMs);
     }
     int ran = 0;

@@ -58,7 +58,7 @@ struct BodyDef {
     Shape shape;
     Material material;
     bool sensor = false;  // reports contacts, never collides
-    int group = 0;        // bodies that share a negative group never collide with each other
+    int group = 0;        // bodies that share a negative group never collide with each other (-32768..32767)
     double value = 0;     // a number the game keeps on the body (a barrel's prize)
 };
 
@@ -102,8 +102,8 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // An empty handle for a definition Box2D cannot take: a size that is not positive, a number
-    // that is not finite.
+    // An empty handle for a definition Box2D cannot take: a size under half a unit, a number that is
+    // not finite, a negative density.
     BodyId add(const BodyDef& def);
     void remove(BodyId body);  // with its joints; harmless for a stale handle
     bool exists(BodyId body) const;

@@ -83,13 +83,15 @@ TEST(PhysicsWorld, AccumulatorCarriesPartsOfAStepAndCapsALongFrame) {
                    {1000.0 / 60, 1},
                    {0, 0},
                    {-5, 0},
-                   {std::numeric_limits<double>::quiet_NaN(), 0}}) {
+                   {std::numeric_limits<double>::quiet_NaN(), 0},
+                   {1e300, World::kMaxStepsPerAdvance},
+                   {1000.0 / 60, 1}}) {
         EXPECT_EQ(world.advance(c.ms), c.steps) << c.ms;
     }
     world.stop();
     EXPECT_EQ(world.advance(100), 0);
     world.step();
-    EXPECT_EQ(world.steps(), 1u + 1 + 3 + World::kMaxStepsPerAdvance + 1);
+    EXPECT_EQ(world.steps(), 1u + 1 + 3 + World::kMaxStepsPerAdvance + 1 + World::kMaxStepsPerAdvance + 1);
 }
 
 TEST(PhysicsWorld, ImpulseChangesVelocityByImpulseOverMass) {
@@ -222,13 +224,14 @@ TEST(PhysicsWorld, BodiesOfOneNegativeGroupPassThroughEachOther) {
 TEST(PhysicsWorld, DefinitionsBox2DCannotTakeGiveNoBody) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     World world({0, 20});
-    std::vector<BodyDef> bad(6, ball(0, 0));
+    std::vector<BodyDef> bad(7, ball(0, 0));
     bad[0].shape = Shape::circle(0);
     bad[1].shape = Shape::box(10, -1);
     bad[2].position.x = nan;
     bad[3].material.density = -1;
     bad[4].shape = Shape::box(std::numeric_limits<double>::infinity(), 5);
     bad[5].angle = nan;
+    bad[6].shape = Shape::box(0.2, 40);  // thinner than Box2D can collide
     for (const BodyDef& d : bad) EXPECT_FALSE(world.add(d));
     EXPECT_EQ(world.bodyCount(), 0u);
     BodyId ok = world.add(ball(0, 0));
