@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/Screens.h"
+#include "minigames/cut_rope/CutRope.h"
 #include "minigames/pharaoh_chest/PharaohChest.h"
 #include "minigames/select_card/SelectCard.h"
 #include "minigames/wheel/Wheel.h"
@@ -18,8 +19,7 @@ void registerMinigames(engine::SceneManager& scenes, App& app) {
     scenes.registerScene(screens::minigame("pharaoh_chest"),
                          [&app] { return std::make_unique<PharaohChest>(app); });
 
-    // The cut-rope game comes with its own module; until then its name opens nothing and the spin
-    // ends as if it had paid 0.
+    scenes.registerScene(screens::minigame("cut_rope"), [&app] { return std::make_unique<CutRope>(app); });
 }
 
 }  // namespace slots

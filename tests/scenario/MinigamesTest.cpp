@@ -166,9 +166,10 @@ TEST(Minigames, ASecondRequestWhileOneIsUpIsIgnored) {
     EXPECT_TRUE(g.core->boolean.isInMinigame);
 }
 
-// The cut-rope game is not in this build: drawing it ends the spin as a minigame paying nothing.
+// A game the machine lists but this build does not have: drawing it ends the spin as a minigame
+// paying nothing.
 TEST(Minigames, ADrawnMinigameThisBuildLacksStillEndsTheSpin) {
-    Game g(withMinigames, minigameMachine({"cut_rope"}));
+    Game g(withMinigames, minigameMachine({"treasure_map"}));
     const double before = g.credits();
     g.spin({1, kMinigameRow, 1});
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);

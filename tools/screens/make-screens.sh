@@ -51,3 +51,9 @@ STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 17672250
   shot gift-opened 4 "wait 1000" "tap-id giftClosed" "wait 500"
 # The powerups shop.
 shot powerups-shop 5 "tap-id powerupsButton" "wait 800"
+# The cut-rope game (seed 5 draws it for the hundredth spin, with the soccer ball): swinging on its
+# rope, the swipe's strokes just after the cut with the ball falling, and the win screen for the
+# barrel it dropped into.
+STORE="$MINIGAME_STORE" shot cut-rope-swinging 5 "tap-id spinButton" "wait 4800"
+STORE="$MINIGAME_STORE" shot cut-rope-falling 5 "tap-id spinButton" "wait 5000" "drag 150 230 600 290 130"
+STORE="$MINIGAME_STORE" shot cut-rope-win 5 "tap-id spinButton" "wait 5000" "drag 150 160 570 200 250" "wait 3500"

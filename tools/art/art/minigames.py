@@ -285,18 +285,47 @@ def cut_rope():
     d = "minigames/cut_rope/images/"
     r = C.rng("rope-bg")
     s, ctx = C.surface(720, 1280)
-    ctx.set_source(C.lin(0, 0, 0, 1280, [(0, "#bfe9ff"), (0.35, "#e6c8ff"), (0.7, "#8a4ad0"), (1, "#2a0a5a")]))
+    # Inside a big top at night: deep violet, darkest under the canvas roof, so the white swipe
+    # strokes (drawn in the top third, where the rope hangs) stand out.
+    ctx.set_source(C.lin(0, 0, 0, 1280, [(0, "#2a0f55"), (0.3, "#4a1c86"), (0.7, "#6a2fb0"), (1, "#1e0840")]))
     ctx.paint()
-    # circus tent stripes in the distance
-    for k in range(-1, 10):
-        ctx.move_to(360, 120)
-        ctx.line_to(k * 90 - 60, 900)
-        ctx.line_to(k * 90 + 30 - 60, 900)
+    # the tent's roof: crimson and cream panels fanning out from the king pole at the top centre
+    for k in range(-6, 7):
+        a0 = math.pi / 2 + k * 0.16
+        a1 = a0 + 0.08
+        ctx.move_to(360, -40)
+        ctx.line_to(360 + 1500 * math.cos(a0), -40 + 1500 * math.sin(a0))
+        ctx.line_to(360 + 1500 * math.cos(a1), -40 + 1500 * math.sin(a1))
         ctx.close_path()
-        ctx.set_source_rgba(1, 1, 1, 0.12 if k % 2 else 0.0)
+        ctx.set_source_rgba(*C.hexc("#c8285a", 0.34))
+        ctx.fill()
+    # the roof fades into the dark back wall below the bunting
+    ctx.set_source(C.lin(0, 280, 0, 700, [(0, (0.2, 0.07, 0.4, 0.0)), (1, (0.2, 0.07, 0.4, 0.97))]))
+    ctx.rectangle(0, 280, 720, 1000)
+    ctx.fill()
+    # spotlights on the three barrels
+    for x in (114, 360, 606):
+        ctx.move_to(x - 10, 320)
+        ctx.line_to(x + 10, 320)
+        ctx.line_to(x + 105, 1225)
+        ctx.line_to(x - 105, 1225)
+        ctx.close_path()
+        ctx.set_source(C.lin(0, 320, 0, 1225, [(0, (1, 0.95, 0.75, 0.0)), (1, (1, 0.93, 0.7, 0.2))]))
+        ctx.fill()
+        ctx.save()
+        ctx.translate(x, 1222)
+        ctx.scale(130, 16)
+        ctx.arc(0, 0, 1, 0, 2 * math.pi)
+        ctx.restore()
+        ctx.set_source(C.rad(x, 1222, 0, 130, [(0, (1, 0.95, 0.7, 0.35)), (1, (1, 0.95, 0.7, 0))]))
         ctx.fill()
     # bunting
     for row_y in (150, 260):
+        ctx.set_source_rgba(0.95, 0.85, 0.6, 0.9)
+        ctx.set_line_width(2)
+        ctx.move_to(0, row_y)
+        ctx.line_to(720, row_y)
+        ctx.stroke()
         for k in range(12):
             x0 = k * 62
             ctx.move_to(x0, row_y)
@@ -305,21 +334,51 @@ def cut_rope():
             ctx.close_path()
             ctx.set_source_rgba(*C.col(["#ff3a6a", "#ffd21a", "#3ac8ff", "#5cff86"][(k + row_y // 100) % 4]))
             ctx.fill()
-        ctx.set_source_rgba(0.3, 0.2, 0.3, 0.8)
-        ctx.set_line_width(2)
-        ctx.move_to(0, row_y)
-        ctx.line_to(720, row_y)
-        ctx.stroke()
+    # velvet curtains drawn back at both sides, with their folds and gold tie-backs
+    for side in (-1, 1):
+        edge = 0 if side < 0 else 720
+        ctx.save()
+        ctx.translate(edge, 0)
+        ctx.scale(-side, 1)  # draw the left curtain; mirror it for the right
+        ctx.move_to(0, 0)
+        ctx.line_to(120, 0)
+        ctx.curve_to(96, 260, 40, 440, 34, 560)
+        ctx.curve_to(44, 700, 30, 900, 40, 1225)
+        ctx.line_to(0, 1225)
+        ctx.close_path()
+        ctx.set_source(C.lin(0, 0, 120, 0, [(0, "#5a0016"), (0.3, "#b0103a"), (0.55, "#7a0824"), (0.8, "#c81848"),
+                                            (1, "#6a0a22")]))
+        ctx.fill()
+        for fx in (22, 48, 76):
+            ctx.move_to(fx, 0)
+            ctx.curve_to(fx * 0.8, 260, fx * 0.35, 440, fx * 0.3, 560)
+            ctx.set_source_rgba(0.2, 0, 0.05, 0.35)
+            ctx.set_line_width(3)
+            ctx.stroke()
+        ctx.set_source(C.lin(0, 548, 0, 572, C.GOLD))
+        C.rrect(ctx, 0, 548, 46, 22, 8)
+        ctx.fill()
+        ctx.restore()
     # plate for the black instruction at (330, 50)
-    ctx.set_source_rgba(1, 1, 1, 0.75)
+    ctx.set_source(C.lin(0, 18, 0, 82, [(0, "#fffaf0"), (1, "#f2e2c4")]))
     C.rrect(ctx, 60, 18, 540, 64, 32)
     ctx.fill()
+    ctx.set_source(C.lin(0, 18, 0, 82, C.GOLD))
+    ctx.set_line_width(4)
+    C.rrect(ctx, 60, 18, 540, 64, 32)
+    ctx.stroke()
     # the rope's anchor at the top centre
     C.glossy_circle(ctx, 350, 4, 16, "#ffe680", "#9a6000", rim=3)
-    # stage floor from y 1225
+    # stage floor from y 1225, in boards
     ctx.set_source(C.lin(0, 1225, 0, 1280, [(0, "#c07a3a"), (1, "#5a2a0a")]))
     ctx.rectangle(0, 1225, 720, 55)
     ctx.fill()
+    ctx.set_source_rgba(0.25, 0.1, 0.02, 0.5)
+    ctx.set_line_width(1.5)
+    for k in range(1, 9):
+        ctx.move_to(k * 80 + (20 if k % 2 else 0), 1226)
+        ctx.line_to(k * 80 + (20 if k % 2 else 0), 1280)
+    ctx.stroke()
     ctx.set_source(C.lin(0, 0, 720, 0, C.GOLD))
     ctx.rectangle(0, 1221, 720, 5)
     ctx.fill()
