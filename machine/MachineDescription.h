@@ -55,7 +55,7 @@ struct MachineDescription {
         bool hasSwitch = false;
     };
     std::vector<Setting> settings;
-    double paylineStrokeWidth = 5;       // "other"
+    double paylineStrokeWidth = 5;  // "other"
 
     // reeldata.json: "data" and each column's x
     struct ReelWindow {

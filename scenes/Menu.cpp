@@ -72,8 +72,8 @@ void Menu::create(const SceneParams&) {
     Group& g = view();
     buildItems();
     // 1. Beside the panel: a tap closes; every touch drags.
-    Rect& layer = popups::dimLayer(g, 0);
-    layer.isHitTestable = true;
+    Rect& layer = newRect(g, kCanvasWidth / 2, kCanvasHeight / 2, kCanvasWidth, kCanvasHeight);
+    layer.fill = Paint::none();
     layer.id = "menuOutside";
     layer.onTap([this](const TapEvent&) {
         closeMenu();
@@ -107,7 +107,8 @@ void Menu::create(const SceneParams&) {
     fitImage(avatar, side, side, false);
     const double nameX = 10 + avatar.width() * avatar.xScale + 10;
     const std::string username = app_.storeTable.username();
-    Text& name = newText(panel, username.empty() ? "No Name" : username, nameX, kHeaderHeight / 2, "system", 22);
+    Text& name =
+        newText(panel, username.empty() ? "No Name" : username, nameX, kHeaderHeight / 2, "system", 22);
     name.anchorX = 0;
     name.setFillColor(1, 1, 1);
     name.id = "menuName";
@@ -119,8 +120,7 @@ void Menu::create(const SceneParams&) {
         const Item& item = items_[k];
         const double top = kHeaderHeight + 2 + static_cast<double>(k) * kItemHeight;
         Rect& target = newRect(panel, kPanelWidth / 2, top + 49, kPanelWidth, 98);
-        target.alpha = 0;
-        target.isHitTestable = true;
+        target.fill = Paint::none();
         target.id = "menu_" + item.action;
         const std::string action = item.action;
         target.onTap([this, action](const TapEvent&) {
@@ -150,8 +150,8 @@ void Menu::create(const SceneParams&) {
     device.setFillColor(0.6f, 0.6f, 0.64f);
     device.id = "menuDeviceId";
     device.onTap(restoreTap);
-    Text& version = newText(panel, "Version " + app_.rt.device().appVersion(), 10,
-                            device.y - device.height(), "system", 16);
+    Text& version = newText(panel, "Version " + app_.rt.device().appVersion(), 10, device.y - device.height(),
+                            "system", 16);
     version.anchorX = 0, version.anchorY = 1;
     version.setFillColor(0.6f, 0.6f, 0.64f);
     version.id = "menuVersion";
@@ -164,7 +164,8 @@ void Menu::slideTo(double x, double ms, Easing easing, std::function<void()> the
     Group* panel = panel_.get();
     if (!panel) return;
     app_.rt.tweens().cancelTag(kTag);
-    app_.rt.tween(scope(), *panel, {.x = x}, {.time = ms, .easing = easing, .tag = kTag, .onComplete = std::move(then)});
+    app_.rt.tween(scope(), *panel, {.x = x},
+                  {.time = ms, .easing = easing, .tag = kTag, .onComplete = std::move(then)});
 }
 
 bool Menu::onDrag(const TouchEvent& e) {
@@ -212,6 +213,13 @@ void Menu::hideNow() {
     manager().hideOverlay(*this, false);
 }
 
+void Menu::replaceWith(const std::string& screen, OverlayOptions options) {
+    leaving_ = true;
+    // A screen this build does not have still closes the menu: the player is never left with a menu
+    // that no longer answers.
+    if (!manager().showOverlay(screen, std::move(options))) manager().hideOverlay(*this, false);
+}
+
 void Menu::newestApp() {
     const std::string package = app_.promote ? app_.promote->getHouseAdPackageNameMenuItem() : "";
     app_.designEvent("House Ad:Menu:Installed");
@@ -223,7 +231,7 @@ void Menu::newestApp() {
 // Each screen opened from here replaces the menu at once: one overlay is up at a time.
 void Menu::launchPowerups() {
     leaving_ = true;
-    manager().showOverlay(screens::kPowerups, {.isModal = true, .fade = true});
+    replaceWith(screens::kPowerups, {.isModal = true, .fade = true});
 }
 
 void Menu::launchLeaderboards() {
@@ -234,17 +242,17 @@ void Menu::launchLeaderboards() {
 void Menu::launchMyProfile() {
     if (leaving_) return;
     leaving_ = true;
-    manager().showOverlay(screens::kMyProfile, {.isModal = true});
+    replaceWith(screens::kMyProfile, {.isModal = true});
 }
 
 void Menu::showPaylines() {
     leaving_ = true;
-    manager().showOverlay(screens::kPayInfo, {.isModal = true});
+    replaceWith(screens::kPayInfo, {.isModal = true});
 }
 
 void Menu::showSettings() {
     leaving_ = true;
-    manager().showOverlay(screens::kSettings, {.isModal = true});
+    replaceWith(screens::kSettings, {.isModal = true});
 }
 
 void Menu::showDebug() {
@@ -252,7 +260,7 @@ void Menu::showDebug() {
     OverlayOptions o;
     const Machine* machine = popups::machineBelow(*this);
     o.params.data["levelPath"] = machine ? machine->folderName() : app_.machineName;
-    manager().showOverlay(screens::kDebugger, std::move(o));
+    replaceWith(screens::kDebugger, std::move(o));
 }
 
 void Menu::restore() {

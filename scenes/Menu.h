@@ -6,6 +6,7 @@
 #include "engine/display/Canvas.h"
 #include "engine/display/Display.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 namespace slots {
 
@@ -53,6 +54,7 @@ class Menu final : public engine::Scene {
     bool onDrag(const engine::TouchEvent& e);
     void restore();
     void hideNow();
+    void replaceWith(const std::string& screen, engine::OverlayOptions options);
     void slideTo(double x, double ms, engine::Easing easing, std::function<void()> then = {});
 
     App& app_;

@@ -45,8 +45,8 @@ void MyProfile::create(const SceneParams&) {
     selected_ = app_.storeTable.avatar();
     createAvatarThumbnail(selected_);
     // 5.
-    Group& close = screensui::closeButton(g, kCx + kPanelWidth / 2, kCy - kPanelHeight / 2, 30, "system-bold", 35,
-                                          "profileClose");
+    Group& close = screensui::closeButton(g, kCx + kPanelWidth / 2, kCy - kPanelHeight / 2, 30, "system-bold",
+                                          35, "profileClose");
     close.onTap([this](const TapEvent&) {
         saveProfile();
         return true;
@@ -54,12 +54,13 @@ void MyProfile::create(const SceneParams&) {
     // 6. The name: cut back to 15 bytes whenever an edit takes it past them.
     // The field is drawn by the game, so one size serves both platforms (a phone's native field
     // needed its own numbers on Android).
-    engine::TextField& field =
-        newTextField(g, app_.rt.frames(), frameX_ + kFrame / 2 + 10, frameY_ + 50, 300, 40, "system-bold", 22);
+    engine::TextField& field = newTextField(g, app_.rt.frames(), frameX_ + kFrame / 2 + 10, frameY_ + 50, 300,
+                                            40, "system-bold", 22);
     field.id = "nameField";
     field.setText(app_.storeTable.username());
     field.onEdit([](engine::TextField& f, const EditEvent& e) {
-        if (e.phase == EditEvent::Phase::Editing && e.text.size() > kNameBytes) f.setText(cutUtf8(e.text, kNameBytes));
+        if (e.phase == EditEvent::Phase::Editing && e.text.size() > kNameBytes)
+            f.setText(cutUtf8(e.text, kNameBytes));
     });
     field_ = &field;
     // 7.

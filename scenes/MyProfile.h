@@ -16,7 +16,7 @@ struct App;
 class MyProfile final : public engine::Scene {
   public:
     static constexpr int kAvatars = 106;
-    static constexpr int kPerPage = 12;  // 3 columns x 4 rows
+    static constexpr int kPerPage = 12;                                  // 3 columns x 4 rows
     static constexpr int kPages = (kAvatars + kPerPage - 1) / kPerPage;  // 9
     static constexpr double kPitchX = 175, kPitchY = 150, kCell = 150;
     static constexpr double kPanelWidth = 600, kPanelHeight = 800;

@@ -5,6 +5,7 @@
 // background, its arrow and its close button.
 #include "scenes/PayScreens.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/App.h"
@@ -79,12 +80,19 @@ double payLines(Group& g, const Json& pays, double bet, double x, double y, cons
     for (size_t j = pays.size(); j >= 1; --j) {
         const auto entry = payEntry(pays, j - 1);
         if (!entry || *entry <= 0) continue;
-        Text& label = newText(g, "x" + std::to_string(j) + " -" + gap, x, y, "Bebas Neue", PayInfo::kTextSize);
+        Text& label =
+            newText(g, "x" + std::to_string(j) + " -" + gap, x, y, "Bebas Neue", PayInfo::kTextSize);
         label.anchorX = label.anchorY = 0;
         label.setFillColor(1, 1, 0);
         label.id = "payLabel";
-        Text& amount =
-            newText(g, numberText(*entry * bet), x + label.width() / 2, y, amountFont, PayInfo::kTextSize);
+        // The amount starts at the label's middle, which the trailing spaces put past the dash; in a
+        // face whose spaces are narrow it is kept a space clear of the dash all the same, so that
+        // "x5 - 20" never reads as "x5 -20".
+        const double full = label.width();
+        label.setText("x" + std::to_string(j) + " -");
+        const double start = std::max(full / 2, label.width() + PayInfo::kTextSize * 0.3);
+        label.setText("x" + std::to_string(j) + " -" + gap);
+        Text& amount = newText(g, numberText(*entry * bet), x + start, y, amountFont, PayInfo::kTextSize);
         amount.anchorX = amount.anchorY = 0;
         amount.setFillColor(1, 1, 1);
         amount.id = "payAmount";
@@ -108,15 +116,16 @@ Image& icon(Group& g, const std::string& folder, size_t id, double x, double y) 
 
 std::string PayInfo::rulesText(const std::string& text, const Json& machineData) {
     const Json& reels = jsonRecord(machineData, "reels");
-    std::string out = str_replace("SCATTER_ICONS_NEEDED", numberText(jsonNumber(reels, "scatterIconsNeeded")), text);
+    std::string out =
+        str_replace("SCATTER_ICONS_NEEDED", numberText(jsonNumber(reels, "scatterIconsNeeded")), text);
     return str_replace("SCATTER_FREE_SPINS", numberText(jsonNumber(reels, "freeSpinsFromScatters")), out);
 }
 
 void PayInfo::create(const SceneParams&) {
     Machine* machine = popups::machineBelow(*this);
     const std::string folder = machine ? machine->folderName() : app_.machineName;
-    Group& g = frame(*this, app_, "images/arrows/next-button.png", "payNext", [this] { launchPaylines(); },
-                     leaving_);
+    Group& g = frame(
+        *this, app_, "images/arrows/next-button.png", "payNext", [this] { launchPaylines(); }, leaving_);
     g.id = "payTable";
     content_ = &g;
     MachineFiles files(app_.rt.files(), folder, [this](const std::string& t) { app_.rt.toasts().show(t); });
@@ -129,6 +138,9 @@ void PayInfo::create(const SceneParams&) {
     const Json& winAmounts = jsonList(*combos, "winAmounts");
     const Json& icons = jsonList(*reels, "reelIcons");
     const double bet = app_.storeTable.betAmount();
+    const Json& window = jsonRecord(*reels, "data");
+    const double rows = jsonNumber(window, "totalReelsTall");
+    const double rowHeight = rows >= 1 ? jsonNumber(window, "reelHeight") / rows : 0;
     // An icon's `special`: a text for a plain icon (also when the entry has none), a record otherwise.
     auto special = [&icons](size_t id) -> const Json& {
         static const Json kPlain = "";
@@ -139,10 +151,14 @@ void PayInfo::create(const SceneParams&) {
     // 1.-2. Plain icons in three columns, each with its pay lines.
     for (size_t i = 1; i <= winAmounts.size(); ++i) {
         if (!special(i).is_string()) continue;
-        const double column = static_cast<double>((i - 1) % kColumns), row = static_cast<double>((i - 1) / kColumns);
+        const double column = static_cast<double>((i - 1) % kColumns),
+                     row = static_cast<double>((i - 1) / kColumns);
         Image& pic = icon(g, folder, i, column * kColumnWidth, row * kRowPitch);
-        payLines(g, winAmounts[i - 1], bet, pic.x + pic.width() / 2 + 5, pic.y - pic.height() / 2 + 10,
-                 "        ", "Bebas Neue");
+        // Edges from the picture's own size, but no taller than one row of the reels: an icon that
+        // covers two rows there (the castle) would start its lines in the row above.
+        const double h = rowHeight > 0 ? std::min(pic.height(), rowHeight) : pic.height();
+        payLines(g, winAmounts[i - 1], bet, pic.x + pic.width() / 2 + 5, pic.y - h / 2 + 10, "        ",
+                 "Bebas Neue");
     }
     // 3. Special icons stacked upwards above the grid, each with its pay lines and its rules.
     int k = 0;
@@ -155,7 +171,8 @@ void PayInfo::create(const SceneParams&) {
         const double x = pic.x + pic.width() / 2 + 5;
         double y = payLines(g, pays, bet, x, pic.y - kIconBox / 2 + 10, "      ", "system");
         if (auto t = s.find("text"); t != s.end() && t->is_string()) {
-            Text& rules = newText(g, rulesText(t->get<std::string>(), *data), x, y, "Bebas Neue", 26, kRulesWrap);
+            Text& rules =
+                newText(g, rulesText(t->get<std::string>(), *data), x, y, "Bebas Neue", 26, kRulesWrap);
             rules.anchorX = rules.anchorY = 0;
             rules.setFillColor(1, 1, 1);
             rules.id = "payRules" + std::to_string(i);
@@ -173,8 +190,8 @@ void PayInfo::launchPaylines() {
 void Paylines::create(const SceneParams&) {
     Machine* machine = popups::machineBelow(*this);
     const std::string folder = machine ? machine->folderName() : app_.machineName;
-    Group& g = frame(*this, app_, "images/arrows/back-button.png", "payBack", [this] { launchPayInfo(); },
-                     leaving_);
+    Group& g = frame(
+        *this, app_, "images/arrows/back-button.png", "payBack", [this] { launchPayInfo(); }, leaving_);
     g.id = "paylineDiagrams";
     content_ = &g;
     MachineFiles files(app_.rt.files(), folder, [this](const std::string& t) { app_.rt.toasts().show(t); });
@@ -222,7 +239,8 @@ void Paylines::create(const SceneParams&) {
                 if (!p.is_number_integer()) continue;
                 const long long pos = p.get<long long>();
                 if (pos < 1 || pos > static_cast<long long>(R) * C) continue;
-                const int reel = static_cast<int>((pos - 1) % C) + 1, row = static_cast<int>((pos - 1) / C) + 1;
+                const int reel = static_cast<int>((pos - 1) % C) + 1,
+                          row = static_cast<int>((pos - 1) / C) + 1;
                 points.push_back(centreOf(d, reel, row));
             }
             if (points.empty()) continue;

@@ -27,7 +27,8 @@ void SettingsScreen::create(const SceneParams&) {
     Group& g = view();
     // 1.-2.
     popups::dimLayer(g, 0.6).onTap([](const TapEvent&) { return true; });
-    newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2, kListY + kListHeight / 2);
+    newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2,
+             kListY + kListHeight / 2);
     // 3. The rows come from the machine's data as the machine read it.
     const auto& rows = machine ? machine->description().settings : kNone;
     ScrollViewOptions o;
@@ -36,7 +37,8 @@ void SettingsScreen::create(const SceneParams&) {
     ScrollView& list = newScrollView(g, app_.rt.frames(), kListX, kListY, o);
     list.id = "settingsList";
     // 4.
-    Group& close = screensui::closeButton(g, kListX + kListWidth, kListY, 40, app_.fonts[0], 45, "settingsClose");
+    Group& close =
+        screensui::closeButton(g, kListX + kListWidth, kListY, 40, app_.fonts[0], 45, "settingsClose");
     close.onTap([this](const TapEvent&) {
         if (!closing_) {
             closing_ = true;
@@ -84,7 +86,8 @@ void SettingsScreen::rowItemTapped(const std::string& id, bool on) {
         // The top bar's two sound buttons share a place; the one sent to the back hides.
         if (Machine* machine = popups::machineBelow(*this))
             if (Group* buttons = machine->state().groups.buttonGroup.get())
-                if (DisplayObject* hide = buttons->findById(on ? "soundButtonMute" : "soundButton")) hide->toBack();
+                if (DisplayObject* hide = buttons->findById(on ? "soundButtonMute" : "soundButton"))
+                    hide->toBack();
     }
     if (id == "notifications") store.set(store::notifications, on);
     if (app_.sounds) {

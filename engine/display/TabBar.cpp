@@ -23,7 +23,8 @@ TabBar::TabBar(std::vector<TabButton> tabs, const TabBarOptions& options, int se
             return true;
         });
         boxes_.push_back(&box);
-        Text& t = newText(*this, tabs_[i].label, middle, o_.height / 2, o_.font, o_.fontSize, 0, TextAlign::Center);
+        Text& t =
+            newText(*this, tabs_[i].label, middle, o_.height / 2, o_.font, o_.fontSize, 0, TextAlign::Center);
         labels_.push_back(&t);
     }
     selected_ = selected >= 1 && selected <= static_cast<int>(tabs_.size()) ? selected : 1;
@@ -49,8 +50,8 @@ void TabBar::paint() {
     }
 }
 
-TabBar& newTabBar(Group& parent, double x, double y, std::vector<TabButton> tabs, const TabBarOptions& options,
-                  int selected) {
+TabBar& newTabBar(Group& parent, double x, double y, std::vector<TabButton> tabs,
+                  const TabBarOptions& options, int selected) {
     TabBar& bar = parent.insert(std::make_unique<TabBar>(std::move(tabs), options, selected));
     bar.x = x, bar.y = y;
     return bar;

@@ -47,7 +47,7 @@ class TabBar : public Group {
     SelectListener select_;
 };
 
-TabBar& newTabBar(Group& parent, double x, double y, std::vector<TabButton> tabs, const TabBarOptions& options,
-                  int selected = 1);
+TabBar& newTabBar(Group& parent, double x, double y, std::vector<TabButton> tabs,
+                  const TabBarOptions& options, int selected = 1);
 
 }  // namespace engine
