@@ -27,7 +27,9 @@ done
 cat >"$work/script.txt" <<'SCRIPT'
 seed 2
 now 1767225600
-wait 3500
+wait 3600
+tap-id welcomePicture
+wait 15000
 tap-id spinButton
 wait 6000
 tap-id spinButton

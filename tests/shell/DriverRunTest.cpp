@@ -70,7 +70,8 @@ TEST(DriverRun, AScriptPlaysTheGameDumpsItAndTakesAScreenshot) {
     Docs docs;
     const fs::path shot = docs.dir / "shot.png";
     const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id test-device",
-                               "seed 7\nnow 1767225600\nwait 500\ntap-id spinButton\nwait 100\ndump tree\n"
+                               "seed 7\nnow 1767225600\nwait 3600\ntap-id welcomePicture\nwait 15000\n"
+                               "tap-id spinButton\nwait 100\ndump tree\n"
                                "screenshot " +
                                    shot.string() + "\ndump store\nexit\n");
     ASSERT_EQ(r.status, 0) << r.out;
@@ -78,8 +79,8 @@ TEST(DriverRun, AScriptPlaysTheGameDumpsItAndTakesAScreenshot) {
     ASSERT_NE(button, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("image path=machines/tarkel/images/buttons/spin.png", button), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("text id=creditsText text=\"995\""), std::string::npos)
-        << r.out;  // the bet is taken
+    EXPECT_NE(r.out.find("text id=creditsText text=\"1,995\""), std::string::npos)
+        << r.out;  // the welcome's 1000 paid, then the bet taken
     EXPECT_NE(r.out.find("\"deviceID\": \"test-device\""), std::string::npos);
     EXPECT_NE(r.out.find("\"bonusTimer\": 1767236400"), std::string::npos);
     ASSERT_TRUE(fs::is_regular_file(shot));
