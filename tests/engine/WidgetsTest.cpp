@@ -60,10 +60,10 @@ TEST(CutUtf8, NeverEndsInsideACharacter) {
         std::string cut;
     };
     for (const Case& c : {Case{"Lucky", 15, "Lucky"}, Case{"ABCDEFGHIJKLMNOP", 15, "ABCDEFGHIJKLMNO"},
-                          Case{"ééééééééé", 15, "ééééééé"},               // 2-byte letters: 14 bytes kept
-                          Case{"abcdefghijklm€", 15, "abcdefghijklm"},    // a 3-byte sign at bytes 14-16
-                          Case{"abcdefghijkl🦊", 15, "abcdefghijkl"},      // a 4-byte one at 13-16
-                          Case{"abcdefghijk🦊", 15, "abcdefghijk🦊"},      // ends exactly at 15
+                          Case{"ééééééééé", 15, "ééééééé"},                // 2-byte letters: 14 bytes kept
+                          Case{"abcdefghijklm€", 15, "abcdefghijklm"},     // a 3-byte sign at bytes 14-16
+                          Case{"abcdefghijkl🦊", 15, "abcdefghijkl"},    // a 4-byte one at 13-16
+                          Case{"abcdefghijk🦊", 15, "abcdefghijk🦊"},  // ends exactly at 15
                           Case{"", 15, ""}, Case{"é", 1, ""}}) {
         EXPECT_EQ(cutUtf8(c.text, c.bytes), c.cut) << c.text;
     }
@@ -95,7 +95,7 @@ TEST(TextField, ATapGivesItTheKeyboardAndTypingAndBackspaceEditIt) {
     EXPECT_TRUE(f.rt.key("backspace"));  // the fox goes whole: four bytes
     EXPECT_EQ(f.field->text(), "Zoë ");
     f.rt.key("backspace"), f.rt.key("backspace");
-    EXPECT_EQ(f.field->text(), "Zo");  // and the ë with its two
+    EXPECT_EQ(f.field->text(), "Zo");          // and the ë with its two
     EXPECT_TRUE(f.rt.typeText("e\n\t\x7f!"));  // no line breaks or control characters in one line
     EXPECT_EQ(f.field->text(), "Zoe!");
     EXPECT_TRUE(f.rt.key("return"));

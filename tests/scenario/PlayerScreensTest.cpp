@@ -59,7 +59,9 @@ struct Screens {
             [&l](Game& g) {
                 slots::registerPopups(g.rt.scenes(), g.app);
                 slots::registerPlayerScreens(g.rt.scenes(), g.app);
-                if (!l.firstRun) ASSERT_TRUE(g.rt.files().writeDocumentAtomic("gamestore.json", l.store));
+                if (!l.firstRun) {
+                    ASSERT_TRUE(g.rt.files().writeDocumentAtomic("gamestore.json", l.store));
+                }
                 if (l.before) l.before(g);
             },
             l.machine, l.startMs);
