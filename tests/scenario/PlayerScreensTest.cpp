@@ -424,6 +424,18 @@ TEST(Splash, ASecondLaunchShowsItForThreeSecondsAndNoWelcome) {
     EXPECT_TRUE(s.net->calls.empty());
 }
 
+TEST(Splash, AGiftDueAtLaunchWaitsForItAndIsNotLost) {
+    // Notifications off, the gift due an hour ago: it opens once the splash has gone.
+    Screens s({.store = R"({"username": "Lucky Star", "notifications": false, "bonusTimer": 1767222000})",
+               .startMs = 0});
+    s.g().rt.advance(2900);
+    EXPECT_EQ(s.overlay(), slots::screens::kSplash);
+    s.g().rt.advance(1200);
+    EXPECT_EQ(s.overlay(), slots::screens::kGiftPopup);
+    // The next gift is three hours from when this one opened, after the splash.
+    EXPECT_NEAR(s.g().app.storeTable.get(slots::store::bonusTimer), 1767225600 + 3.5 + 10800, 1);
+}
+
 TEST(Splash, TheSupportPageOpensFromItAndStaysAfterIt) {
     // The real client, pointed at a server that is not there: the page still opens (and would say so).
     Game g(
