@@ -54,8 +54,8 @@ STORE=none shot welcome 5 "wait 600"
 STORE='{"username": "Lucky Star", "avatar": "23"}' shot menu 5 "tap-id menuButton" "wait 600"
 shot settings 5 "tap-id menuButton" "wait 600" "tap-id menu_showSettings" "wait 300" "tap-id sounds" "wait 100"
 # The profile: a name being typed, page 2 of the avatars, avatar 20 picked.
-shot profile 5 "tap-id userAvatar" "wait 300" "tap-id nameField" "key backspace" "key backspace" \
-  "type ne 7" "tap-id avatarsNext" "tap-id avatar20" "wait 300"
+shot profile 5 "tap-id userAvatar" "wait 300" "tap-id nameField" "key backspace" "key backspace" "type ar" \
+  "type  7" "tap-id avatarsNext" "tap-id avatar20" "wait 300"
 # The pay table at a bet of 10 and the payline diagrams.
 STORE='{"username": "Lucky Star", "betAmount": 10}' shot pay-table 5 "tap-id paylineButton" "wait 300"
 shot paylines 5 "tap-id paylineButton" "wait 300" "tap-id payNext" "wait 300"
