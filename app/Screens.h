@@ -15,8 +15,10 @@ inline constexpr const char* kLevelUp = "scenes.levelup";
 inline constexpr const char* kGiftPopup = "scenes.giftpopup";
 inline constexpr const char* kPowerups = "scenes.powerups";
 inline constexpr const char* kPayInfo = "scenes.payinfo";
+inline constexpr const char* kPaylines = "scenes.paylines";
 inline constexpr const char* kMenu = "scenes.menu";
 inline constexpr const char* kMyProfile = "scenes.myprofile";
+inline constexpr const char* kSettings = "scenes.settings";
 inline constexpr const char* kAdPopup = "scenes.adPopup";
 inline constexpr const char* kDebugger = "utilities.debugger";
 

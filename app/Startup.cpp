@@ -123,10 +123,7 @@ void stage2(App& app, ServiceFactory& factory) {
     splash.params.data["splashTimer"] = app.splashTime;
     App* a = &app;
     splash.params.onComplete = [a] { splashComplete(*a); };
-    if (!rt.scenes().showOverlay(screens::kSplash, splash)) {
-        // No splash screen in this build: carry on as if it had been shown for its time.
-        rt.after(app.splashTime, [a](const engine::TimerEvent&) { splashComplete(*a); });
-    }
+    rt.scenes().showOverlay(screens::kSplash, splash);
     rt.settle();
     // 17. In debug builds an unhandled error shows itself as a toast.
     if (app.isDebug) {

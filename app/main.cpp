@@ -15,6 +15,7 @@
 #include "engine/shell/Shell.h"
 #include "machine/CoreScene.h"
 #include "minigames/Minigames.h"
+#include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "utilities/DebugScreenshot.h"
 
@@ -57,7 +58,9 @@ Driver commands, one a line ('#' starts a comment):
   tap X Y              touch and release a point of the 720 x 1280 canvas
   tap-id ID            tap the middle of the visible object with that id (see dump tree)
   drag X1 Y1 X2 Y2 MS  touch, move over MS milliseconds (at most a day) and release
-  key NAME             a key, e.g. back
+  key NAME             a key, e.g. back; backspace and return go to the text field being edited
+  type TEXT            type the rest of the line (spaces and '#' too) into the text field being
+                       edited (tap one first)
   suspend, resume      the app goes to the background and comes back
   notify               the player opens the earliest scheduled local notification, now
   exit                 the app is closed
@@ -235,6 +238,7 @@ int main(int argc, char** argv) {
                               [&app] { return std::make_unique<slots::CoreScene>(app); });
     slots::registerPopups(rt.scenes(), app);
     slots::registerMinigames(rt.scenes(), app);
+    slots::registerPlayerScreens(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

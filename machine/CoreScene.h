@@ -91,7 +91,7 @@ class CoreScene final : public engine::Scene, public Machine {
         topBar_.runDiamondPayout(startX, startY, amount);
     }
     void updateDiamondBar() { topBar_.updateDiamondBar(); }
-    void updateThumbnail() { topBar_.updateThumbnail(); }
+    void updateThumbnail() override { topBar_.updateThumbnail(); }
     // The next spin lands this result instead of a drawn one (tests, the developer console).
     void forceNextResult(ReelCombos result) { reels_.forceNextResult(std::move(result)); }
     // Replaces machinedata.json as read (a server's configuration, tests) and reads its description again.

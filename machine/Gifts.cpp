@@ -119,13 +119,20 @@ void Gifts::onSystemEvent(LifecycleEvent e) {
                static_cast<double>(rt_.wallClock().now()) >= s.get(store::bonusTimer);
     };
     if (!due()) return;
-    whenIdle([this, due] {
+    auto give = [this, due] {
         if (!due()) return;  // another return got there first
         m_.app().storeTable.set(store::bonusTimer,
                                 static_cast<double>(rt_.wallClock().now() + kGiftEverySeconds));
         showGiftPopup();
         m_.app().saveStore();
-    });
+    };
+    // At a launch, start-up lays the splash over the machine in the same step as this start: the
+    // first look waits a frame, so the gift never opens under the splash only to be replaced by it
+    // (and lost). It then waits for the splash, like any other screen, to go.
+    if (e == LifecycleEvent::Start)
+        rt_.after(m_.scope(), 0, [this, give](const TimerEvent&) { whenIdle(give); });
+    else
+        whenIdle(give);
 }
 
 }  // namespace slots

@@ -23,6 +23,9 @@ class Machine {
     // The text fields, the diamond bar and the avatar and name in the top bar, all redrawn from the
     // store (after a restore from the game server, and from the developer console).
     virtual void updateEverything() = 0;
+    // The avatar and name in the top bar, redrawn from the store (the profile screen, as it closes).
+    // A machine without a top bar has nothing to redraw.
+    virtual void updateThumbnail() {}
     virtual void showFreeSpinPopup(int count) = 0;
     virtual void changeToFreespinBG() = 0;  // the free-spin backdrop, built only when not up already
     virtual void startMinigame() = 0;

@@ -96,6 +96,9 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
     for (const Json& p : jsonList(machineData, "powerUps"))
         d.powerUps.push_back({jsonText(p, "name"), jsonText(p, "image"), jsonText(p, "title"),
                               jsonText(p, "description"), jsonNumber(p, "timeToRun", std::nan(""))});
+    for (const Json& s : jsonList(machineData, "settings"))
+        d.settings.push_back({jsonText(s, "name"), jsonText(s, "title"),
+                              s.is_object() && s.contains("boolean") && s["boolean"] == true});
     d.paylineStrokeWidth =
         jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", d.paylineStrokeWidth);
 

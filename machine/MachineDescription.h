@@ -48,7 +48,14 @@ struct MachineDescription {
         double timeToRun = 0;
     };
     std::vector<Powerup> powerUps;
-    double paylineStrokeWidth = 5;       // "other"
+    // "settings": the settings screen's rows, in file order. `name` is what a row switches ("sounds",
+    // "notifications"); only a row whose "boolean" is true has a switch.
+    struct Setting {
+        std::string name, title;
+        bool hasSwitch = false;
+    };
+    std::vector<Setting> settings;
+    double paylineStrokeWidth = 5;  // "other"
 
     // reeldata.json: "data" and each column's x
     struct ReelWindow {

@@ -44,6 +44,19 @@ std::vector<DisplayObject*> Stage::hitList(double x, double y) {
     return out;
 }
 
+void Stage::setKeyboardFocus(DisplayObject* obj) {
+    if (obj && !dynamic_cast<KeyboardTarget*>(obj)) obj = nullptr;
+    DisplayObject* old = keyboard_.get();
+    if (old == obj) return;
+    keyboard_ = obj;
+    if (auto* t = dynamic_cast<KeyboardTarget*>(old)) t->keyboardFocusChanged(false);
+    if (auto* t = dynamic_cast<KeyboardTarget*>(obj)) t->keyboardFocusChanged(true);
+}
+
+KeyboardTarget* Stage::keyboardFocus() const {
+    return dynamic_cast<KeyboardTarget*>(keyboard_.get());
+}
+
 void Stage::setFocus(DisplayObject* obj, int touchId) {
     touches_[touchId].focus = obj;
 }

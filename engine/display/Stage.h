@@ -9,6 +9,17 @@
 
 namespace engine {
 
+// What the keyboard types into (a text field). The stage holds at most one, its keyboard focus; the
+// runtime hands it what the player types.
+class KeyboardTarget {
+  public:
+    virtual ~KeyboardTarget() = default;
+    virtual void insertText(const std::string& utf8) = 0;
+    virtual bool deleteBackward() = 0;  // false when there was nothing to delete
+    virtual void submit() = 0;          // the return key
+    virtual void keyboardFocusChanged(bool focused) = 0;
+};
+
 // The root of the display tree and the touch dispatcher. Touches are hit-tested top-most first
 // through every transform and clip; a group counts as hit when one of its children is. The first
 // listener that returns true consumes the touch. The object that consumed "began" keeps the touch
@@ -41,6 +52,11 @@ class Stage {
     void keepFromTapping(int touchId = 0);
     // Objects under the point, top-most first; stops at a visible touch blocker (which is included).
     std::vector<DisplayObject*> hitList(double x, double y);
+    // The object the keyboard types into; it must be a KeyboardTarget (anything else clears the
+    // focus). Null clears. A removed object loses the focus by itself.
+    void setKeyboardFocus(DisplayObject* obj);
+    KeyboardTarget* keyboardFocus() const;
+    DisplayObject* keyboardFocusObject() const { return keyboard_.get(); }
 
   private:
     struct TouchState {
@@ -55,6 +71,7 @@ class Stage {
     PictureSizes* pictures_ = nullptr;
     Group root_;
     std::map<int, TouchState> touches_;
+    Ref<DisplayObject> keyboard_;
 };
 
 }  // namespace engine

@@ -209,6 +209,14 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         if (!numbers(5)) return false;
         if (!duration(n[4])) return false;
         rt_.drag(n[0], n[1], n[2], n[3], std::max(0.0, n[4]));
+    } else if (cmd == "type") {
+        // The rest of the line as the player would type it, spaces and '#' included.
+        std::string text = line.substr(line.find_first_not_of(" \t"));
+        text = text.substr(std::min(text.size(), text.find_first_of(" \t")));
+        if (!text.empty()) text.erase(0, 1);
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+        if (text.empty()) return error = "'type' takes the text to type", false;
+        if (!rt_.typeText(text)) return error = "no text field has the keyboard (tap one first)", false;
     } else if (cmd == "key") {
         if (!word("key name")) return false;
         rt_.key(w[1]);

@@ -146,7 +146,23 @@ void Runtime::drag(double x1, double y1, double x2, double y2, double durationMs
     touch(TouchPhase::Ended, x2, y2);
 }
 
+bool Runtime::typeText(const std::string& utf8) {
+    KeyboardTarget* field = stage_.keyboardFocus();
+    if (!field) return false;
+    field->insertText(utf8);
+    settle();
+    return true;
+}
+
 bool Runtime::key(const std::string& name) {
+    if (KeyboardTarget* field = stage_.keyboardFocus(); field && (name == "backspace" || name == "return")) {
+        if (name == "backspace")
+            field->deleteBackward();
+        else
+            field->submit();
+        settle();
+        return true;
+    }
     const bool handled = keyListeners_.forEachNewestUntil([&](auto& fn) { return fn(name); });
     settle();
     return handled;

@@ -163,7 +163,12 @@ class Runtime {
     void touch(TouchPhase phase, double x, double y, int id = 0);
     void tap(double x, double y);
     void drag(double x1, double y1, double x2, double y2, double durationMs);  // virtual mode: time passes
-    bool key(const std::string& name);  // "back", ...; false when nobody handled it
+    // "back", ...; false when nobody handled it. While a text field has the keyboard, "backspace"
+    // and "return" are the field's.
+    bool key(const std::string& name);
+    // Text the player typed (UTF-8), into the text field that has the keyboard; false when none has.
+    bool typeText(const std::string& utf8);
+    bool textInputActive() const { return stage_.keyboardFocus() != nullptr; }  // the keyboard is up
     void suspend();
     void resume();
     void exit();

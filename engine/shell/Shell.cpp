@@ -144,6 +144,7 @@ Backends headlessBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> au
 
 std::string keyName(SDL_Keycode k) {
     if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) return "back";
+    if (k == SDLK_KP_ENTER) return "return";
     std::string name = SDL_GetKeyName(k);
     for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -215,8 +216,22 @@ class WindowShell final : public Shell {
                     rt_.touch(phase, p.x, p.y);
                     break;
                 }
+                case SDL_KEYDOWN:
+                    // Editing keys act as they go down and repeat while held, as in any text box.
+                    if (isEditingKey(e.key.keysym.sym) && rt_.textInputActive()) {
+                        rt_.key(keyName(e.key.keysym.sym));
+                        editingKeyDown_ = true;
+                    }
+                    break;
                 case SDL_KEYUP:
+                    if (isEditingKey(e.key.keysym.sym) && editingKeyDown_) {
+                        editingKeyDown_ = false;
+                        break;
+                    }
                     rt_.key(keyName(e.key.keysym.sym));
+                    break;
+                case SDL_TEXTINPUT:
+                    rt_.typeText(e.text.text);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.suspend();
@@ -232,12 +247,27 @@ class WindowShell final : public Shell {
                     break;
             }
         }
+        // The system's text input (and on a touch screen its keyboard) is on exactly while a text
+        // field has the keyboard, so typing elsewhere never produces text events.
+        const bool wanted = rt_.textInputActive();
+        if (wanted != textInput_) {
+            textInput_ = wanted;
+            if (wanted)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
+    }
+    static bool isEditingKey(SDL_Keycode k) {
+        return k == SDLK_BACKSPACE || k == SDLK_RETURN || k == SDLK_KP_ENTER;
     }
 
     SDL_Window* window_;
     Runtime rt_;
     std::unique_ptr<SdlRenderer> renderer_;
     bool mouseDown_ = false;
+    bool textInput_ = true;  // SDL starts with text input on; the first frame turns it off
+    bool editingKeyDown_ = false;
 };
 
 class HeadlessShell final : public Shell {

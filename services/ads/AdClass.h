@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace slots {
 
@@ -13,6 +14,11 @@ class AdClass {
 class Promote {
   public:
     virtual ~Promote() = default;
+    // The package the menu's house-ad entry promotes, or empty when there is none to promote (then
+    // the menu has no such entry). The quiet form never has one.
+    virtual std::string getHouseAdPackageNameMenuItem() { return {}; }
+    // The store page of that package, and the install reward after it.
+    virtual void openStore(const std::string& /*packageID*/) {}
 };
 
 }  // namespace slots

@@ -24,10 +24,14 @@ for _ in $(seq 1 200); do
 done
 [ -n "$url" ] || { echo "slots-server did not start"; cat "$work/server.err"; exit 1; }
 
+# A first run: the welcome's payout ends at spin 0, which starts the periodic minigame; seed 6 draws
+# the wheel, which plays by itself.
 cat >"$work/script.txt" <<'SCRIPT'
-seed 2
+seed 6
 now 1767225600
-wait 3500
+wait 3600
+tap-id welcomePicture
+wait 30000
 tap-id spinButton
 wait 6000
 tap-id spinButton

@@ -66,14 +66,16 @@ struct Game {
     slots::ServiceFactory services;
     slots::CoreScene* core = nullptr;
 
-    explicit Game(std::function<void(Game&)> beforeStart = {}, const MachineSetup& machine = {})
+    // `startMs`: how long the game runs after start-up before the test takes over (the splash's time).
+    explicit Game(std::function<void(Game&)> beforeStart = {}, const MachineSetup& machine = {},
+                  double startMs = 3100)
         : res(machine), rt(engine::Runtime::Mode::Virtual, 1, backends(res.dir, audio, &toasts)) {
         rt.wallClock().set(1767225600);
         app.settings.machineName = machine.name;
         rt.scenes().registerScene("core", [this] { return std::make_unique<slots::CoreScene>(app); });
         if (beforeStart) beforeStart(*this);
         slots::runStartup(app, services);
-        rt.advance(3100);  // the splash's time passes
+        rt.advance(startMs);  // the splash's time passes
         core = dynamic_cast<slots::CoreScene*>(rt.scenes().currentScene());
     }
     // `toasts`, when given, is pointed at the recording toasts the runtime makes.

@@ -43,6 +43,7 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
     }
     void updateTextFields() override { calls_.push_back("updateTextFields"); }
     void updateEverything() override { calls_.push_back("updateEverything"); }
+    void updateThumbnail() override { calls_.push_back("updateThumbnail"); }
     void showFreeSpinPopup(int count) override {
         calls_.push_back("showFreeSpinPopup(" + std::to_string(count) + ")");
     }

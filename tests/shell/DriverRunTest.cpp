@@ -69,17 +69,27 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 TEST(DriverRun, AScriptPlaysTheGameDumpsItAndTakesAScreenshot) {
     Docs docs;
     const fs::path shot = docs.dir / "shot.png";
+    // A first run: the welcome's 1000 come through the payout chain, whose end at spin 0 starts the
+    // periodic minigame (seed 6 draws the wheel, which plays by itself); then one spin.
     const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id test-device",
-                               "seed 7\nnow 1767225600\nwait 500\ntap-id spinButton\nwait 100\ndump tree\n"
+                               "seed 6\nnow 1767225600\nwait 3600\ntap-id welcomePicture\nwait 30000\n"
+                               "dump overlay\ndump store\ntap-id spinButton\nwait 100\ndump tree\n"
                                "screenshot " +
                                    shot.string() + "\ndump store\nexit\n");
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("none\n", 0), 0u) << r.out;  // the wheel has closed
     const auto button = r.out.find("group id=spinButton");
     ASSERT_NE(button, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("image path=machines/tarkel/images/buttons/spin.png", button), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("text id=creditsText text=\"995\""), std::string::npos)
-        << r.out;  // the bet is taken
+    // The credits before the spin (the welcome's 1000 and the wheel's prize paid), then the bet taken.
+    const auto at = r.out.find("\"credits\": ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const long before = std::stol(r.out.substr(at + 11));
+    EXPECT_GT(before, 2000);
+    std::string shown = std::to_string(before - 5);
+    for (int k = static_cast<int>(shown.size()) - 3; k > 0; k -= 3) shown.insert(static_cast<size_t>(k), ",");
+    EXPECT_NE(r.out.find("text id=creditsText text=\"" + shown + "\""), std::string::npos) << shown << "\n" << r.out;
     EXPECT_NE(r.out.find("\"deviceID\": \"test-device\""), std::string::npos);
     EXPECT_NE(r.out.find("\"bonusTimer\": 1767236400"), std::string::npos);
     ASSERT_TRUE(fs::is_regular_file(shot));

@@ -434,12 +434,10 @@ def _payline_icon(ctx):
 
 
 def profile():
+    # A plain card: the profile screen puts the avatar frame across its top edge and the name field
+    # beside it, along the top, so a title band there would sit under the field.
     s, ctx = C.surface(600, 800)
     C.panel(ctx, 4, 4, 592, 792, r=30, top="#f4ecff", bottom="#cfc2ea", rim=8, inner_glow="#ffffff")
-    ctx.set_source(C.lin(0, 12, 0, 100, [(0, "#7a2ad0"), (1, "#3a0a80")]))
-    C.rrect(ctx, 12, 12, 576, 70, 22)
-    ctx.fill()
-    C.letter(ctx, "MY PROFILE", 300, 47, 40, max_w=400)
     C.save_png(s, I + "myprofile/bg.png", quant=True)
 
 

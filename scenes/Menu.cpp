@@ -1,0 +1,278 @@
+// The menu's view, bottom to top: a see-through layer over the whole canvas (a tap on it closes the
+// menu; every touch in the overlay reaches it for the drag, since nothing above takes touches), and
+// the panel: its background (which stops taps), the speckles, the header with the avatar and name,
+// the items, and the device's identifier and version. The panel is one group whose x is its left
+// edge; sliding and dragging move only that.
+#include "scenes/Menu.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/App.h"
+#include "app/Screens.h"
+#include "machine/Machine.h"
+#include "machine/TopBar.h"
+#include "scenes/Popups.h"
+#include "utilities/Widgets.h"
+
+namespace slots {
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kTag = "menuSlide";
+
+// The house-ad entry's two-line label, by the player's A/B bucket.
+std::string houseAdMenuString(const App& app) {
+    const std::string bucket = app.abBucket ? app.abBucket->bucket() : "A";
+    return bucket == "B" ? "Get 10,000 free credits!\nTap and install out latest app"
+                         : "Download our latest app!\nGet 10,000 free credits";
+}
+
+// The panel's speckles: a fixed scatter of faint dots, the same every time the menu opens.
+void speckle(Group& panel, double w, double h) {
+    Group& dots = newGroup(panel);
+    dots.id = "menuTexture";
+    uint32_t seed = 0x9e3779b9u;
+    auto next = [&seed] {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return seed;
+    };
+    for (int i = 0; i < 420; ++i) {
+        const double x = static_cast<double>(next() % 10000) / 10000 * w;
+        const double y = static_cast<double>(next() % 10000) / 10000 * h;
+        const double size = 1 + static_cast<double>(next() % 3);
+        Rect& d = newRect(dots, x, y, size, size);
+        const bool light = next() % 2 == 0;
+        d.setFillColor(light ? 1.f : 0.f, light ? 1.f : 0.f, light ? 1.f : 0.f);
+        d.alpha = 0.05 + static_cast<double>(next() % 10) / 100;
+    }
+}
+
+}  // namespace
+
+double Menu::panelX() const {
+    const Group* p = panel_.get();
+    return p ? p->x : kClosedX;
+}
+
+void Menu::buildItems() {
+    items_.clear();
+    if (app_.promote && !app_.promote->getHouseAdPackageNameMenuItem().empty())
+        items_.push_back({"coins.png", houseAdMenuString(app_), "newestApp"});
+    items_.push_back({"bonuses.png", "Power Ups", "launchPowerups"});
+    items_.push_back({"wifi.png", "View Leaderboards", "launchLeaderboards"});
+    items_.push_back({"paylines.png", "View Paylines", "showPaylines"});
+    items_.push_back({"settings.png", "Settings", "showSettings"});
+    if (app_.isDebug) items_.push_back({"bug.png", "Debugger", "showDebug"});
+}
+
+void Menu::create(const SceneParams&) {
+    Group& g = view();
+    buildItems();
+    // 1. Beside the panel: a tap closes; every touch drags.
+    Rect& layer = newRect(g, kCanvasWidth / 2, kCanvasHeight / 2, kCanvasWidth, kCanvasHeight);
+    layer.fill = Paint::none();
+    layer.id = "menuOutside";
+    layer.onTap([this](const TapEvent&) {
+        closeMenu();
+        return true;
+    });
+    layer.onTouch([this](const TouchEvent& e) { return onDrag(e); });
+    // 2. The panel, at its closed place.
+    Group& panel = newGroup(g);
+    panel.x = kClosedX;
+    panel.id = "menuPanel";
+    panel_ = &panel;
+    Rect& back = newRect(panel, kPanelWidth / 2, kCanvasHeight / 2, kPanelWidth, kCanvasHeight);
+    back.setFillColor(0.16f, 0.16f, 0.18f);
+    back.id = "menuBackground";
+    back.onTap([](const TapEvent&) { return true; });
+    speckle(panel, kPanelWidth, kCanvasHeight);
+    // 3. The header.
+    Rect& header = newRect(panel, kPanelWidth / 2, kHeaderHeight / 2, kPanelWidth, kHeaderHeight);
+    header.fill = Paint::vertical({0.2f, 0.2f, 0.24f, 1}, {0.06f, 0.06f, 0.08f, 1});
+    header.id = "menuHeader";
+    header.onTap([this](const TapEvent&) {
+        launchMyProfile();
+        return true;
+    });
+    Rect& underline = newRect(panel, kPanelWidth / 2, kHeaderHeight, kPanelWidth, 2);
+    underline.setFillColor(0.03f, 0.03f, 0.04f);
+    const double side = kHeaderHeight - 10;
+    Image& avatar = newImage(panel, TopBar::avatarPicture(app_.storeTable.avatar()), 10, kHeaderHeight / 2);
+    avatar.anchorX = 0;
+    avatar.id = "menuAvatar";
+    fitImage(avatar, side, side, false);
+    const double nameX = 10 + avatar.width() * avatar.xScale + 10;
+    const std::string username = app_.storeTable.username();
+    Text& name =
+        newText(panel, username.empty() ? "No Name" : username, nameX, kHeaderHeight / 2, "system", 22);
+    name.anchorX = 0;
+    name.setFillColor(1, 1, 1);
+    name.id = "menuName";
+    // A long name from the server shrinks to fit rather than running off the panel.
+    const double room = kPanelWidth - nameX - 14;
+    if (name.width() > room && name.width() > 0) name.xScale = name.yScale = room / name.width();
+    // 4. The items.
+    for (size_t k = 0; k < items_.size(); ++k) {
+        const Item& item = items_[k];
+        const double top = kHeaderHeight + 2 + static_cast<double>(k) * kItemHeight;
+        Rect& target = newRect(panel, kPanelWidth / 2, top + 49, kPanelWidth, 98);
+        target.fill = Paint::none();
+        target.id = "menu_" + item.action;
+        const std::string action = item.action;
+        target.onTap([this, action](const TapEvent&) {
+            run(action);
+            return true;
+        });
+        for (double lineY : {top + 1, top + kItemHeight - 1}) {
+            Rect& line = newRect(panel, kPanelWidth / 2, lineY, kPanelWidth, 2);
+            line.setFillColor(0.1f, 0.1f, 0.12f);
+            line.alpha = 0.9;
+        }
+        Image& icon = newImage(panel, "images/menu-icons/" + item.icon, 10, top + 49);
+        icon.anchorX = 0;
+        fitImage(icon, 90, 90, false);
+        Text& label = newText(panel, item.label, 90 + 20, top + 49, "system", 22, kPanelWidth - 100 - 20);
+        label.anchorX = 0;
+        label.setFillColor(0.82f, 0.82f, 0.84f);
+        label.id = "menuLabel" + std::to_string(k + 1);
+    }
+    // 5. The device's identifier, and the version above it: either starts a restore.
+    auto restoreTap = [this](const TapEvent&) {
+        restore();
+        return true;
+    };
+    Text& device = newText(panel, app_.rt.device().identifier(), 10, kCanvasHeight - 140, "system", 16);
+    device.anchorX = 0, device.anchorY = 1;
+    device.setFillColor(0.6f, 0.6f, 0.64f);
+    device.id = "menuDeviceId";
+    device.onTap(restoreTap);
+    Text& version = newText(panel, "Version " + app_.rt.device().appVersion(), 10, device.y - device.height(),
+                            "system", 16);
+    version.anchorX = 0, version.anchorY = 1;
+    version.setFillColor(0.6f, 0.6f, 0.64f);
+    version.id = "menuVersion";
+    version.onTap(restoreTap);
+    // 6. In.
+    slideTo(kOpenX, kSlideInMs, Easing::OutBounce);
+}
+
+void Menu::slideTo(double x, double ms, Easing easing, std::function<void()> then) {
+    Group* panel = panel_.get();
+    if (!panel) return;
+    app_.rt.tweens().cancelTag(kTag);
+    app_.rt.tween(scope(), *panel, {.x = x},
+                  {.time = ms, .easing = easing, .tag = kTag, .onComplete = std::move(then)});
+}
+
+bool Menu::onDrag(const TouchEvent& e) {
+    Group* panel = panel_.get();
+    if (!panel || leaving_) return true;
+    switch (e.phase) {
+        case TouchPhase::Began:
+            app_.rt.tweens().cancelTag(kTag);  // the finger takes the panel wherever it is
+            lastX_ = e.x;
+            break;
+        case TouchPhase::Moved: {
+            const double dx = e.x - lastX_;
+            direction_ = dx < 0 ? "open" : "close";
+            if (panel->x <= kOpenX && direction_ == "open") {
+                panel->x = kOpenX;  // never pulled further left than open
+            } else {
+                panel->x = direction_ == "open" ? std::max(kOpenX, panel->x + dx) : panel->x + dx;
+                lastX_ = e.x;
+            }
+            break;
+        }
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            if (direction_ == "close" && panel->x > kOpenX + kCloseBeyond)
+                closeMenu();
+            else
+                slideTo(kOpenX, kSpringBackMs, Easing::Linear);
+            break;
+    }
+    return true;
+}
+
+void Menu::run(const std::string& action) {
+    if (leaving_) return;
+    if (action == "newestApp") newestApp();
+    if (action == "launchPowerups") launchPowerups();
+    if (action == "launchLeaderboards") launchLeaderboards();
+    if (action == "showPaylines") showPaylines();
+    if (action == "showSettings") showSettings();
+    if (action == "showDebug") showDebug();
+}
+
+void Menu::hideNow() {
+    leaving_ = true;
+    manager().hideOverlay(*this, false);
+}
+
+void Menu::replaceWith(const std::string& screen, OverlayOptions options) {
+    leaving_ = true;
+    // A screen this build does not have still closes the menu: the player is never left with a menu
+    // that no longer answers.
+    if (!manager().showOverlay(screen, std::move(options))) manager().hideOverlay(*this, false);
+}
+
+void Menu::newestApp() {
+    const std::string package = app_.promote ? app_.promote->getHouseAdPackageNameMenuItem() : "";
+    app_.designEvent("House Ad:Menu:Installed");
+    app_.designEvent("House Ad:Menu:Text:" + houseAdMenuString(app_));
+    if (!package.empty()) app_.promote->openStore(package);
+    hideNow();
+}
+
+// Each screen opened from here replaces the menu at once: one overlay is up at a time.
+void Menu::launchPowerups() {
+    leaving_ = true;
+    replaceWith(screens::kPowerups, {.isModal = true, .fade = true});
+}
+
+void Menu::launchLeaderboards() {
+    hideNow();
+    if (app_.networkcalls) app_.networkcalls->submitUsersData(true, true);
+}
+
+void Menu::launchMyProfile() {
+    if (leaving_) return;
+    leaving_ = true;
+    replaceWith(screens::kMyProfile, {.isModal = true});
+}
+
+void Menu::showPaylines() {
+    leaving_ = true;
+    replaceWith(screens::kPayInfo, {.isModal = true});
+}
+
+void Menu::showSettings() {
+    leaving_ = true;
+    replaceWith(screens::kSettings, {.isModal = true});
+}
+
+void Menu::showDebug() {
+    leaving_ = true;
+    OverlayOptions o;
+    const Machine* machine = popups::machineBelow(*this);
+    o.params.data["levelPath"] = machine ? machine->folderName() : app_.machineName;
+    replaceWith(screens::kDebugger, std::move(o));
+}
+
+void Menu::restore() {
+    if (leaving_) return;
+    if (app_.networkcalls) app_.networkcalls->restoreUsersData();
+    hideNow();
+}
+
+void Menu::closeMenu() {
+    if (leaving_) return;
+    leaving_ = true;
+    slideTo(kClosedX, kSlideOutMs, Easing::Linear, [this] { manager().hideOverlay(*this, false); });
+}
+
+}  // namespace slots

@@ -1,0 +1,42 @@
+#include "scenes/PlayerScreens.h"
+
+#include <memory>
+
+#include "app/App.h"
+#include "app/Screens.h"
+#include "scenes/Menu.h"
+#include "scenes/MyProfile.h"
+#include "scenes/PayScreens.h"
+#include "scenes/SettingsScreen.h"
+#include "scenes/SplashWelcome.h"
+
+namespace slots {
+
+void registerPlayerScreens(engine::SceneManager& scenes, App& app) {
+    scenes.registerScene(screens::kMenu, [&app] { return std::make_unique<Menu>(app); });
+    scenes.registerScene(screens::kSettings, [&app] { return std::make_unique<SettingsScreen>(app); });
+    scenes.registerScene(screens::kMyProfile, [&app] { return std::make_unique<MyProfile>(app); });
+    scenes.registerScene(screens::kSplash, [&app] { return std::make_unique<SplashScene>(app); });
+    scenes.registerScene(screens::kWelcome, [&app] { return std::make_unique<Welcome>(app); });
+    scenes.registerScene(screens::kPayInfo, [&app] { return std::make_unique<PayInfo>(app); });
+    scenes.registerScene(screens::kPaylines, [&app] { return std::make_unique<Paylines>(app); });
+}
+
+namespace screensui {
+
+engine::Group& closeButton(engine::Group& parent, double x, double y, double radius, const std::string& font,
+                           double fontSize, const std::string& id) {
+    engine::Group& g = engine::newGroup(parent);
+    g.x = x, g.y = y;
+    g.id = id;
+    engine::Circle& disc = engine::newCircle(g, 0, 0, radius);
+    disc.fill = engine::Paint::radial({0.95f, 0.3f, 0.26f, 1}, {0.55f, 0.04f, 0.04f, 1});
+    disc.strokeWidth = 2;
+    disc.setStrokeColor(1, 0.86f, 0.8f, 0.9f);
+    engine::Text& x_ = engine::newText(g, "X", 0, fontSize * 0.04, font, fontSize);
+    x_.setFillColor(1, 1, 1);
+    return g;
+}
+
+}  // namespace screensui
+}  // namespace slots

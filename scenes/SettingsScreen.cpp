@@ -1,0 +1,102 @@
+// The screen's view, bottom to top: the dim layer, the machine's panel, the list (a scroll view, one
+// band per row in alternating colours, the title and the switch on it), the close button on the
+// list's top-right corner. A row whose entry is not a record, or whose fields have the wrong types,
+// shows what it can: no title, or no switch (the machine's description reads them so).
+#include "scenes/SettingsScreen.h"
+
+#include <algorithm>
+
+#include "app/App.h"
+#include "engine/display/ScrollView.h"
+#include "machine/Machine.h"
+#include "scenes/PlayerScreens.h"
+#include "scenes/Popups.h"
+
+namespace slots {
+
+using namespace engine;
+
+namespace {
+constexpr const char* kToggles = "images/settings/toggles.png";
+}
+
+void SettingsScreen::create(const SceneParams&) {
+    Machine* machine = popups::machineBelow(*this);
+    static const std::vector<MachineDescription::Setting> kNone;
+    const std::string folder = machine ? machine->folderName() : "";
+    Group& g = view();
+    // 1.-2.
+    popups::dimLayer(g, 0.6).onTap([](const TapEvent&) { return true; });
+    newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2,
+             kListY + kListHeight / 2);
+    // 3. The rows come from the machine's data as the machine read it.
+    const auto& rows = machine ? machine->description().settings : kNone;
+    ScrollViewOptions o;
+    o.width = kListWidth, o.height = kListHeight;
+    o.scrollHeight = static_cast<double>(rows.size()) * kRowHeight;
+    ScrollView& list = newScrollView(g, app_.rt.frames(), kListX, kListY, o);
+    list.id = "settingsList";
+    // 4.
+    Group& close =
+        screensui::closeButton(g, kListX + kListWidth, kListY, 40, app_.fonts[0], 45, "settingsClose");
+    close.onTap([this](const TapEvent&) {
+        if (!closing_) {
+            closing_ = true;
+            manager().hideOverlay(*this, false);
+        }
+        return true;
+    });
+    // 5.
+    const double rowWidth = kListWidth - 16;
+    const double rowLeft = (kListWidth - rowWidth) / 2;
+    auto sheet = ImageSheet::grid(kToggles, 121, 64, 2, 121);
+    const PlayerStore& store = app_.storeTable;
+    Group& content = list.content();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MachineDescription::Setting& row = rows[i];
+        const double middle = static_cast<double>(i) * kRowHeight + kRowHeight / 2;
+        Rect& band = newRect(content, kListWidth / 2, middle, rowWidth, kRowHeight);
+        if (i % 2 == 0)
+            band.setFillColor(0.2f, 0.2f, 0.22f);  // odd rows (from 1): dark grey
+        else
+            band.setFillColor(0.3f, 0.18f, 0.1f);  // even rows: dark brown
+        band.alpha = 0.5;
+        band.id = "settingsRow" + std::to_string(i + 1);
+        const std::string& name = row.name;
+        Text& title = newText(content, row.title, rowLeft + 25, middle, "system", 30, 450);
+        title.anchorX = 0;
+        title.setFillColor(1, 0.95f, 0.82f);
+        title.id = "settingsTitle" + std::to_string(i + 1);
+        if (!row.hasSwitch) continue;
+        bool on = true;
+        if (name == "sounds" && !store.soundEffects()) on = false;
+        if (name == "notifications" && store.boolean(store::notifications.key) == false) on = false;
+        // 500 from the left, or further left when the band ends sooner: the switch stays on its band.
+        const double left = std::min(500.0, rowLeft + rowWidth - 121 - 6);
+        Switch& s = newSwitch(content, sheet, left + 121.0 / 2, middle, on);
+        s.id = name;
+        s.onPress([this](Switch& pressed) { rowItemTapped(pressed.id, pressed.isOn()); });
+    }
+}
+
+void SettingsScreen::rowItemTapped(const std::string& id, bool on) {
+    PlayerStore& store = app_.storeTable;
+    if (id == "sounds") {
+        store.set(store::soundeffects, on);
+        // The top bar's two sound buttons share a place; the one sent to the back hides.
+        if (Machine* machine = popups::machineBelow(*this))
+            if (Group* buttons = machine->state().groups.buttonGroup.get())
+                if (DisplayObject* hide = buttons->findById(on ? "soundButtonMute" : "soundButton"))
+                    hide->toBack();
+    }
+    if (id == "notifications") store.set(store::notifications, on);
+    if (app_.sounds) {
+        if (!store.soundEffects())
+            app_.sounds->mute();
+        else
+            app_.sounds->unMute();
+    }
+    app_.saveStore();
+}
+
+}  // namespace slots

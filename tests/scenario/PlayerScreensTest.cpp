@@ -1,0 +1,616 @@
+// The player screens played through taps, drags and typing over a whole game: the menu, settings,
+// the profile, the splash and welcome, and the pay table and payline screens. Unless a test says
+// otherwise the game is a second launch (a record on disk), so no welcome stands in the way.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Events.h"
+#include "app/Screens.h"
+#include "engine/display/Switch.h"
+#include "engine/display/TextField.h"
+#include "scenes/Menu.h"
+#include "scenes/MyProfile.h"
+#include "scenes/PayScreens.h"
+#include "scenes/PlayerScreens.h"
+#include "scenes/Popups.h"
+#include "tests/scenario/ScenarioGame.h"
+
+namespace {
+
+using scenario::Game;
+using scenario::MachineSetup;
+
+// The game-server client as far as these screens call it.
+struct RecordingCalls final : slots::NetworkCalls {
+    std::vector<std::string> calls;
+    void submitUsersData(bool show, bool verbose) override {
+        calls.push_back(std::string("submit ") + (show ? "1" : "0") + (verbose ? "1" : "0"));
+    }
+    void restoreUsersData() override { calls.push_back("restore"); }
+    void getMachineConfigs() override {}
+    void currentRank(double) override {}
+    void showSupportOverlay() override { calls.push_back("support"); }
+};
+
+struct RecordingPromote final : slots::Promote {
+    std::string package;
+    std::vector<std::string> opened;
+    std::string getHouseAdPackageNameMenuItem() override { return package; }
+    void openStore(const std::string& p) override { opened.push_back(p); }
+};
+
+struct Launch {
+    bool firstRun = false;
+    std::string store = R"({"username": "Lucky Star"})";
+    MachineSetup machine = {};
+    double startMs = 3100;
+    std::function<void(Game&)> before = {};
+};
+
+// A game with every overlay of the build registered, and the game-server client recorded.
+struct Screens {
+    std::unique_ptr<Game> game;
+    RecordingCalls* net = nullptr;
+    explicit Screens(const Launch& l = {}) {
+        game = std::make_unique<Game>(
+            [&l](Game& g) {
+                slots::registerPopups(g.rt.scenes(), g.app);
+                slots::registerPlayerScreens(g.rt.scenes(), g.app);
+                if (!l.firstRun) {
+                    ASSERT_TRUE(g.rt.files().writeDocumentAtomic("gamestore.json", l.store));
+                }
+                if (l.before) l.before(g);
+            },
+            l.machine, l.startMs);
+        auto calls = std::make_unique<RecordingCalls>();
+        net = calls.get();
+        game->app.networkcalls = std::move(calls);
+    }
+    Game& g() { return *game; }
+    std::string overlay() { return game->rt.scenes().overlayName(); }
+    template <class T>
+    T* screen() {
+        return dynamic_cast<T*>(game->rt.scenes().overlay());
+    }
+    slots::Json saved() {
+        auto text = game->rt.files().readDocument("gamestore.json");
+        return text ? slots::Json::parse(*text) : slots::Json();
+    }
+};
+
+// Position of a child with `id` in its group (the one drawn last is on top).
+int stackIndex(engine::Group& g, const std::string& id) {
+    for (size_t i = 0; i < g.numChildren(); ++i)
+        if (g.child(i).id == id) return static_cast<int>(i);
+    return -1;
+}
+
+// ---- The menu ----
+
+slots::Menu* openMenu(Screens& s) {
+    s.g().tapId("menuButton");
+    s.g().rt.advance(500);
+    return s.screen<slots::Menu>();
+}
+
+std::vector<std::string> labels(const slots::Menu& m) {
+    std::vector<std::string> out;
+    for (const auto& i : m.items()) out.push_back(i.label);
+    return out;
+}
+
+TEST(Menu, ItemsWithoutAPackageWithOneAndWithTheDebugFlag) {
+    Screens plain;
+    slots::Menu* m = openMenu(plain);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(labels(*m),
+              (std::vector<std::string>{"Power Ups", "View Leaderboards", "View Paylines", "Settings"}));
+    EXPECT_EQ(plain.g().text("menuLabel1"), "Power Ups");
+    EXPECT_EQ(plain.g().find("menu_showDebug"), nullptr);
+
+    Screens promoted;
+    auto promote = std::make_unique<RecordingPromote>();
+    promote->package = "com.example.newest";
+    RecordingPromote* p = promote.get();
+    promoted.g().app.promote = std::move(promote);
+    m = openMenu(promoted);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->items().size(), 5u);
+    const std::string bucket = promoted.g().app.abBucket->bucket();
+    EXPECT_EQ(m->items()[0].label, bucket == "B" ? "Get 10,000 free credits!\nTap and install out latest app"
+                                                 : "Download our latest app!\nGet 10,000 free credits");
+    EXPECT_EQ(m->items()[0].icon, "coins.png");
+    promoted.g().tapId("menu_newestApp");
+    EXPECT_EQ(p->opened, std::vector<std::string>{"com.example.newest"});
+    EXPECT_EQ(promoted.overlay(), "");
+    const auto& log = promoted.g().app.log.lines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "design event House Ad:Menu:Installed"), log.end());
+
+    Screens debug;
+    debug.g().app.isDebug = true;
+    m = openMenu(debug);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->items().size(), 5u);
+    EXPECT_EQ(m->items().back().label, "Debugger");
+    debug.g().tapId("menu_showDebug");  // the console is not in this build: the menu goes all the same
+    EXPECT_EQ(debug.overlay(), "");
+}
+
+TEST(Menu, SlidesInAndEachItemOpensItsScreen) {
+    Screens s;
+    s.g().tapId("menuButton");
+    auto* m = s.screen<slots::Menu>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->panelX(), slots::Menu::kClosedX);
+    s.g().rt.advance(460);
+    EXPECT_DOUBLE_EQ(m->panelX(), slots::Menu::kOpenX);
+    EXPECT_DOUBLE_EQ(slots::Menu::kOpenX, 292);
+    EXPECT_DOUBLE_EQ(slots::Menu::kPanelWidth, 432);
+    s.g().rt.tap(100, 600);
+    s.g().rt.advance(300);
+    struct Case {
+        const char* item;
+        std::string overlay;
+    };
+    for (const Case& c : {Case{"menu_launchPowerups", slots::screens::kPowerups},
+                          Case{"menu_showPaylines", slots::screens::kPayInfo},
+                          Case{"menu_showSettings", slots::screens::kSettings},
+                          Case{"menuHeader", slots::screens::kMyProfile}}) {
+        ASSERT_NE(openMenu(s), nullptr) << c.item << " over '" << s.overlay() << "'";
+        s.g().tapId(c.item);
+        s.g().rt.advance(600);
+        EXPECT_EQ(s.overlay(), c.overlay) << c.item;
+        s.g().rt.scenes().hideOverlay(false);
+        s.g().rt.advance(600);
+    }
+    ASSERT_NE(openMenu(s), nullptr);
+    s.g().tapId("menu_launchLeaderboards");
+    EXPECT_EQ(s.overlay(), "");
+    EXPECT_EQ(s.net->calls, std::vector<std::string>{"submit 11"});
+}
+
+TEST(Menu, DragsFollowTheFingerAndCloseOnlyPastTheThreshold) {
+    Screens s;
+    slots::Menu* m = openMenu(s);
+    ASSERT_NE(m, nullptr);
+    engine::Runtime& rt = s.g().rt;
+    // 60 to the right: springs back in 225 ms.
+    rt.drag(500, 600, 560, 600, 200);
+    EXPECT_EQ(s.overlay(), slots::screens::kMenu);
+    rt.advance(240);
+    EXPECT_DOUBLE_EQ(m->panelX(), slots::Menu::kOpenX);
+    // To the left, however far: never past the open place.
+    rt.touch(engine::TouchPhase::Began, 600, 600);
+    for (int x = 590; x >= 100; x -= 10) {
+        rt.touch(engine::TouchPhase::Moved, x, 600);
+        ASSERT_GE(m->panelX(), slots::Menu::kOpenX) << x;
+    }
+    rt.touch(engine::TouchPhase::Ended, 100, 600);
+    rt.advance(240);
+    EXPECT_DOUBLE_EQ(m->panelX(), slots::Menu::kOpenX);
+    // 73 exactly still springs back; 80 closes in 200 ms.
+    rt.drag(400, 600, 473, 600, 200);
+    rt.advance(240);
+    EXPECT_EQ(s.overlay(), slots::screens::kMenu);
+    EXPECT_DOUBLE_EQ(m->panelX(), slots::Menu::kOpenX);
+    rt.drag(400, 600, 480, 600, 200);
+    EXPECT_EQ(s.overlay(), slots::screens::kMenu);
+    rt.advance(210);
+    EXPECT_EQ(s.overlay(), "");
+}
+
+TEST(Menu, ATapBesideThePanelClosesItAndTheTextsRestore) {
+    Screens s;
+    ASSERT_NE(openMenu(s), nullptr);
+    s.g().rt.tap(100, 600);
+    EXPECT_EQ(s.overlay(), slots::screens::kMenu);  // sliding out
+    s.g().rt.advance(210);
+    EXPECT_EQ(s.overlay(), "");
+    for (const char* id : {"menuVersion", "menuDeviceId"}) {
+        ASSERT_NE(openMenu(s), nullptr);
+        s.g().tapId(id);
+        EXPECT_EQ(s.overlay(), "") << id;
+    }
+    EXPECT_EQ(s.net->calls, (std::vector<std::string>{"restore", "restore"}));
+}
+
+TEST(Menu, AnEmptyNameShowsNoNameAndTheStoredAvatar) {
+    Screens s({.store = R"({"username": "", "avatar": "12"})"});
+    ASSERT_NE(openMenu(s), nullptr);
+    EXPECT_EQ(s.g().text("menuName"), "No Name");
+    auto* avatar = dynamic_cast<engine::Image*>(s.g().find("menuAvatar"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->path, "images/myprofile/avatars/12.png");
+    EXPECT_LE(avatar->width() * avatar->xScale, slots::Menu::kHeaderHeight - 10);
+}
+
+// ---- Settings ----
+
+void openSettings(Screens& s) {
+    ASSERT_NE(openMenu(s), nullptr);
+    s.g().tapId("menu_showSettings");
+    s.g().rt.advance(100);
+    ASSERT_EQ(s.overlay(), slots::screens::kSettings);
+}
+
+engine::Switch* switchFor(Screens& s, const std::string& name) {
+    return dynamic_cast<engine::Switch*>(s.g().find(name));
+}
+
+TEST(Settings, AnEmptyListAndARowWithoutASwitch) {
+    Screens empty;
+    empty.g().editMachine([](slots::Json& d) { d["settings"] = slots::Json::array(); });
+    openSettings(empty);
+    EXPECT_EQ(empty.g().find("settingsRow1"), nullptr);
+    empty.g().tapId("settingsClose");
+    EXPECT_EQ(empty.overlay(), "");
+
+    Screens plain;
+    plain.g().editMachine([](slots::Json& d) {
+        d["settings"] =
+            slots::Json::parse(R"([{"name": "about", "title": "Made with care", "boolean": false}])");
+    });
+    openSettings(plain);
+    EXPECT_EQ(plain.g().text("settingsTitle1"), "Made with care");
+    EXPECT_EQ(switchFor(plain, "about"), nullptr);
+}
+
+TEST(Settings, SoundsOffMutesSavesAndShowsTheMuteFace) {
+    Screens s;
+    openSettings(s);
+    engine::Group& buttons = *s.g().core->groups.buttonGroup;
+    ASSERT_GT(stackIndex(buttons, "soundButton"), stackIndex(buttons, "soundButtonMute"));
+    engine::Switch* sounds = switchFor(s, "sounds");
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_TRUE(sounds->isOn());
+    s.g().tapId("sounds");
+    EXPECT_FALSE(sounds->isOn());
+    EXPECT_EQ(sounds->face().frame(), 2);
+    EXPECT_EQ(s.g().audio->masterVolume(), 0);
+    EXPECT_EQ(s.saved()["soundeffects"], false);
+    EXPECT_LT(stackIndex(buttons, "soundButton"), stackIndex(buttons, "soundButtonMute"));  // mute face shows
+    s.g().tapId("sounds");
+    EXPECT_EQ(s.g().audio->masterVolume(), 1);
+    EXPECT_EQ(s.saved()["soundeffects"], true);
+    EXPECT_GT(stackIndex(buttons, "soundButton"), stackIndex(buttons, "soundButtonMute"));
+}
+
+TEST(Settings, NotificationsOffIsSavedAndShownOnReopening) {
+    Screens s;  // the record has no "notifications": the switch shows on
+    openSettings(s);
+    ASSERT_NE(switchFor(s, "notifications"), nullptr);
+    EXPECT_TRUE(switchFor(s, "notifications")->isOn());
+    s.g().tapId("notifications");
+    EXPECT_EQ(s.saved()["notifications"], false);
+    s.g().tapId("settingsClose");
+    openSettings(s);
+    EXPECT_FALSE(switchFor(s, "notifications")->isOn());
+    EXPECT_TRUE(switchFor(s, "sounds")->isOn());
+}
+
+TEST(Settings, AnUnknownSwitchChangesNothingButReappliesTheMuteAndSaves) {
+    Screens s({.store = R"({"username": "Lucky Star", "soundeffects": false})"});
+    s.g().editMachine([](slots::Json& d) {
+        d["settings"] = slots::Json::parse(R"([{"name": "vibrate", "title": "Vibrate", "boolean": true}])");
+    });
+    openSettings(s);
+    s.g().audio->setMasterVolume(1);  // someone turned the sound up behind the store's back
+    ASSERT_TRUE(s.g().rt.files().writeDocumentAtomic("gamestore.json", "{}"));
+    s.g().tapId("vibrate");
+    EXPECT_EQ(s.g().audio->masterVolume(), 0);
+    const slots::Json saved = s.saved();
+    EXPECT_EQ(saved["soundeffects"], false);
+    EXPECT_EQ(saved["username"], "Lucky Star");
+    EXPECT_FALSE(saved.contains("vibrate"));
+}
+
+// ---- The profile ----
+
+slots::MyProfile* openProfile(Screens& s) {
+    s.g().tapId("userAvatar");
+    s.g().rt.advance(100);
+    return s.screen<slots::MyProfile>();
+}
+
+std::vector<int> avatarsShown(Screens& s) {
+    std::vector<int> out;
+    for (int n = 1; n <= 106; ++n)
+        if (auto* o = s.g().find("avatar" + std::to_string(n)); o && o->visibleOnCanvas()) out.push_back(n);
+    return out;
+}
+
+TEST(Profile, PagesOneAndNineAndTheirArrows) {
+    Screens s;
+    slots::MyProfile* p = openProfile(s);
+    ASSERT_NE(p, nullptr);
+    std::vector<int> first(12);
+    for (int i = 0; i < 12; ++i) first[i] = i + 1;
+    EXPECT_EQ(avatarsShown(s), first);
+    EXPECT_EQ(s.g().find("avatarsBack"), nullptr);
+    ASSERT_NE(s.g().find("avatarsNext"), nullptr);
+    for (int page = 2; page <= 9; ++page) s.g().tapId("avatarsNext");
+    EXPECT_EQ(p->page(), 9);
+    std::vector<int> last;
+    for (int n = 97; n <= 106; ++n) last.push_back(n);
+    EXPECT_EQ(avatarsShown(s), last);
+    EXPECT_EQ(s.g().find("avatarsNext"), nullptr);
+    ASSERT_NE(s.g().find("avatarsBack"), nullptr);
+    s.g().tapId("avatarsBack");
+    EXPECT_EQ(p->page(), 8);
+    // Every avatar fills its 150-unit cell, never blurred past its own size.
+    auto* pic = dynamic_cast<engine::Image*>(s.g().find("avatar90"));
+    ASSERT_NE(pic, nullptr);
+    EXPECT_DOUBLE_EQ(pic->width() * pic->xScale, 150);
+}
+
+TEST(Profile, TheSixteenthByteIsCutNeverHalfACharacter) {
+    struct Case {
+        std::string typed, kept;
+    };
+    for (const Case& c : {Case{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO"}, Case{"ééééééééé", "ééééééé"},
+                          Case{"Zoë the 🦊 fox", "Zoë the 🦊 f"}}) {
+        Screens s({.store = R"({"username": ""})"});
+        ASSERT_NE(openProfile(s), nullptr);
+        s.g().tapId("nameField");
+        // Typed a character at a time, as a keyboard does.
+        for (size_t i = 0; i < c.typed.size();) {
+            size_t n = 1;
+            while (i + n < c.typed.size() && (static_cast<unsigned char>(c.typed[i + n]) & 0xC0) == 0x80) ++n;
+            ASSERT_TRUE(s.g().rt.typeText(c.typed.substr(i, n)));
+            i += n;
+        }
+        EXPECT_EQ(s.screen<slots::MyProfile>()->nameField()->text(), c.kept) << c.typed;
+        s.g().tapId("profileClose");
+        EXPECT_EQ(s.g().app.storeTable.username(), c.kept);
+        EXPECT_LE(c.kept.size(), 15u);
+    }
+}
+
+TEST(Profile, Avatar12IsStoredAndShownInTheTopBar) {
+    Screens s;
+    ASSERT_NE(openProfile(s), nullptr);
+    s.g().tapId("avatar12");
+    auto* thumb = dynamic_cast<engine::Image*>(s.g().find("avatarThumbnail"));
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->path, "images/myprofile/avatars/12.png");
+    EXPECT_EQ(s.g().app.storeTable.avatar(), "0");  // nothing stored before the close
+    s.g().tapId("profileClose");
+    EXPECT_EQ(s.overlay(), "");
+    EXPECT_EQ(s.g().app.storeTable.avatar(), "12");
+    EXPECT_EQ(s.saved()["avatar"], "12");
+    auto* top = dynamic_cast<engine::Image*>(s.g().find("userAvatar"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->path, "images/myprofile/avatars/12.png");
+}
+
+TEST(Profile, ClosingUntouchedSavesTheSameAndAnEmptiedNameIsNoName) {
+    Screens s({.store = R"({"username": "Lucky Star", "avatar": "0"})"});
+    ASSERT_NE(openProfile(s), nullptr);
+    ASSERT_TRUE(s.g().rt.files().writeDocumentAtomic("gamestore.json", "{}"));
+    s.g().tapId("profileClose");
+    EXPECT_EQ(s.saved()["username"], "Lucky Star");
+    EXPECT_EQ(s.saved()["avatar"], "0");  // the default the grid does not offer stays
+
+    ASSERT_NE(openProfile(s), nullptr);
+    s.g().tapId("nameField");
+    for (int i = 0; i < 20; ++i) s.g().rt.key("backspace");
+    s.g().tapId("profileClose");
+    EXPECT_EQ(s.g().app.storeTable.username(), "");
+    EXPECT_EQ(s.g().text("userName"), "");
+    ASSERT_NE(openMenu(s), nullptr);
+    EXPECT_EQ(s.g().text("menuName"), "No Name");
+    EXPECT_FALSE(s.g().rt.textInputActive());  // the keyboard went with the profile
+}
+
+// ---- Splash and welcome ----
+
+TEST(Splash, ASecondLaunchShowsItForThreeSecondsAndNoWelcome) {
+    Screens s({.startMs = 0});
+    engine::Runtime& rt = s.g().rt;
+    EXPECT_EQ(s.overlay(), slots::screens::kSplash);
+    // Taps beside the support button do nothing, and do not shorten it.
+    for (double y : {100.0, 640.0, 1150.0}) rt.tap(360, y);
+    rt.tap(590, 1150);  // where the spin button lies under it
+    EXPECT_EQ(s.g().app.storeTable.get(slots::store::spins), 0);
+    rt.advance(2980);
+    EXPECT_EQ(s.overlay(), slots::screens::kSplash);
+    rt.advance(40);
+    EXPECT_EQ(s.overlay(), "");
+    rt.advance(2000);
+    EXPECT_EQ(s.overlay(), "");
+    EXPECT_TRUE(s.net->calls.empty());
+}
+
+TEST(Splash, AGiftDueAtLaunchWaitsForItAndIsNotLost) {
+    // Notifications off, the gift due an hour ago: it opens once the splash has gone.
+    Screens s({.store = R"({"username": "Lucky Star", "notifications": false, "bonusTimer": 1767222000})",
+               .startMs = 0});
+    s.g().rt.advance(2900);
+    EXPECT_EQ(s.overlay(), slots::screens::kSplash);
+    s.g().rt.advance(1200);
+    EXPECT_EQ(s.overlay(), slots::screens::kGiftPopup);
+    // The next gift is three hours from when this one opened, after the splash.
+    EXPECT_NEAR(s.g().app.storeTable.get(slots::store::bonusTimer), 1767225600 + 3.5 + 10800, 1);
+}
+
+TEST(Splash, TheSupportPageOpensFromItAndStaysAfterIt) {
+    // The real client, pointed at a server that is not there: the page still opens (and would say so).
+    Game g(
+        [](Game& game) {
+            slots::registerPlayerScreens(game.rt.scenes(), game.app);
+            game.app.settings.gameServerUrl = "http://127.0.0.1:9";
+            ASSERT_TRUE(game.rt.files().writeDocumentAtomic("gamestore.json", "{}"));
+        },
+        {}, 500);
+    g.tapId("supportButton");
+    EXPECT_TRUE(g.rt.webView().isOpen());
+    g.rt.advance(3000);
+    EXPECT_EQ(g.rt.scenes().overlayName(), "");
+    EXPECT_TRUE(g.rt.webView().isOpen());
+}
+
+TEST(Welcome, AFirstRunIsWelcomedUntilThePictureIsTappedAndPaidOnce) {
+    Screens s({.firstRun = true});
+    engine::Runtime& rt = s.g().rt;
+    rt.advance(600);
+    EXPECT_EQ(s.overlay(), slots::screens::kWelcome);
+    const double before = s.g().credits();
+    EXPECT_EQ(before, 1000);
+    rt.tap(20, 640);  // beside the picture
+    rt.tap(360, 1250);
+    rt.advance(10000);
+    EXPECT_EQ(s.overlay(), slots::screens::kWelcome);
+    s.g().tapId("welcomePicture");
+    s.g().tapId("welcomePicture");  // a second tap while it fades pays nothing more
+    rt.advance(30000);
+    EXPECT_EQ(s.g().credits(), before + 1000);
+    EXPECT_EQ(s.saved()["credits"], before + 1000);
+}
+
+// ---- The pay table and the payline screen ----
+
+// The pay lines the table shows for an icon, as "label|amount", in order.
+std::vector<std::string> payLinesOf(Screens& s, int icon) {
+    auto* table = s.screen<slots::PayInfo>();
+    std::vector<std::string> out;
+    if (!table || !table->content()) return out;
+    engine::Group& g = *table->content();
+    bool in = false;
+    std::string label;
+    for (size_t i = 0; i < g.numChildren(); ++i) {
+        const engine::DisplayObject& o = g.child(i);
+        if (o.kind() == engine::DisplayKind::Image) in = o.id == "payIcon" + std::to_string(icon);
+        if (!in || o.kind() != engine::DisplayKind::Text) continue;
+        const auto& t = static_cast<const engine::Text&>(o);
+        if (t.id == "payLabel") label = t.text();
+        if (t.id == "payAmount") out.push_back(label + "|" + t.text());
+    }
+    return out;
+}
+
+MachineSetup withPays() {
+    return {"scenario", [](const scenario::fs::path& dir) {
+                scenario::editJson(dir / "winningcombos.json", [](slots::Json& w) {
+                    w["winAmounts"][0] = slots::Json::parse("[0, 0, 10, 50, 200]");
+                });
+                scenario::editJson(dir / "reeldata.json", [](slots::Json& r) {
+                    for (auto& icon : r["reelIcons"])
+                        if (icon["special"].is_object() && icon["special"].value("scatter", false))
+                            icon["special"]["text"] =
+                                "SCATTER_ICONS_NEEDED stars give SCATTER_FREE_SPINS free spins";
+                });
+                scenario::editJson(dir / "machinedata.json", [](slots::Json& m) {
+                    m["reels"]["scatterIconsNeeded"] = 3;
+                    m["reels"]["freeSpinsFromScatters"] = 10;
+                });
+            }};
+}
+
+TEST(PayTable, LinesFromTheHighestCountAtTheBetAndTheRulesFilledIn) {
+    Screens s({.machine = withPays()});
+    s.g().tapId("paylineButton");
+    ASSERT_EQ(s.overlay(), slots::screens::kPayInfo);
+    EXPECT_EQ(payLinesOf(s, 1),
+              (std::vector<std::string>{"x5 -        |1000", "x4 -        |250", "x3 -        |50"}));
+    EXPECT_EQ(s.g().text("payRules4"), "3 stars give 10 free spins");
+    // Plain icons in three columns; the special ones stacked above them.
+    auto* first = s.g().find("payIcon1");
+    auto* fourth = s.g().find("payIcon7");
+    auto* special = s.g().find("payIcon3");
+    ASSERT_TRUE(first && fourth && special);
+    EXPECT_DOUBLE_EQ(fourth->x, first->x);
+    EXPECT_DOUBLE_EQ(fourth->y - first->y, 2 * 110);
+    EXPECT_LT(special->y, first->y);
+}
+
+TEST(PayTable, TheBannerHidesWhileEitherScreenIsUpAndTheArrowsLeadBetweenThem) {
+    Screens s({.machine = {"tarkel"}});
+    std::vector<std::string> banner;
+    auto listening =
+        s.g().rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&banner](const auto& e) {
+            if (e.adType == "banner") banner.push_back(e.intent);
+        });
+    banner.clear();
+    s.g().tapId("paylineButton");
+    s.g().tapId("payNext");
+    EXPECT_EQ(s.overlay(), slots::screens::kPaylines);
+    s.g().tapId("payBack");
+    EXPECT_EQ(s.overlay(), slots::screens::kPayInfo);
+    s.g().tapId("payNext");
+    EXPECT_EQ(banner, (std::vector<std::string>{"hide", "hide", "hide", "hide"}));
+    s.g().tapId("payClose");
+    EXPECT_EQ(s.overlay(), "");
+    EXPECT_EQ(banner.back(), "show");
+}
+
+MachineSetup paylines(int count, int reels) {
+    return {"scenario", [count, reels](const scenario::fs::path& dir) {
+                scenario::editJson(dir / "winningcombos.json", [count, reels](slots::Json& w) {
+                    w["paylines"] = slots::Json::array();
+                    w["paylineColors"] = slots::Json::array();
+                    for (int n = 0; n < count; ++n) {
+                        slots::Json line = slots::Json::array();
+                        for (int r = 1; r <= reels; ++r) line.push_back(((n + r) % 3) * reels + r);
+                        w["paylines"].push_back(line);
+                        w["paylineColors"].push_back(n % 2 ? "red" : "gold");
+                    }
+                });
+                if (reels != 5)
+                    scenario::editJson(dir / "reeldata.json", [reels](slots::Json& r) {
+                        r["reelData"].erase(r["reelData"].begin() + reels, r["reelData"].end());
+                    });
+            }};
+}
+
+TEST(Paylines, DiagramsOfTwoLinesInRowsOfThreeAndCellsFromTheReels) {
+    struct Case {
+        int lines, reels;
+        int diagrams;
+        double cell;
+    };
+    for (const Case& c : {Case{25, 5, 13, 28}, Case{20, 5, 10, 28}, Case{7, 3, 4, 46}}) {
+        Screens s({.machine = paylines(c.lines, c.reels)});
+        s.g().rt.scenes().showOverlay(slots::screens::kPaylines, {.isModal = true});
+        s.g().rt.settle();
+        auto* p = s.screen<slots::Paylines>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->diagrams(), c.diagrams) << c.lines;
+        EXPECT_EQ(p->cellSize(), c.cell) << c.reels;
+        EXPECT_NE(s.g().find("payline" + std::to_string(c.lines)), nullptr);
+        EXPECT_EQ(s.g().find("payline" + std::to_string(c.lines + 1)), nullptr);
+        // The last diagram: its row and column, and the lines it holds.
+        auto* last = dynamic_cast<engine::Group*>(s.g().find("paylineDiagram" + std::to_string(c.diagrams)));
+        auto* firstDiagram = dynamic_cast<engine::Group*>(s.g().find("paylineDiagram1"));
+        ASSERT_TRUE(last && firstDiagram);
+        const engine::Bounds a = firstDiagram->child(0).contentBounds(), b = last->child(0).contentBounds();
+        const int index = c.diagrams - 1;
+        EXPECT_NEAR(b.xMin - a.xMin, (index % 3) * (140 + 48), 1e-6);
+        EXPECT_NEAR(b.yMin - a.yMin, (index / 3) * (c.cell * 3 + 50), 1e-6);
+        EXPECT_EQ(last->findById("payline" + std::to_string(c.lines - 1)) != nullptr, c.lines % 2 == 0);
+        // Cells are S x S, one unit apart.
+        EXPECT_DOUBLE_EQ(a.width(), c.cell);
+        EXPECT_DOUBLE_EQ(firstDiagram->child(1).contentBounds().xMin - a.xMin, c.cell + 1);
+    }
+}
+
+TEST(Paylines, TheNumberSitsAtTheFirstCellInTheLinesColour) {
+    Screens s({.machine = paylines(2, 5)});
+    s.g().rt.scenes().showOverlay(slots::screens::kPaylines, {.isModal = true});
+    s.g().rt.settle();
+    auto* number = dynamic_cast<engine::Text*>(s.g().find("paylineNumber1"));
+    auto* line = dynamic_cast<engine::Line*>(s.g().find("payline1"));
+    ASSERT_TRUE(number && line);
+    EXPECT_EQ(number->text(), "1");
+    EXPECT_EQ(number->size(), 19);
+    EXPECT_EQ(line->strokeWidth, 4);
+    EXPECT_EQ(line->points.size(), 5u);
+    const auto gold = slots::newColor("gold");
+    EXPECT_NEAR(line->strokeColor.r, (*gold)[0], 1e-6);
+    const engine::Point start = line->contentTransform().apply({0, 0});
+    EXPECT_NEAR(number->contentBounds().xMax, start.x - 28.0 / 2 + 2, 1e-6);
+}
+
+}  // namespace
