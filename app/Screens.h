@@ -18,6 +18,7 @@ inline constexpr const char* kPayInfo = "scenes.payinfo";
 inline constexpr const char* kMenu = "scenes.menu";
 inline constexpr const char* kMyProfile = "scenes.myprofile";
 inline constexpr const char* kAdPopup = "scenes.adPopup";
+inline constexpr const char* kAdPromote = "scenes.adPromote";
 inline constexpr const char* kDebugger = "utilities.debugger";
 
 // A minigame's module: "minigames.<name>.<name>".

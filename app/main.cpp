@@ -14,6 +14,7 @@
 #include "app/Startup.h"
 #include "engine/shell/Shell.h"
 #include "machine/CoreScene.h"
+#include "scenes/AdPopups.h"
 #include "scenes/Popups.h"
 #include "utilities/DebugScreenshot.h"
 
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
     rt.scenes().registerScene(slots::screens::kCore,
                               [&app] { return std::make_unique<slots::CoreScene>(app); });
     slots::registerPopups(rt.scenes(), app);
+    slots::registerAdPopups(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

@@ -356,7 +356,8 @@ bool AdMediation::adEvent(const engine::AdEvent& e) {
     if (!reported.empty()) segmentation["phase"] = reported;
     if (!provider.empty()) {
         log("-- " + provider + " AD LISTENER");
-        app_.log.print({eventJson(e)});
+        const std::optional<Json> dumped = eventJson(e);
+        app_.log.print({dumped});
         log("-- END " + provider + " AD LISTENER");
         if (e.isError || reported == "error") {
             if (!e.response.empty() && !type.empty())

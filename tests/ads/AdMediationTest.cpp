@@ -241,7 +241,7 @@ TEST_F(AdsFixture, RequestsItDoesNotHandleDoNothing) {
 // In the desktop simulator only AdMob's interstitial shows: no banner, no video, and an interstitial
 // walk that passes AdMob ends at the next provider.
 TEST_F(AdsFixture, TheSimulatorShowsNoBannerNoVideoAndOnlyAdMobsInterstitial) {
-    rt.device().setPlatform("iPhone OS");
+    ASSERT_TRUE(rt.device().setPlatform("ios"));
     rt.device().setSimulator(true);
     start();
     EXPECT_EQ(callsOf("init").front(), "admob: init pub1~app");  // the Android ids, and started
