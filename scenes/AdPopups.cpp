@@ -114,7 +114,9 @@ std::optional<std::string> configText(const PlayerStore& s, const std::string& k
 }  // namespace
 
 void AdPromotePopup::create(const SceneParams&) {
-    if (!*package_) *package_ = configText(app_.storeTable, "packageID").value_or("");
+    // Read once per run, as the game always has; a read that found none is not kept, so a
+    // configuration that arrives later still has its offer.
+    if (!*package_ || (*package_)->empty()) *package_ = configText(app_.storeTable, "packageID").value_or("");
     packageID_ = **package_;
     Group& g = view();
     if (packageID_.empty()) {
