@@ -126,7 +126,8 @@ void AdPromotePopup::create(const SceneParams&) {
     }
     app_.designEvent("House Ad:Popup:Package:" + packageID_);
     swallowingDim(g, 0.4);
-    const auto image = configText(app_.storeTable, "image"), filename = configText(app_.storeTable, "filename");
+    const auto image = configText(app_.storeTable, "image"),
+               filename = configText(app_.storeTable, "filename");
     if (image && filename)
         imageForm(*image, *filename);
     else
@@ -186,7 +187,8 @@ void AdPromotePopup::textForm(const std::string& message) {
     Text& text = newText(g, message, cx, cy - 70, app_.fonts[0], 35, w - 80, TextAlign::Center);
     text.id = "adPromoteMessage";
     app_.designEvent("House Ad:Popup:Text:" + message);
-    auto button = [&](const std::string& label, double x, const char* id, float r, float gr, float b) -> RoundedRect& {
+    auto button = [&](const std::string& label, double x, const char* id, float r, float gr,
+                      float b) -> RoundedRect& {
         const double bw = 260, bh = 84, y = cy + h / 2 - 80;
         Text& t = newText(g, label, x, y, app_.fonts[0], 34, 0, TextAlign::Center);
         RoundedRect& body = newRoundedRect(g, x, y, t.width() > bw ? t.width() * 1.1 : bw, bh, bh / 2);

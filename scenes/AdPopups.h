@@ -37,8 +37,8 @@ class AdPopup final : public engine::Scene {
 };
 
 // "scenes.adPromote": the house ad for the package the server's configuration names (read once, the
-// first time the popup opens in a run with one named). With the configuration's picture in the documents folder it
-// shows that picture (a tap accepts, the X declines); otherwise a panel with the question and two
+// first time the popup opens in a run with one named). With the configuration's picture in the documents
+// folder it shows that picture (a tap accepts, the X declines); otherwise a panel with the question and two
 // buttons. Accepting opens the store page and pays the house-ad reward a second later; declining
 // closes the offer for good.
 class AdPromotePopup final : public engine::Scene {

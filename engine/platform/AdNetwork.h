@@ -34,8 +34,8 @@ class AdScreen;
 class AdNetwork {
   public:
     virtual ~AdNetwork() = default;
-    virtual std::string name() const = 0;       // "admob", "applovin", "chartboost", "vungle"
-    virtual void update(double nowMs) = 0;      // delivers the events that are due
+    virtual std::string name() const = 0;         // "admob", "applovin", "chartboost", "vungle"
+    virtual void update(double nowMs) = 0;        // delivers the events that are due
     virtual void attach(AdScreen& /*screen*/) {}  // where a form that draws puts its adverts
 };
 
@@ -46,7 +46,7 @@ class AdMob : public AdNetwork {
     virtual void load(const std::string& adType, const std::string& adUnitId) = 0;
     virtual bool isLoaded(const std::string& adType) const = 0;
     virtual void show(const std::string& adType, const std::string& yAlign = "bottom") = 0;  // banner's edge
-    virtual void hide() = 0;  // the banner
+    virtual void hide() = 0;                                                                 // the banner
 };
 
 // AppLovin's plug-in: one interstitial slot, so isLoaded takes no type.

@@ -14,10 +14,10 @@ class AdScreen {
   public:
     struct FullScreen {
         uint64_t id = 0;
-        std::string network;       // "AdMob", ...
-        std::string kind;          // "interstitial", "video"
+        std::string network;  // "AdMob", ...
+        std::string kind;     // "interstitial", "video"
         double shownAtMs = 0;
-        double countdownMs = 0;    // a video's length: no close button before it has played; 0 = none
+        double countdownMs = 0;  // a video's length: no close button before it has played; 0 = none
         std::function<void(bool watchedToEnd)> onClose;
         std::function<void()> onClick;
     };

@@ -36,7 +36,7 @@ class AdStandIn {
     void setLoadDelay(double ms) { loadDelayMs_ = ms; }  // every later load settles this much later
     void makeReady(const std::string& adType);           // cached at once, without an event
     void makeUnready(const std::string& adType);
-    void send(AdEvent e, double afterMs = 0);  // an event as this network sends it
+    void send(AdEvent e, double afterMs = 0);   // an event as this network sends it
     void closeShown(bool watchedToEnd = true);  // the player closes the full-screen advert
     void clickShown();                          // the player taps the advert on screen
 

@@ -40,8 +40,8 @@ namespace engine {
 // The backends a runtime runs on. Whatever is left empty gets its quiet form: no sound, a network
 // that answers every request with a transport error, a scripted web view, a scratch documents folder,
 // the recording forms of the platform services (logging to `log`) and the scripted stand-ins of the
-// four ad networks the game uses (kGameAdNetworks). Services that keep time are made by a factory, which the runtime
-// calls with its own clocks.
+// four ad networks the game uses (kGameAdNetworks). Services that keep time are made by a factory, which the
+// runtime calls with its own clocks.
 struct Backends {
     template <class Service>
     using Make = std::function<std::unique_ptr<Service>(const PlatformTime&)>;

@@ -9,8 +9,8 @@ namespace slots {
 class AdClass {
   public:
     virtual ~AdClass() = default;
-    virtual void init() = 0;                   // draws the revenue account and starts the networks
-    virtual std::string getOS() const = 0;     // "ios" or "android"
+    virtual void init() = 0;                // draws the revenue account and starts the networks
+    virtual std::string getOS() const = 0;  // "ios" or "android"
 };
 
 // `promote`: the house-ad promotion of the maker's other apps.

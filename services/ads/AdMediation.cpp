@@ -100,7 +100,8 @@ engine::GenericAds* AdMediation::vungle() const {
     return started_.count("vungle") ? app_.rt.adNetworkAs<engine::GenericAds>("vungle") : nullptr;
 }
 
-std::optional<std::string> AdMediation::selectAccount(const Json& accounts, const std::string& platform, int d) {
+std::optional<std::string> AdMediation::selectAccount(const Json& accounts, const std::string& platform,
+                                                      int d) {
     if (!accounts.is_object()) return std::nullopt;
     double sum = 0;
     std::optional<std::string> last;
@@ -141,7 +142,8 @@ void AdMediation::init() {
     for (auto net = block.begin(); net != block.end(); ++net) {
         if (!net.value().is_object()) continue;
         for (auto field = net.value().begin(); field != net.value().end(); ++field)
-            if (field.value().is_string()) settings_[net.key()][field.key()] = field.value().get<std::string>();
+            if (field.value().is_string())
+                settings_[net.key()][field.key()] = field.value().get<std::string>();
     }
     startNetworks();
 }
@@ -222,7 +224,8 @@ void AdMediation::bannerCacheCheck() {
     }
     bannerDelayMs_ += 500;
     log("Ads - banner not cached trying again in " + numberText(bannerDelayMs_ / 1000) + " seconds");
-    bannerRetry_ = app_.rt.after(scope_, bannerDelayMs_, [this](const engine::TimerEvent&) { bannerCacheCheck(); });
+    bannerRetry_ =
+        app_.rt.after(scope_, bannerDelayMs_, [this](const engine::TimerEvent&) { bannerCacheCheck(); });
 }
 
 void AdMediation::hideBanner() {
@@ -266,8 +269,8 @@ void AdMediation::tryNext(const std::string& kind, const std::optional<std::stri
 
 void AdMediation::showStep(const std::string& kind, const std::string& provider) {
     const bool known = (kind == "banner" && provider == "admob") ||
-                       (kind == "interstitial" && (provider == "admob" || provider == "applovin" ||
-                                                   provider == "chartboost")) ||
+                       (kind == "interstitial" &&
+                        (provider == "admob" || provider == "applovin" || provider == "chartboost")) ||
                        (kind == "video" && (provider == "vungle" || provider == "applovin" ||
                                             provider == "admob" || provider == "chartboost"));
     if (!known) return;  // a provider with no show step for the kind: nothing is shown
@@ -288,7 +291,8 @@ void AdMediation::showStep(const std::string& kind, const std::string& provider)
         const std::string adType = kind == "video" ? "rewardedVideo" : "interstitial";
         if (engine::AdMob* net = admob(); net && net->isLoaded(adType)) net->show(adType), shown = true;
     } else if (provider == "applovin") {
-        if (engine::AppLovin* net = applovin(); net && net->isLoaded()) net->show("interstitial"), shown = true;
+        if (engine::AppLovin* net = applovin(); net && net->isLoaded())
+            net->show("interstitial"), shown = true;
     } else if (provider == "chartboost") {
         if (engine::Chartboost* net = chartboost(); net && net->isLoaded("interstitial"))
             net->show("interstitial"), shown = true;
@@ -305,7 +309,8 @@ void AdMediation::showStep(const std::string& kind, const std::string& provider)
 }
 
 void AdMediation::schedulePreload(const std::string& provider, const std::string& kind) {
-    app_.rt.after(scope_, 1500, [this, provider, kind](const engine::TimerEvent&) { preload(provider, kind); });
+    app_.rt.after(scope_, 1500,
+                  [this, provider, kind](const engine::TimerEvent&) { preload(provider, kind); });
 }
 
 void AdMediation::preload(const std::string& provider, const std::string& kind) {
@@ -313,8 +318,9 @@ void AdMediation::preload(const std::string& provider, const std::string& kind) 
     if (provider == "admob") {
         engine::AdMob* net = admob();
         if (!net) return;
-        for (const auto& [adType, field] : {std::pair{"rewardedVideo", "video"}, std::pair{"interstitial", "interstitial"},
-                                            std::pair{"banner", "banner"}}) {
+        for (const auto& [adType, field] :
+             {std::pair{"rewardedVideo", "video"}, std::pair{"interstitial", "interstitial"},
+              std::pair{"banner", "banner"}}) {
             if (!kind.empty() && kind != adType) continue;
             if (net->isLoaded(adType)) continue;
             if (auto unit = setting("admob", field)) net->load(adType, *unit);
@@ -322,7 +328,8 @@ void AdMediation::preload(const std::string& provider, const std::string& kind) 
     } else if (provider == "applovin") {
         if (engine::AppLovin* net = applovin(); net && !net->isLoaded()) net->load("interstitial");
     } else if (provider == "chartboost") {
-        if (engine::Chartboost* net = chartboost(); net && !net->isLoaded("interstitial")) net->load("interstitial");
+        if (engine::Chartboost* net = chartboost(); net && !net->isLoaded("interstitial"))
+            net->load("interstitial");
     }
     // Vungle keeps its own cache.
 }

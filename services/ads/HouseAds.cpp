@@ -39,7 +39,8 @@ void HouseAds::openStore(const std::string& packageID) {
 }
 
 void HouseAds::scheduleReward(const std::string& packageID) {
-    app_.rt.after(scope_, kRewardAfterMs, [this, packageID](const engine::TimerEvent&) { reward(packageID); });
+    app_.rt.after(scope_, kRewardAfterMs,
+                  [this, packageID](const engine::TimerEvent&) { reward(packageID); });
 }
 
 void HouseAds::reward(const std::string& packageID) {

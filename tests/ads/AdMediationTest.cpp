@@ -26,19 +26,20 @@ class AccountDraw : public ::testing::TestWithParam<DrawCase> {};
 TEST_P(AccountDraw, FallsInTheAccountsPercentageRange) {
     const DrawCase& c = GetParam();
     Json accounts = adstest::accounts();
-    if (c.secondaryFirst) accounts = Json{{"secondaryAccount", accounts["secondaryAccount"]},
-                                          {"primaryAccount", accounts["primaryAccount"]}};
+    if (c.secondaryFirst)
+        accounts = Json{{"secondaryAccount", accounts["secondaryAccount"]},
+                        {"primaryAccount", accounts["primaryAccount"]}};
     EXPECT_EQ(AdMediation::selectAccount(accounts, "android", c.d), c.account);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Draws, AccountDraw,
-    ::testing::Values(DrawCase{"First", false, 1, "primaryAccount"}, DrawCase{"LastOfPrimary", false, 75, "primaryAccount"},
-                      DrawCase{"FirstOfSecondary", false, 76, "secondaryAccount"},
-                      DrawCase{"Hundred", false, 100, "secondaryAccount"},
-                      DrawCase{"SecondaryVisitedFirst", true, 25, "secondaryAccount"},
-                      DrawCase{"ThenPrimary", true, 26, "primaryAccount"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Draws, AccountDraw,
+                         ::testing::Values(DrawCase{"First", false, 1, "primaryAccount"},
+                                           DrawCase{"LastOfPrimary", false, 75, "primaryAccount"},
+                                           DrawCase{"FirstOfSecondary", false, 76, "secondaryAccount"},
+                                           DrawCase{"Hundred", false, 100, "secondaryAccount"},
+                                           DrawCase{"SecondaryVisitedFirst", true, 25, "secondaryAccount"},
+                                           DrawCase{"ThenPrimary", true, 26, "primaryAccount"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AccountDraw, SplitsSeventyFiveToTwentyFiveWhateverTheOrderAndSkipsAccountsWithoutThePlatform) {
     Json accounts = adstest::accounts();
@@ -46,7 +47,8 @@ TEST(AccountDraw, SplitsSeventyFiveToTwentyFiveWhateverTheOrderAndSkipsAccountsW
                         {"primaryAccount", accounts["primaryAccount"]}};
     for (const Json* a : std::vector<const Json*>{&accounts, &reversed}) {
         int primary = 0;
-        for (int d = 1; d <= 100; ++d) primary += AdMediation::selectAccount(*a, "android", d) == "primaryAccount";
+        for (int d = 1; d <= 100; ++d)
+            primary += AdMediation::selectAccount(*a, "android", d) == "primaryAccount";
         EXPECT_EQ(primary, 75);
     }
     // Only the accounts with a block for the platform are visited; a draw past their sum takes the last.
@@ -61,8 +63,8 @@ TEST_F(AdsFixture, StartsTheNetworksWhoseSettingsArePresentInOrderUnderTheDrawnA
     start({80});
     EXPECT_EQ(ads->selectedAccount(), "secondaryAccount");
     EXPECT_EQ(logged("Ads - User selected:"), Lines{"Ads - User selected: secondaryAccount"});
-    EXPECT_EQ(callsOf("init"), (Lines{"admob: init pub2~app", "vungle: init vungle vungleapp2", "chartboost: init cb2",
-                                      "applovin: init"}));
+    EXPECT_EQ(callsOf("init"), (Lines{"admob: init pub2~app", "vungle: init vungle vungleapp2",
+                                      "chartboost: init cb2", "applovin: init"}));
     EXPECT_FALSE(dynamic_cast<engine::AppLovinStandIn&>(standIn("applovin")).verboseLogging());
     for (const auto& l : log) EXPECT_EQ(l.find("cb-signature"), std::string::npos) << l;
 }
@@ -75,9 +77,9 @@ TEST_F(AdsFixture, ANetworkWithoutItsSettingsStaysUnstartedAndIsPassedOver) {
     EXPECT_EQ(callsOf("init"), (Lines{"admob: init pub1~app", "applovin: init"}));
     standIn("chartboost").makeReady("interstitial");
     request("video", "show");
-    EXPECT_EQ(logged("Ads - Trying to show"), (Lines{"Ads - Trying to show vungle video", "Ads - Trying to show applovin video",
-                                                     "Ads - Trying to show admob video",
-                                                     "Ads - Trying to show chartboost video"}));
+    EXPECT_EQ(logged("Ads - Trying to show"),
+              (Lines{"Ads - Trying to show vungle video", "Ads - Trying to show applovin video",
+                     "Ads - Trying to show admob video", "Ads - Trying to show chartboost video"}));
     EXPECT_TRUE(callsOf("show").empty());
 }
 
@@ -124,7 +126,8 @@ TEST_F(AdsFixture, ABannerNotYetCachedIsCheckedAgainEverHalfASecondLongerAndShow
     EXPECT_EQ(waits, (Lines{"Ads - banner not cached trying again in 1.5 seconds",
                             "Ads - banner not cached trying again in 2 seconds",
                             "Ads - banner not cached trying again in 2.5 seconds",
-                            "Ads - banner not cached trying again in 3 seconds", "Ads - Banner cached lets show it"}));
+                            "Ads - banner not cached trying again in 3 seconds",
+                            "Ads - Banner cached lets show it"}));
     // Checks at 0, then 1.5 s, 2 s, 2.5 s and 3 s apart (to the frame).
     ASSERT_EQ(at.size(), 5u);
     const double expected[] = {0, 1500, 3500, 6000, 9000};
@@ -186,27 +189,62 @@ INSTANTIATE_TEST_SUITE_P(
     Video, Walk,
     ::testing::Values(
         WalkCase{"NothingReady", kNoEntry, 1, {}, {"vungle", "applovin", "admob", "chartboost"}, {}},
-        WalkCase{"VungleReady", kNoEntry, 1, {{"vungle", "interstitial"}}, {"vungle"},
+        WalkCase{"VungleReady",
+                 kNoEntry,
+                 1,
+                 {{"vungle", "interstitial"}},
+                 {"vungle"},
                  {"vungle: show interstitial still autoRotation"}},
-        WalkCase{"AppLovinReady", kNoEntry, 1, {{"applovin", "interstitial"}, {"admob", "rewardedVideo"}},
-                 {"vungle", "applovin"}, {"applovin: show interstitial"}},
-        WalkCase{"AdMobReady", kNoEntry, 1, {{"admob", "rewardedVideo"}, {"chartboost", "interstitial"}},
-                 {"vungle", "applovin", "admob"}, {"admob: show rewardedVideo"}},
-        WalkCase{"ChartboostReady", kNoEntry, 1, {{"chartboost", "interstitial"}},
-                 {"vungle", "applovin", "admob", "chartboost"}, {"chartboost: show interstitial"}},
+        WalkCase{"AppLovinReady",
+                 kNoEntry,
+                 1,
+                 {{"applovin", "interstitial"}, {"admob", "rewardedVideo"}},
+                 {"vungle", "applovin"},
+                 {"applovin: show interstitial"}},
+        WalkCase{"AdMobReady",
+                 kNoEntry,
+                 1,
+                 {{"admob", "rewardedVideo"}, {"chartboost", "interstitial"}},
+                 {"vungle", "applovin", "admob"},
+                 {"admob: show rewardedVideo"}},
+        WalkCase{"ChartboostReady",
+                 kNoEntry,
+                 1,
+                 {{"chartboost", "interstitial"}},
+                 {"vungle", "applovin", "admob", "chartboost"},
+                 {"chartboost: show interstitial"}},
         // Named by the weights and not ready: then the whole order from its start, AdMob again included.
-        WalkCase{"WeightsNameAdMobNotReady", Json{{"admob", 100}}, 50, {},
-                 {"admob", "vungle", "applovin", "admob", "chartboost"}, {}},
-        WalkCase{"WeightsNameAdMobReady", Json{{"admob", 100}}, 100, {{"admob", "rewardedVideo"}, {"vungle", "interstitial"}},
-                 {"admob"}, {"admob: show rewardedVideo"}},
+        WalkCase{"WeightsNameAdMobNotReady",
+                 Json{{"admob", 100}},
+                 50,
+                 {},
+                 {"admob", "vungle", "applovin", "admob", "chartboost"},
+                 {}},
+        WalkCase{"WeightsNameAdMobReady",
+                 Json{{"admob", 100}},
+                 100,
+                 {{"admob", "rewardedVideo"}, {"vungle", "interstitial"}},
+                 {"admob"},
+                 {"admob: show rewardedVideo"}},
         // Weights that sum below 100: a draw within a weight's range takes it, a draw past the sum nothing.
-        WalkCase{"FirstRange", Json{{"applovin", 30}, {"vungle", 20}}, 30,
-                 {{"applovin", "interstitial"}, {"vungle", "interstitial"}}, {"applovin"}, {"applovin: show interstitial"}},
-        WalkCase{"SecondRange", Json{{"applovin", 30}, {"vungle", 20}}, 50,
-                 {{"applovin", "interstitial"}, {"vungle", "interstitial"}}, {"vungle"},
+        WalkCase{"FirstRange",
+                 Json{{"applovin", 30}, {"vungle", 20}},
+                 30,
+                 {{"applovin", "interstitial"}, {"vungle", "interstitial"}},
+                 {"applovin"},
+                 {"applovin: show interstitial"}},
+        WalkCase{"SecondRange",
+                 Json{{"applovin", 30}, {"vungle", 20}},
+                 50,
+                 {{"applovin", "interstitial"}, {"vungle", "interstitial"}},
+                 {"vungle"},
                  {"vungle: show interstitial still autoRotation"}},
-        WalkCase{"PastTheSum", Json{{"applovin", 30}, {"vungle", 20}}, 51,
-                 {{"applovin", "interstitial"}, {"vungle", "interstitial"}}, {}, {}},
+        WalkCase{"PastTheSum",
+                 Json{{"applovin", 30}, {"vungle", 20}},
+                 51,
+                 {{"applovin", "interstitial"}, {"vungle", "interstitial"}},
+                 {},
+                 {}},
         WalkCase{"AProviderWithNoVideo", Json{{"house", 100}}, 7, {{"vungle", "interstitial"}}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -245,7 +283,7 @@ TEST_F(AdsFixture, TheSimulatorShowsNoBannerNoVideoAndOnlyAdMobsInterstitial) {
     rt.device().setSimulator(true);
     start();
     EXPECT_EQ(callsOf("init").front(), "admob: init pub1~app");  // the Android ids, and started
-    rt.advance(2000);  // everything cached
+    rt.advance(2000);                                            // everything cached
     clear();
     request("banner", "show");
     request("video", "show");
@@ -255,8 +293,8 @@ TEST_F(AdsFixture, TheSimulatorShowsNoBannerNoVideoAndOnlyAdMobsInterstitial) {
     EXPECT_EQ(callsOf("show"), Lines{"admob: show interstitial"});
     clear();
     request("inter", "show");  // used up: the walk reaches AppLovin, which does nothing here
-    EXPECT_EQ(logged("Ads - Trying to show"),
-              (Lines{"Ads - Trying to show admob interstitial", "Ads - Trying to show applovin interstitial"}));
+    EXPECT_EQ(logged("Ads - Trying to show"), (Lines{"Ads - Trying to show admob interstitial",
+                                                     "Ads - Trying to show applovin interstitial"}));
     EXPECT_TRUE(callsOf("show").empty());
 }
 
@@ -269,9 +307,9 @@ TEST_F(AdsFixture, EachNetworkIsPreloadedOneAndAHalfSecondsAfterItsInitAndAfterE
     rt.advance(1400);
     EXPECT_TRUE(callsOf("load").empty());
     rt.advance(200);
-    EXPECT_EQ(callsOf("load"), (Lines{"admob: load rewardedVideo pub1/video", "admob: load interstitial pub1/inter",
-                                      "admob: load banner pub1/banner", "applovin: load interstitial",
-                                      "chartboost: load interstitial"}));
+    EXPECT_EQ(callsOf("load"), (Lines{"admob: load rewardedVideo pub1/video",
+                                      "admob: load interstitial pub1/inter", "admob: load banner pub1/banner",
+                                      "applovin: load interstitial", "chartboost: load interstitial"}));
     rt.advance(100);
     request("inter", "show");
     rt.stepFrame();  // "displayed"
@@ -334,7 +372,9 @@ TEST_P(Events, AreRecordedWithTheirKeyAndSegmentation) {
         return;
     }
     ASSERT_EQ(analytics.size(), 1u);
-    EXPECT_EQ(analytics[0], (Json{{"key", c.key}, {"count", 1}, {"segmentation", c.segmentation}, {"intent", "recordEvent"}}));
+    EXPECT_EQ(
+        analytics[0],
+        (Json{{"key", c.key}, {"count", 1}, {"segmentation", c.segmentation}, {"intent", "recordEvent"}}));
     EXPECT_EQ(logged("-- " + c.segmentation.value("provider", std::string()) + " AD LISTENER").size(), 1u);
 }
 
@@ -342,23 +382,37 @@ INSTANTIATE_TEST_SUITE_P(
     Networks, Events,
     ::testing::Values(
         EventCase{"AdMobClosed", ev("admob", "closed", "interstitial"), "Ads:playbackEnded",
-                  Json{{"adType", "interstitial"}, {"provider", "admob"}, {"typeOverall", "admob:interstitial"},
+                  Json{{"adType", "interstitial"},
+                       {"provider", "admob"},
+                       {"typeOverall", "admob:interstitial"},
                        {"phase", "playbackEnded"}}},
         EventCase{"VungleAdStartWithoutPhase", ev("vungle", "", "adStart"), "Ads:playbackBegan",
-                  Json{{"adType", "interstitial"}, {"provider", "vungle"}, {"typeOverall", "vungle:interstitial"},
+                  Json{{"adType", "interstitial"},
+                       {"provider", "vungle"},
+                       {"typeOverall", "vungle:interstitial"},
                        {"phase", "playbackBegan"}}},
         EventCase{"VungleCached", ev("vungle", "", "cachedAdAvailable"), "Ads:loaded",
-                  Json{{"adType", "interstitial"}, {"provider", "vungle"}, {"typeOverall", "vungle:interstitial"},
+                  Json{{"adType", "interstitial"},
+                       {"provider", "vungle"},
+                       {"typeOverall", "vungle:interstitial"},
                        {"phase", "loaded"}}},
         EventCase{"VungleViewEndedWholeOrNot",
-                  with(ev("vungle", "", "adView"), [](auto& e) { e.isCompletedView = false; }), "Ads:playbackEnded",
-                  Json{{"adType", "interstitial"}, {"provider", "vungle"}, {"typeOverall", "vungle:interstitial"},
+                  with(ev("vungle", "", "adView"), [](auto& e) { e.isCompletedView = false; }),
+                  "Ads:playbackEnded",
+                  Json{{"adType", "interstitial"},
+                       {"provider", "vungle"},
+                       {"typeOverall", "vungle:interstitial"},
                        {"phase", "playbackEnded"}}},
         EventCase{"VungleEndWithoutClick",
-                  with(ev("vungle", "", "adEnd"), [](auto& e) { e.wasCallToActionClicked = false; }), nullptr, {}},
+                  with(ev("vungle", "", "adEnd"), [](auto& e) { e.wasCallToActionClicked = false; }),
+                  nullptr,
+                  {}},
         EventCase{"VungleEndWithClick",
-                  with(ev("vungle", "", "adEnd"), [](auto& e) { e.wasCallToActionClicked = true; }), "Ads:clicked",
-                  Json{{"adType", "interstitial"}, {"provider", "vungle"}, {"typeOverall", "vungle:interstitial"},
+                  with(ev("vungle", "", "adEnd"), [](auto& e) { e.wasCallToActionClicked = true; }),
+                  "Ads:clicked",
+                  Json{{"adType", "interstitial"},
+                       {"provider", "vungle"},
+                       {"typeOverall", "vungle:interstitial"},
                        {"phase", "clicked"}}},
         EventCase{"AnErrorFoldsProviderAndTypeIntoTheResponse",
                   with(ev("admob", "failed", "rewardedVideo"),
@@ -367,8 +421,11 @@ INSTANTIATE_TEST_SUITE_P(
                            e.response = "No fill";
                        }),
                   "Ads:Error",
-                  Json{{"adType", "rewardedVideo"}, {"provider", "admob"}, {"response", "admob(rewardedVideo)-No fill"},
-                       {"typeOverall", "admob:rewardedVideo"}, {"phase", "error"}}},
+                  Json{{"adType", "rewardedVideo"},
+                       {"provider", "admob"},
+                       {"response", "admob(rewardedVideo)-No fill"},
+                       {"typeOverall", "admob:rewardedVideo"},
+                       {"phase", "error"}}},
         EventCase{"AnErrorWithoutAType",
                   with(ev("applovin", "init", ""),
                        [](auto& e) {
@@ -378,8 +435,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Ads:Error", Json{{"provider", "applovin"}, {"response", "bad key"}, {"phase", "init"}}},
         // Chartboost gives no provider: its events' name stands in.
         EventCase{"ChartboostByItsName",
-                  with(ev("", "loaded", "interstitial"), [](auto& e) { e.name = "chartboost"; }), "Ads:loaded",
-                  Json{{"adType", "interstitial"}, {"provider", "chartboost"}, {"typeOverall", "chartboost:interstitial"},
+                  with(ev("", "loaded", "interstitial"), [](auto& e) { e.name = "chartboost"; }),
+                  "Ads:loaded",
+                  Json{{"adType", "interstitial"},
+                       {"provider", "chartboost"},
+                       {"typeOverall", "chartboost:interstitial"},
                        {"phase", "loaded"}}},
         EventCase{"DataBeforeResponse",
                   with(ev("applovin", "displayed", "interstitial"),
@@ -388,10 +448,16 @@ INSTANTIATE_TEST_SUITE_P(
                            e.response = "shown";
                        }),
                   "Ads:displayed",
-                  Json{{"adType", "interstitial"}, {"provider", "applovin"}, {"response", R"({"zone":"x"})"},
-                       {"typeOverall", "applovin:interstitial"}, {"phase", "displayed"}}},
+                  Json{{"adType", "interstitial"},
+                       {"provider", "applovin"},
+                       {"response", R"({"zone":"x"})"},
+                       {"typeOverall", "applovin:interstitial"},
+                       {"phase", "displayed"}}},
         EventCase{"AnUnknownPhaseAsItCame", ev("admob", "refreshed", "banner"), "Ads:refreshed",
-                  Json{{"adType", "banner"}, {"provider", "admob"}, {"typeOverall", "admob:banner"}, {"phase", "refreshed"}}},
+                  Json{{"adType", "banner"},
+                       {"provider", "admob"},
+                       {"typeOverall", "admob:banner"},
+                       {"phase", "refreshed"}}},
         EventCase{"NoPhaseNothing", ev("admob", "", ""), nullptr, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -405,7 +471,8 @@ TEST_F(AdsFixture, TheNetworksOwnEventsReachAnalytics) {
     standIn("admob").closeShown();
     rt.stepFrame();
     Lines keys;
-    for (const auto& a : analytics) keys.push_back(a["key"].get<std::string>() + " " + a["segmentation"].value("provider", ""));
+    for (const auto& a : analytics)
+        keys.push_back(a["key"].get<std::string>() + " " + a["segmentation"].value("provider", ""));
     EXPECT_EQ(keys, (Lines{"Ads:init admob", "Ads:init applovin", "Ads:init chartboost", "Ads:loaded vungle",
                            "Ads:loaded admob", "Ads:loaded admob", "Ads:loaded admob", "Ads:loaded applovin",
                            "Ads:loaded chartboost", "Ads:displayed admob", "Ads:playbackEnded admob"}));

@@ -53,12 +53,12 @@ struct AdsFixture : ::testing::Test {
     }
     AdsFixture() {
         app.settings.ads = accounts();
-        heard = rt.events().on<slots::CountlyListenerEvent>(
-            slots::kCountlyListener, [this](const slots::CountlyListenerEvent& e) {
-                Json j = e.params;
-                j["intent"] = e.intent;
-                analytics.push_back(j);
-            });
+        heard = rt.events().on<slots::CountlyListenerEvent>(slots::kCountlyListener,
+                                                            [this](const slots::CountlyListenerEvent& e) {
+                                                                Json j = e.params;
+                                                                j["intent"] = e.intent;
+                                                                analytics.push_back(j);
+                                                            });
         app.log.onLine([this](const std::string& l) {
             log.push_back(l);
             logTimes.push_back(rt.now());
@@ -80,12 +80,15 @@ struct AdsFixture : ::testing::Test {
         for (const char* n : engine::kGameAdNetworks)
             for (const char* t : {"banner", "interstitial", "rewardedVideo"}) standIn(n).setFills(t, false);
     }
-    engine::AdStandIn& standIn(const std::string& name) { return *dynamic_cast<engine::AdStandIn*>(rt.adNetwork(name)); }
+    engine::AdStandIn& standIn(const std::string& name) {
+        return *dynamic_cast<engine::AdStandIn*>(rt.adNetwork(name));
+    }
     void request(const std::string& adType, const std::string& intent) {
         rt.events().emit(slots::kAdListener, slots::AdListenerEvent{adType, intent});
     }
     void weights(const std::string& kind, Json w, const std::string& account = "primaryAccount") {
-        Json config = app.storeTable.find("machineConfig") ? *app.storeTable.find("machineConfig") : Json::object();
+        Json config =
+            app.storeTable.find("machineConfig") ? *app.storeTable.find("machineConfig") : Json::object();
         config["ads"][account][kind] = std::move(w);
         app.storeTable.set("machineConfig", config);
     }

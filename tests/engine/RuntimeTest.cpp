@@ -190,7 +190,9 @@ TEST(Runtime, EmptyBackendsGiveTheRecordingFormsAndTheFourScriptedNetworks) {
         EXPECT_EQ(rt.adNetwork(name)->name(), name);
     }
     std::vector<std::string> heard;
-    auto note = [&](const AdEvent& e) { heard.push_back(e.name + " " + e.provider + " " + e.phase + e.type); };
+    auto note = [&](const AdEvent& e) {
+        heard.push_back(e.name + " " + e.provider + " " + e.phase + e.type);
+    };
     rt.adNetworkAs<AdMob>("admob")->init("a", note);
     rt.adNetworkAs<AdMob>("admob")->load("interstitial", "unit");
     rt.adNetworkAs<AppLovin>("applovin")->init("key", false, note);

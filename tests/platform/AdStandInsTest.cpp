@@ -75,9 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
              [](AdNetwork& n, const AdListener&) { dynamic_cast<AdMob&>(n).show("rewardedVideo"); },
              "rewardedVideo",
              {"adsRequest/admob init", "adsRequest/admob failed:rewardedVideo error(No fill)",
-              "adsRequest/admob failed:rewardedVideo error(No ad loaded)", "adsRequest/admob loaded:rewardedVideo",
-              "adsRequest/admob displayed:rewardedVideo", "adsRequest/admob clicked:rewardedVideo",
-              "adsRequest/admob reward:rewardedVideo", "adsRequest/admob closed:rewardedVideo"}},
+              "adsRequest/admob failed:rewardedVideo error(No ad loaded)",
+              "adsRequest/admob loaded:rewardedVideo", "adsRequest/admob displayed:rewardedVideo",
+              "adsRequest/admob clicked:rewardedVideo", "adsRequest/admob reward:rewardedVideo",
+              "adsRequest/admob closed:rewardedVideo"}},
         Life{"applovin",
              [](AdNetwork& n, const AdListener& l) { dynamic_cast<AppLovin&>(n).init("key", false, l); },
              [](AdNetwork& n, const AdListener&) { dynamic_cast<AppLovin&>(n).load("interstitial"); },
@@ -85,18 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
              "interstitial",
              {"adsRequest/applovin init", "adsRequest/applovin failed:interstitial error(No fill)",
               "adsRequest/applovin failed:interstitial error(No ad loaded)",
-              "adsRequest/applovin loaded:interstitial",
-              "adsRequest/applovin displayed:interstitial", "adsRequest/applovin clicked:interstitial",
-              "adsRequest/applovin hidden:interstitial"}},
+              "adsRequest/applovin loaded:interstitial", "adsRequest/applovin displayed:interstitial",
+              "adsRequest/applovin clicked:interstitial", "adsRequest/applovin hidden:interstitial"}},
         Life{"chartboost",
              [](AdNetwork& n, const AdListener& l) { dynamic_cast<Chartboost&>(n).init("cb", "sig", l); },
              [](AdNetwork& n, const AdListener&) { dynamic_cast<Chartboost&>(n).load("interstitial"); },
              [](AdNetwork& n, const AdListener&) { dynamic_cast<Chartboost&>(n).show("interstitial"); },
              "interstitial",
-             {"chartboost/ init", "chartboost/ failed:interstitial error(No fill)", "chartboost/ failed:interstitial error(No ad loaded)",
-              "chartboost/ loaded:interstitial", "chartboost/ willDisplay:interstitial",
-              "chartboost/ displayed:interstitial", "chartboost/ clicked:interstitial",
-              "chartboost/ closed:interstitial"}}),
+             {"chartboost/ init", "chartboost/ failed:interstitial error(No fill)",
+              "chartboost/ failed:interstitial error(No ad loaded)", "chartboost/ loaded:interstitial",
+              "chartboost/ willDisplay:interstitial", "chartboost/ displayed:interstitial",
+              "chartboost/ clicked:interstitial", "chartboost/ closed:interstitial"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Vungle, through the generic ads interface, caches one video by itself once started and again after
@@ -113,15 +113,17 @@ TEST(VungleStandIn, CachesByItselfAndTellsTheViewAndTheEnd) {
     EXPECT_TRUE(vungle.isAdAvailable());
     vungle.show("interstitial", {.isAnimated = false, .isAutoRotation = true});
     EXPECT_FALSE(vungle.isAdAvailable());
-    vungle.closeShown(false);  // cut short, nothing tapped
+    vungle.closeShown(false);         // cut short, nothing tapped
     vungle.show("interstitial", {});  // nothing cached yet: an error
     vungle.update(16);
     EXPECT_TRUE(vungle.isAdAvailable());  // the next one cached by itself
     EXPECT_EQ(heard, (Lines{"adsRequest/vungle :cachedAdAvailable", "adsRequest/vungle :adStart",
                             "adsRequest/vungle :adView cut short", "adsRequest/vungle :adEnd not clicked",
-                            "adsRequest/vungle :adStart error(No ad loaded)", "adsRequest/vungle :cachedAdAvailable"}));
-    EXPECT_EQ(vungle.calls(), (Lines{"init vungle tarkelslots", "setCurrentProvider vungle",
-                                     "show interstitial still autoRotation", "show interstitial animated fixed"}));
+                            "adsRequest/vungle :adStart error(No ad loaded)",
+                            "adsRequest/vungle :cachedAdAvailable"}));
+    EXPECT_EQ(vungle.calls(),
+              (Lines{"init vungle tarkelslots", "setCurrentProvider vungle",
+                     "show interstitial still autoRotation", "show interstitial animated fixed"}));
 }
 
 // Delays and events sent by hand fall due on the clock the runtime pumps with.

@@ -60,9 +60,10 @@ TEST(SoakAdPopup, EveryOfferIsAnsweredGrantedOnceAndEverySpinEnds) {
     g.rt.random().seed(9);
     engine::Random choice(31);
     std::vector<slots::AdListenerEvent> videos;
-    auto heard = g.rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&](const slots::AdListenerEvent& e) {
-        if (e.adType == "video") videos.push_back(e);
-    });
+    auto heard =
+        g.rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&](const slots::AdListenerEvent& e) {
+            if (e.adType == "video") videos.push_back(e);
+        });
     int offers = 0, chosen = 0, declined = 0, freeSpinOffers = 0, doubleOffers = 0;
     bool offerUp = false;
     double lastTimer = g.app.storeTable.get(slots::store::videoPopupTimer);
@@ -92,7 +93,8 @@ TEST(SoakAdPopup, EveryOfferIsAnsweredGrantedOnceAndEverySpinEnds) {
                     ++declined;
                     break;
                 case 4:
-                    g.rt.tap(choice.uniformInt(0, 719), choice.uniformInt(0, 1279));  // anywhere: often nothing
+                    g.rt.tap(choice.uniformInt(0, 719),
+                             choice.uniformInt(0, 1279));  // anywhere: often nothing
                     if (g.rt.scenes().overlayName() != slots::screens::kAdPopup) {
                         // It landed on a zone or on "no thanks": count what it was.
                         const double timer = g.app.storeTable.get(slots::store::videoPopupTimer);
@@ -117,8 +119,8 @@ TEST(SoakAdPopup, EveryOfferIsAnsweredGrantedOnceAndEverySpinEnds) {
         playWithAdverts(g, choice);
         g.rt.advance(100);
     }
-    for (double t = 0; t < 600000 && (g.core->boolean.areReelsSpinning || !g.rt.scenes().overlayName().empty());
-         t += 100) {
+    for (double t = 0;
+         t < 600000 && (g.core->boolean.areReelsSpinning || !g.rt.scenes().overlayName().empty()); t += 100) {
         if (g.rt.scenes().overlayName() == slots::screens::kAdPopup) {
             offers += !offerUp;  // one still up from the loop above was counted there
             offerUp = false;
@@ -153,7 +155,8 @@ TEST(SoakHouseAd, EveryFormClosesAndEveryAcceptPaysOnce) {
     int opened = 0, accepted = 0, rewards = 0;
     for (int step = 0; step < 2500; ++step) {
         g.app.storeTable.setCredits(1e9);
-        if (g.rt.scenes().overlayName().empty() && !g.core->boolean.areReelsSpinning && choice.uniformInt(1, 3) == 1) {
+        if (g.rt.scenes().overlayName().empty() && !g.core->boolean.areReelsSpinning &&
+            choice.uniformInt(1, 3) == 1) {
             slots::Json promote{{"packageID", "com.example.moon"}};
             switch (choice.uniformInt(1, 3)) {
                 case 1:
@@ -195,8 +198,8 @@ TEST(SoakHouseAd, EveryFormClosesAndEveryAcceptPaysOnce) {
         g.rt.advance(100);
         rewards += g.app.storeTable.get(slots::store::doubleCredits) >= before + 3600 - 1;
     }
-    for (double t = 0; t < 600000 && (g.core->boolean.areReelsSpinning || !g.rt.scenes().overlayName().empty());
-         t += 100) {
+    for (double t = 0;
+         t < 600000 && (g.core->boolean.areReelsSpinning || !g.rt.scenes().overlayName().empty()); t += 100) {
         if (g.rt.scenes().overlayName() == slots::screens::kAdPromote) g.rt.tap(5, 5);
         answerOthers(g);
         const double before = g.app.storeTable.get(slots::store::doubleCredits);
@@ -214,7 +217,8 @@ TEST(SoakHouseAd, EveryFormClosesAndEveryAcceptPaysOnce) {
     EXPECT_EQ(g.rt.scenes().overlay(), nullptr);
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
     int tapped = 0;
-    for (const auto& l : g.app.log.lines()) tapped += l == "design event House Ad:Popup:Tapped:com.example.moon";
+    for (const auto& l : g.app.log.lines())
+        tapped += l == "design event House Ad:Popup:Tapped:com.example.moon";
     EXPECT_EQ(tapped, accepted);
 }
 

@@ -31,10 +31,11 @@ struct AdGame : Game {
               std::ifstream in(std::string(SLOTS_RESOURCES_DIR) + "/settings.json");
               g.app.settings.ads = slots::Json::parse(in)["ads"];
           }) {
-        a = rt.events().on<slots::AdListenerEvent>(slots::kAdListener,
-                                                   [this](const slots::AdListenerEvent& e) { requests.push_back(e); });
+        a = rt.events().on<slots::AdListenerEvent>(
+            slots::kAdListener, [this](const slots::AdListenerEvent& e) { requests.push_back(e); });
         b = rt.events().on<slots::CountlyListenerEvent>(
-            slots::kCountlyListener, [this](const slots::CountlyListenerEvent& e) { analytics.push_back(e.params); });
+            slots::kCountlyListener,
+            [this](const slots::CountlyListenerEvent& e) { analytics.push_back(e.params); });
     }
     std::string overlay() { return rt.scenes().overlayName(); }
     int videoRequests() const {
@@ -69,8 +70,14 @@ TEST(AdPopup, ATapOnAZonesEdgeGrantsNothing) {
     g.spinFrom(kStart + 61);
     ASSERT_EQ(g.overlay(), slots::screens::kAdPopup);
     const double timer = g.videoPopupTimer();
-    for (auto [x, y] : {std::pair{61.0, 825.0}, {150.0, 780.0}, {291.0, 825.0}, {150.0, 870.0}, {435.0, 825.0},
-                        {666.0, 825.0}, {550.0, 780.0}, {363.0, 825.0}}) {
+    for (auto [x, y] : {std::pair{61.0, 825.0},
+                        {150.0, 780.0},
+                        {291.0, 825.0},
+                        {150.0, 870.0},
+                        {435.0, 825.0},
+                        {666.0, 825.0},
+                        {550.0, 780.0},
+                        {363.0, 825.0}}) {
         g.rt.tap(x, y);
         g.rt.advance(100);
         EXPECT_EQ(g.overlay(), slots::screens::kAdPopup) << x << "," << y;
@@ -108,7 +115,8 @@ TEST(AdPopup, DoubleCreditsRunFiveMinutesFromASecondAndAHalfLater) {
     EXPECT_FALSE(g.core->isDoubleCredits());
     g.rt.advance(200);
     EXPECT_TRUE(g.core->isDoubleCredits());
-    EXPECT_EQ(g.app.storeTable.get(slots::store::doubleCredits), static_cast<double>(g.rt.wallClock().now() + 300));
+    EXPECT_EQ(g.app.storeTable.get(slots::store::doubleCredits),
+              static_cast<double>(g.rt.wallClock().now() + 300));
     // While double credits run, no spin raises the offer, even past its timer.
     g.app.storeTable.set(slots::store::videoPopupTimer, static_cast<double>(g.rt.wallClock().now()));
     g.spinFrom(g.rt.wallClock().now() + 100);
@@ -137,10 +145,14 @@ TEST(AdPopup, DeclinedAtTTheMachineCannotRaiseItAgainBeforeTPlus600) {
 
 struct HouseAdGame : AdGame {
     HouseAdGame() {
-        app.storeTable.set("machineConfig", slots::Json{{"promoteApps", {{"packageID", "com.example.moon"}}}});
-        app.storeTable.set("promotedApps", slots::Json{{"com.example.sun", "installed"}, {"com.example.moon", "notSeen"}});
+        app.storeTable.set("machineConfig",
+                           slots::Json{{"promoteApps", {{"packageID", "com.example.moon"}}}});
+        app.storeTable.set("promotedApps",
+                           slots::Json{{"com.example.sun", "installed"}, {"com.example.moon", "notSeen"}});
     }
-    engine::RecordingStorePopup& store() { return dynamic_cast<engine::RecordingStorePopup&>(rt.storePopup()); }
+    engine::RecordingStorePopup& store() {
+        return dynamic_cast<engine::RecordingStorePopup&>(rt.storePopup());
+    }
     int logged(const std::string& line) {
         int n = 0;
         for (const auto& l : app.log.lines()) n += l == line;
@@ -162,7 +174,8 @@ TEST(HouseAds, TheMenusWayInPaysASecondLaterAndIsGoneNextTime) {
     EXPECT_EQ(g.credits(), credits);
     g.rt.advance(20);
     EXPECT_EQ(g.credits(), credits + 10000);
-    EXPECT_EQ(g.app.storeTable.get(slots::store::doubleCredits), static_cast<double>(g.rt.wallClock().now() + 3600));
+    EXPECT_EQ(g.app.storeTable.get(slots::store::doubleCredits),
+              static_cast<double>(g.rt.wallClock().now() + 3600));
     EXPECT_EQ(g.app.storeTable.text("promotedApps.com.example.moon"), "installed");
     EXPECT_EQ(g.text("creditsText"), slots::number_format(credits + 10000, 0));
     EXPECT_EQ(g.app.promote->getHouseAdPackageNameMenuItem(), std::nullopt);
@@ -191,16 +204,16 @@ TEST_P(HouseAdQueries, NameTheLastQualifyingPackage) {
     EXPECT_EQ(g.app.promote->getHouseAdPackageNameMenuItem(), c.menu);
 }
 
-const slots::Json kApps{{"a.one", "notSeen"}, {"a.two", "notInstalled"}, {"a.three", "closed"}, {"a.four", "notSeen"},
-                        {"a.five", "installed"}, {"a.six", "notInstalled"}};
+const slots::Json kApps{{"a.one", "notSeen"},  {"a.two", "notInstalled"}, {"a.three", "closed"},
+                        {"a.four", "notSeen"}, {"a.five", "installed"},   {"a.six", "notInstalled"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Platforms, HouseAdQueries,
     ::testing::Values(QueryCase{"Android", kApps, "android", false, "a.four", "a.six"},
                       QueryCase{"IPhone", kApps, "ios", false, std::nullopt, std::nullopt},
                       QueryCase{"IPhoneSimulator", kApps, "ios", true, "a.four", "a.six"},
-                      QueryCase{"NothingOpen", slots::Json{{"a.one", "closed"}, {"a.two", "installed"}}, "android", false,
-                                std::nullopt, std::nullopt},
+                      QueryCase{"NothingOpen", slots::Json{{"a.one", "closed"}, {"a.two", "installed"}},
+                                "android", false, std::nullopt, std::nullopt},
                       QueryCase{"NotARecord", slots::Json::array({"a.one"}), "android", false, std::nullopt,
                                 std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -212,7 +225,9 @@ TEST(HouseAds, AcceptingThePopupPaysAndTheReturnReportsTheInstall) {
     ASSERT_TRUE(g.rt.scenes().showOverlay(slots::screens::kAdPromote, {.isModal = true}));
     g.rt.settle();
     EXPECT_EQ(g.logged("design event House Ad:Popup:Package:com.example.moon"), 1);
-    EXPECT_EQ(g.logged("design event House Ad:Popup:Text:" + std::string(slots::AdPromotePopup::kDefaultMessage)), 1);
+    EXPECT_EQ(
+        g.logged("design event House Ad:Popup:Text:" + std::string(slots::AdPromotePopup::kDefaultMessage)),
+        1);
     const double credits = g.credits();
     g.tapId("adPromoteYes");
     EXPECT_EQ(g.overlay(), "");
@@ -258,7 +273,8 @@ TEST(AdAnalytics, TheBannerAtASpinsEndReachesAnalytics) {
     g.rt.advance(100);
     bool banner = false;
     for (const auto& a : g.analytics)
-        banner = banner || (a["key"] == "Ads:displayed" && a["segmentation"]["typeOverall"] == "admob:banner");
+        banner =
+            banner || (a["key"] == "Ads:displayed" && a["segmentation"]["typeOverall"] == "admob:banner");
     EXPECT_TRUE(banner);
     EXPECT_TRUE(dynamic_cast<engine::AdMobStandIn&>(*g.rt.adNetwork("admob")).showingBanner());
 }

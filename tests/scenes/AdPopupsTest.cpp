@@ -56,10 +56,18 @@ struct ZoneCase {
 };
 
 TEST(AdPopupZones, AreStrictOnEveryEdge) {
-    const ZoneCase cases[] = {{62, 781, "doubleCredits"}, {290.5, 869.5, "doubleCredits"}, {61, 800, ""},
-                              {291, 800, ""},             {150, 780, ""},                  {150, 870, ""},
-                              {436, 800, "freeSpins"},    {665.5, 869.5, "freeSpins"},     {435, 800, ""},
-                              {666, 800, ""},             {363, 825, ""},                  {500, 700, ""}};
+    const ZoneCase cases[] = {{62, 781, "doubleCredits"},
+                              {290.5, 869.5, "doubleCredits"},
+                              {61, 800, ""},
+                              {291, 800, ""},
+                              {150, 780, ""},
+                              {150, 870, ""},
+                              {436, 800, "freeSpins"},
+                              {665.5, 869.5, "freeSpins"},
+                              {435, 800, ""},
+                              {666, 800, ""},
+                              {363, 825, ""},
+                              {500, 700, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(slots::AdPopup::zoneAt(c.x, c.y).value_or(""), c.zone) << c.x << "," << c.y;
 }
@@ -93,7 +101,8 @@ TEST_F(AdPopups, AChoiceIsGrantedOnTheMachineASecondAndAHalfAfterThePopupHasGone
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].adType, "video");
     EXPECT_EQ(requests[0].intent, "show");
-    EXPECT_EQ(app.storeTable.get(slots::store::videoPopupTimer), static_cast<double>(rt.wallClock().now() + 360));
+    EXPECT_EQ(app.storeTable.get(slots::store::videoPopupTimer),
+              static_cast<double>(rt.wallClock().now() + 360));
     rt.advance(1450);
     EXPECT_TRUE(calls.empty());
     rt.advance(100);
@@ -105,7 +114,8 @@ TEST_F(AdPopups, AChoiceIsGrantedOnTheMachineASecondAndAHalfAfterThePopupHasGone
 TEST_F(AdPopups, TheHouseAdsTextFormAsksTheConfigurationsQuestionAndAcceptingPaysASecondLater) {
     config({{"packageID", "com.example.moon"}, {"popupText", "Try our moon game?"}});
     open(slots::screens::kAdPromote);
-    EXPECT_EQ(designEvents(), (Lines{"House Ad:Popup:Package:com.example.moon", "House Ad:Popup:Text:Try our moon game?"}));
+    EXPECT_EQ(designEvents(),
+              (Lines{"House Ad:Popup:Package:com.example.moon", "House Ad:Popup:Text:Try our moon game?"}));
     const engine::Bounds panel = find("adPromotePanel")->contentBounds();
     EXPECT_EQ(panel.width(), 675);
     EXPECT_EQ(panel.height(), 400);
@@ -131,7 +141,8 @@ TEST_F(AdPopups, TheHouseAdsPictureIsFittedWithoutGrowingAndItsCloseButtonDeclin
     housePicture("moon-ad.png");
     config({{"packageID", "com.example.moon"}, {"image", "moon-banner-v2"}, {"filename", "moon-ad.png"}});
     open(slots::screens::kAdPromote);
-    EXPECT_EQ(designEvents(), (Lines{"House Ad:Popup:Package:com.example.moon", "House Ad:Popup:Image:moon-banner-v2"}));
+    EXPECT_EQ(designEvents(),
+              (Lines{"House Ad:Popup:Package:com.example.moon", "House Ad:Popup:Image:moon-banner-v2"}));
     const engine::Bounds pic = find("adPromoteImage")->contentBounds();
     EXPECT_NEAR(pic.height(), 640, 0.01);  // 50 % of the canvas's height binds first
     EXPECT_NEAR(pic.width(), 640 * 640.0 / 900, 0.01);
@@ -184,7 +195,8 @@ TEST_F(AdPopups, TheHouseAdsPackageStaysTheFirstOneReadForTheRun) {
     rt.settle();
     config({{"packageID", "com.example.sun"}});
     open(slots::screens::kAdPromote);
-    EXPECT_EQ(designEvents().back(), "House Ad:Popup:Text:" + std::string(slots::AdPromotePopup::kDefaultMessage));
+    EXPECT_EQ(designEvents().back(),
+              "House Ad:Popup:Text:" + std::string(slots::AdPromotePopup::kDefaultMessage));
     EXPECT_EQ(designEvents()[designEvents().size() - 2], "House Ad:Popup:Package:com.example.moon");
 }
 

@@ -36,3 +36,6 @@ STORE='{"username": "Lucky Star", "notifications": false, "bonusTimer": 17672250
   shot gift-opened 4 "wait 1000" "tap-id giftClosed" "wait 500"
 # The powerups shop.
 shot powerups-shop 5 "tap-id powerupsButton" "wait 800"
+# The watch-a-video offer: a minute after a first start, the spin's end raises it. (The desktop's test
+# adverts, docs/screens/desktop-test-*.png, are drawn only in a window: taken under Xvfb by hand.)
+shot ad-popup 5 "wait 60000" "tap-id spinButton" "wait 6000"
