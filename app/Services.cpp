@@ -4,7 +4,8 @@
 #include "app/Services.h"
 
 #include "app/App.h"
-#include "services/ads/QuietAds.h"
+#include "services/ads/AdMediation.h"
+#include "services/ads/HouseAds.h"
 #include "services/analytics/QuietAnalytics.h"
 #include "services/online/GameServerClient.h"
 #include "services/online/QuietNetworkCalls.h"
@@ -14,11 +15,11 @@ namespace slots {
 std::unique_ptr<AbBucket> ServiceFactory::abBucket(App& app) {
     return std::make_unique<QuietAbBucket>(app.rt.random().uniformInt(0, 1) ? "B" : "A");
 }
-std::unique_ptr<AdClass> ServiceFactory::adClass(App&) {
-    return std::make_unique<QuietAdClass>();
+std::unique_ptr<AdClass> ServiceFactory::adClass(App& app) {
+    return std::make_unique<AdMediation>(app);
 }
-std::unique_ptr<Promote> ServiceFactory::promote(App&) {
-    return std::make_unique<QuietPromote>();
+std::unique_ptr<Promote> ServiceFactory::promote(App& app) {
+    return std::make_unique<HouseAds>(app);
 }
 std::unique_ptr<NetworkCalls> ServiceFactory::networkcalls(App& app) {
     // A build with no game server set talks to nobody.

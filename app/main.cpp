@@ -16,6 +16,7 @@
 #include "machine/CoreScene.h"
 #include "minigames/Minigames.h"
 #include "scenes/PlayerScreens.h"
+#include "scenes/AdPopups.h"
 #include "scenes/Popups.h"
 #include "utilities/DebugScreenshot.h"
 
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
     slots::registerPopups(rt.scenes(), app);
     slots::registerMinigames(rt.scenes(), app);
     slots::registerPlayerScreens(rt.scenes(), app);
+    slots::registerAdPopups(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

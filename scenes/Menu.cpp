@@ -59,7 +59,7 @@ double Menu::panelX() const {
 
 void Menu::buildItems() {
     items_.clear();
-    if (app_.promote && !app_.promote->getHouseAdPackageNameMenuItem().empty())
+    if (app_.promote && app_.promote->getHouseAdPackageNameMenuItem())
         items_.push_back({"coins.png", houseAdMenuString(app_), "newestApp"});
     items_.push_back({"bonuses.png", "Power Ups", "launchPowerups"});
     items_.push_back({"wifi.png", "View Leaderboards", "launchLeaderboards"});
@@ -221,7 +221,8 @@ void Menu::replaceWith(const std::string& screen, OverlayOptions options) {
 }
 
 void Menu::newestApp() {
-    const std::string package = app_.promote ? app_.promote->getHouseAdPackageNameMenuItem() : "";
+    const std::string package =
+        app_.promote ? app_.promote->getHouseAdPackageNameMenuItem().value_or("") : std::string();
     app_.designEvent("House Ad:Menu:Installed");
     app_.designEvent("House Ad:Menu:Text:" + houseAdMenuString(app_));
     if (!package.empty()) app_.promote->openStore(package);

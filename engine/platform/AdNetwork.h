@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,63 +9,76 @@ namespace engine {
 // The networks the game takes adverts from, by the names its ad module uses for them.
 inline constexpr std::array<const char*, 4> kGameAdNetworks{"admob", "applovin", "chartboost", "vungle"};
 
-enum class AdKind { Banner, Interstitial, RewardedVideo };
-const char* adKindName(AdKind kind);  // "banner", "interstitial", "rewardedVideo"
-
-// What an ad network reports, with the fields its phone plug-in carries. Phases the networks send
-// include "init", "loaded", "failed", "displayed", "closed", "clicked" and "reward"; a network
-// may send others of its own ("adStart", "cachedAdAvailable", ...), so the phase stays text.
+// What an ad network's phone plug-in reports, with the fields those plug-ins carry. Each network
+// speaks its own way: AdMob and AppLovin send `phase` and `type` ("init", "loaded", "failed",
+// "displayed", "closed", "hidden", "clicked", "reward"); Chartboost's events are named "chartboost"
+// and carry no provider; Vungle, through the generic ads interface, puts what happened in `type`
+// ("cachedAdAvailable", "adStart", "adView", "adEnd") and sends no phase.
 struct AdEvent {
     std::string name = "adsRequest";
-    std::string provider;  // the network's name
+    std::string provider;  // empty where the network gives none
     std::string phase;
-    std::string type;  // an adKindName(), or the network's own word
+    std::string type;
     bool isError = false;
     std::string response;
     std::string data;
     std::optional<bool> wasCallToActionClicked;
     std::optional<bool> isCompletedView;
 };
+using AdListener = std::function<void(const AdEvent&)>;
 
-struct AdInitParams {
-    std::string appId;         // or SDK key
-    std::string appSignature;  // a secret where the network has one: never log it
-    bool verboseLogging = false;
-};
+class AdScreen;
 
-// One advert network's plug-in. Events arrive later, through update() on the event thread, never
-// from inside the call that caused them.
+// What the runtime knows of every network: its name, and a pump. Events arrive only through
+// update(), on the event thread, never from inside the call that caused them, as on the phone.
 class AdNetwork {
   public:
-    using Listener = std::function<void(const AdEvent&)>;
-
     virtual ~AdNetwork() = default;
-    virtual std::string name() const = 0;  // "admob", "applovin", "chartboost", "vungle", ...
-    virtual void init(const AdInitParams& params, Listener listener) = 0;
-    virtual void load(AdKind kind, const std::string& unitId) = 0;
-    virtual bool isLoaded(AdKind kind) const = 0;
-    virtual void show(AdKind kind) = 0;  // banners go to the bottom edge
-    virtual void hide() = 0;             // hides the banner
-    virtual void update() = 0;           // delivers the events that are due
+    virtual std::string name() const = 0;         // "admob", "applovin", "chartboost", "vungle"
+    virtual void update(double nowMs) = 0;        // delivers the events that are due
+    virtual void attach(AdScreen& /*screen*/) {}  // where a form that draws puts its adverts
 };
 
-// The events a network has raised and not yet handed over. deliver() hands over those queued when it
-// begins; one raised by a listener meanwhile waits for the next update, as on the phone.
-class AdEventQueue {
+// AdMob's plug-in. Ad types "banner", "interstitial", "rewardedVideo"; each load names its ad unit.
+class AdMob : public AdNetwork {
   public:
-    void push(AdEvent e) { events_.push_back(std::move(e)); }
-    void deliver(const AdNetwork::Listener& listener) {
-        size_t n = events_.size();
-        while (n-- > 0 && !events_.empty()) {
-            AdEvent e = std::move(events_.front());
-            events_.pop_front();
-            if (listener) listener(e);
-        }
-    }
-    size_t size() const { return events_.size(); }
+    virtual void init(const std::string& appId, AdListener listener) = 0;
+    virtual void load(const std::string& adType, const std::string& adUnitId) = 0;
+    virtual bool isLoaded(const std::string& adType) const = 0;
+    virtual void show(const std::string& adType, const std::string& yAlign = "bottom") = 0;  // banner's edge
+    virtual void hide() = 0;                                                                 // the banner
+};
 
-  private:
-    std::deque<AdEvent> events_;
+// AppLovin's plug-in: one interstitial slot, so isLoaded takes no type.
+class AppLovin : public AdNetwork {
+  public:
+    virtual void init(const std::string& sdkKey, bool verboseLogging, AdListener listener) = 0;
+    virtual void load(const std::string& adType) = 0;
+    virtual bool isLoaded() const = 0;
+    virtual void show(const std::string& adType) = 0;
+};
+
+// Chartboost's plug-in. The app signature is a secret of the account: no form keeps or logs it.
+class Chartboost : public AdNetwork {
+  public:
+    virtual void init(const std::string& appId, const std::string& appSignature, AdListener listener) = 0;
+    virtual void load(const std::string& adType) = 0;
+    virtual bool isLoaded(const std::string& adType) const = 0;
+    virtual void show(const std::string& adType) = 0;
+};
+
+// The platform's generic ads interface, through which the game reaches Vungle: providers are started
+// by name, one is made current, and the provider keeps its own cache (there is no load).
+class GenericAds : public AdNetwork {
+  public:
+    struct ShowOptions {
+        bool isAnimated = true;
+        bool isAutoRotation = false;
+    };
+    virtual void init(const std::string& provider, const std::string& appId, AdListener listener) = 0;
+    virtual void setCurrentProvider(const std::string& provider) = 0;
+    virtual bool isAdAvailable() const = 0;
+    virtual void show(const std::string& adType, const ShowOptions& options) = 0;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/audio/NullAudio.h"
 #include "engine/display/Display.h"
 #include "engine/net/ScriptedHttpClient.h"
-#include "engine/platform/ScriptedAdNetwork.h"
+#include "engine/platform/AdStandIns.h"
 
 namespace engine {
 
@@ -54,19 +54,17 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     toasts_ = make(b.toasts, time, [&] { return std::make_unique<RecordingToasts>(time.nowMs); });
     notifications_ = make(b.notifications, time,
                           [&] { return std::make_unique<RecordingNotifications>(time.wallSeconds); });
-    if (b.adNetworks.empty()) {
-        for (const char* name : kGameAdNetworks)
-            b.adNetworks.push_back(std::make_unique<ScriptedAdNetwork>(name));
-    }
+    if (b.adNetworks.empty()) b.adNetworks = adStandIns(AdStandIn::Form::Scripted);
     for (auto& net : b.adNetworks) {
         if (net) adNetworks_.try_emplace(net->name(), std::move(net));
     }
+    for (auto& entry : adNetworks_) entry.second->attach(adScreen_);
     stage_.setPictureSizes(assets_.get());
     sceneLayer_ = &newGroup(stage_.root());
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, *clock_);
-    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, *toasts_, alerts_, *webView_);
+    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, *toasts_, alerts_, *webView_, adScreen_);
 }
 
 AdNetwork* Runtime::adNetwork(std::string_view name) {
@@ -96,7 +94,7 @@ void Runtime::runFrame(double nowMs) {
     audio_->update();
     webView_->update();
     notifications_->deliverDue(wall_.now());
-    for (auto& entry : adNetworks_) entry.second->update();
+    for (auto& entry : adNetworks_) entry.second->update(nowMs);
     settle();
     timers_.update(nowMs);
     settle();

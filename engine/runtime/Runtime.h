@@ -19,6 +19,7 @@
 #include "engine/display/Stage.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/AdNetwork.h"
+#include "engine/platform/AdScreen.h"
 #include "engine/platform/Alerts.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/Files.h"
@@ -38,9 +39,9 @@ namespace engine {
 
 // The backends a runtime runs on. Whatever is left empty gets its quiet form: no sound, a network
 // that answers every request with a transport error, a scripted web view, a scratch documents folder,
-// the recording forms of the platform services (logging to `log`) and the four scripted ad networks
-// the game uses (kGameAdNetworks). Services that keep time are made by a factory, which the runtime
-// calls with its own clocks.
+// the recording forms of the platform services (logging to `log`) and the scripted stand-ins of the
+// four ad networks the game uses (kGameAdNetworks). Services that keep time are made by a factory, which the
+// runtime calls with its own clocks.
 struct Backends {
     template <class Service>
     using Make = std::function<std::unique_ptr<Service>(const PlatformTime&)>;
@@ -113,6 +114,13 @@ class Runtime {
     InstallReporter& installReporter() { return *install_; }
     AdNetwork* adNetwork(std::string_view name);      // null for a network this run does not have
     std::vector<std::string> adNetworkNames() const;  // in name order
+    // A network in its own terms (AdMob, AppLovin, Chartboost, GenericAds); null when this run has no
+    // network of that name, or it is not of that kind.
+    template <class Network>
+    Network* adNetworkAs(std::string_view name) {
+        return dynamic_cast<Network*>(adNetwork(name));
+    }
+    AdScreen& adScreen() { return adScreen_; }  // the desktop's test adverts, drawn by the system layer
 
     // Shorthands that read the clock for the caller.
     Timer after(double delayMs, TimerManager::Callback cb) {
@@ -201,6 +209,7 @@ class Runtime {
     std::unique_ptr<StorePopup> storePopup_;
     std::unique_ptr<SystemSwitches> switches_;
     std::unique_ptr<InstallReporter> install_;
+    AdScreen adScreen_;
     std::map<std::string, std::unique_ptr<AdNetwork>, std::less<>> adNetworks_;  // pumped in name order
     Random random_;
     Random cosmetic_;

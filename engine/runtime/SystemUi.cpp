@@ -1,6 +1,9 @@
 // Toasts stack upwards from near the bottom of the canvas, newest lowest, each a dark pill with white
 // text that fades out over its last 300 ms. The alert is a modal card over a dimmed game: title,
-// wrapped message, then one full-width button per choice, the way Android lays them out.
+// wrapped message, then one full-width button per choice, the way Android lays them out. The desktop's
+// test adverts stand where the phone's would: the banner in AdMob's 320 x 50 at the bottom edge
+// (640 x 100 canvas units), full-screen adverts over the whole game, under toasts and alerts; each is
+// plainly marked as a test advert so nobody takes it for the game's own screen.
 #include "engine/runtime/SystemUi.h"
 
 #include "engine/display/Canvas.h"
@@ -17,6 +20,7 @@ constexpr double kToastFadeMs = 300;
 }  // namespace
 
 void SystemUi::sync(double nowMs) {
+    lastNowMs_ = nowMs;
     // Toasts: rebuild only when the set on screen changes; alpha follows the fade every frame.
     const std::vector<Toast> visible = toasts_.visible(nowMs);
     std::vector<uint64_t> ids;
@@ -76,6 +80,116 @@ void SystemUi::sync(double nowMs) {
         g->toFront();
         if (Group* a = alertGroup_.get()) a->toFront();  // an alert stays above the page
     }
+    syncAdverts(nowMs);
+}
+
+void SystemUi::syncAdverts(double nowMs) {
+    const std::string banner = ads_.banner().value_or("");
+    if (banner != bannerLabel_) {
+        if (bannerGroup_) bannerGroup_->removeSelf();
+        bannerGroup_.reset();
+        bannerLabel_ = banner;
+        if (!banner.empty()) buildBanner(banner);
+    }
+    const AdScreen::FullScreen* ad = ads_.fullScreen();
+    const uint64_t id = ad ? ad->id : 0;
+    if (id != adId_) {
+        if (adGroup_) adGroup_->removeSelf();
+        adGroup_.reset();
+        adId_ = id;
+        if (ad) buildFullScreenAd(*ad);
+    }
+    if (ad && ad->countdownMs > 0) {
+        const double left = ad->shownAtMs + ad->countdownMs - nowMs;
+        if (Text* t = adCountdown_.get())
+            t->setText(left > 0 ? "Video ends in " + std::to_string(static_cast<int>(left / 1000) + 1) + " s"
+                                : "Video complete: close it to go back to the game");
+        if (Group* c = adClose_.get()) c->isVisible = left <= 0;
+    }
+    if (!bannerGroup_ && !adGroup_) return;
+    if (Group* g = bannerGroup_.get()) g->toFront();
+    if (Group* g = adGroup_.get()) g->toFront();
+    if (Group* g = toastGroup_.get()) g->toFront();
+    if (Group* g = alertGroup_.get()) g->toFront();
+}
+
+namespace {
+// The yellow "Test Ad" tag every desktop advert carries.
+void testTag(Group& g, double x, double y) {
+    RoundedRect& tag = newRoundedRect(g, x, y, 118, 36, 8);
+    tag.setFillColor(1, 0.82f, 0.1f, 1);
+    Text& t = newText(g, "Test Ad", x, y, "system-bold", 22, 0, TextAlign::Center);
+    t.fill = Paint::solid({0.1f, 0.1f, 0.1f, 1});
+}
+}  // namespace
+
+void SystemUi::buildBanner(const std::string& label) {
+    Group& g = newGroup(layer_);
+    g.id = "adBanner";
+    bannerGroup_ = &g;
+    const double w = 640, h = 100, y = kCanvasH - h / 2;
+    Rect& body = newRect(g, kCanvasW / 2, y, w, h);
+    body.setFillColor(0.98f, 0.98f, 0.96f, 1);
+    body.strokeWidth = 3;
+    body.setStrokeColor(0.2f, 0.45f, 0.9f, 1);
+    body.onTouch([](const TouchEvent&) { return true; });  // the phone's banner is a view of its own
+    testTag(g, (kCanvasW - w) / 2 + 74, y);
+    Text& title = newText(g, label, (kCanvasW - w) / 2 + 150, y - 16, "system-bold", 26, w - 170);
+    title.anchorX = 0;
+    title.fill = Paint::solid({0.12f, 0.12f, 0.18f, 1});
+    Text& note = newText(g, "The banner advert shows here on the phone", (kCanvasW - w) / 2 + 150, y + 20,
+                         "system", 20, w - 170);
+    note.anchorX = 0;
+    note.fill = Paint::solid({0.35f, 0.35f, 0.4f, 1});
+}
+
+void SystemUi::buildFullScreenAd(const AdScreen::FullScreen& ad) {
+    Group& g = newGroup(layer_);
+    g.id = "adFullScreen";
+    g.blocksTouchesBelow = true;
+    adGroup_ = &g;
+    Rect& page = newRect(g, kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
+    page.setFillColor(0.07f, 0.08f, 0.12f, 1);
+    page.onTouch([](const TouchEvent&) { return true; });
+    testTag(g, 90, 70);
+    const bool video = ad.countdownMs > 0;
+    Text& title = newText(g, ad.network + " test " + ad.kind, kCanvasW / 2, 420, "system-bold", 46,
+                          kCanvasW - 80, TextAlign::Center);
+    title.fill = Paint::solid({1, 1, 1, 1});
+    Text& note = newText(g,
+                         video ? "A rewarded video plays here on the phone. The game waits behind it."
+                               : "A full-screen advert shows here on the phone. The game waits behind it.",
+                         kCanvasW / 2, 520, "system", 28, kCanvasW - 120, TextAlign::Center);
+    note.fill = Paint::solid({0.75f, 0.77f, 0.85f, 1});
+    // The advert's own button: a tap is the network's click.
+    RoundedRect& learn = newRoundedRect(g, kCanvasW / 2, 760, 360, 90, 45);
+    learn.setFillColor(0.2f, 0.45f, 0.9f, 1);
+    learn.id = "adClick";
+    Text& learnLabel = newText(g, "Learn more", kCanvasW / 2, 760, "system-bold", 32, 0, TextAlign::Center);
+    learnLabel.fill = Paint::solid({1, 1, 1, 1});
+    AdScreen* ads = &ads_;
+    learn.onTap([ads](const TapEvent&) {
+        ads->click();
+        return true;
+    });
+    if (video) {
+        Text& count = newText(g, "", kCanvasW / 2, 900, "system", 30, kCanvasW - 80, TextAlign::Center);
+        count.id = "adCountdown";
+        count.fill = Paint::solid({1, 0.82f, 0.1f, 1});
+        adCountdown_ = &count;
+    }
+    Group& close = newGroup(g);
+    close.id = "adClose";
+    Circle& ring = newCircle(close, kCanvasW - 70, 70, 34);
+    ring.setFillColor(0.95f, 0.95f, 0.97f, 1);
+    Text& x = newText(close, "X", kCanvasW - 70, 70, "system-bold", 34, 0, TextAlign::Center);
+    x.fill = Paint::solid({0.07f, 0.08f, 0.12f, 1});
+    ring.onTap([this](const TapEvent&) {
+        ads_.close(lastNowMs_);
+        return true;
+    });
+    close.isVisible = !video;
+    adClose_ = &close;
 }
 
 void SystemUi::buildWebPanel() {

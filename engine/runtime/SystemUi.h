@@ -5,6 +5,8 @@
 
 #include "engine/core/Lifetime.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Text.h"
+#include "engine/platform/AdScreen.h"
 #include "engine/platform/Alerts.h"
 #include "engine/platform/Toasts.h"
 #include "engine/platform/WebView.h"
@@ -13,21 +15,33 @@ namespace engine {
 
 // Draws what the phone's system would draw over the game: the visible toasts, the pending native
 // alert with its buttons (a tap on a button answers it) and, while the web view is open, the desktop's
-// stand-in for it: a panel naming the page, with a close button. Kept in the runtime's system layer and
-// brought up to date once per frame.
+// stand-in for it: a panel naming the page, with a close button; and the desktop's test adverts: a
+// labelled banner along the bottom edge and full-screen adverts with a close button (videos count
+// down first). Kept in the runtime's system layer and brought up to date once per frame.
 class SystemUi {
   public:
-    SystemUi(Group& layer, Toasts& toasts, Alerts& alerts, WebView& webView)
-        : layer_(layer), toasts_(toasts), alerts_(alerts), webView_(webView) {}
+    SystemUi(Group& layer, Toasts& toasts, Alerts& alerts, WebView& webView, AdScreen& ads)
+        : layer_(layer), toasts_(toasts), alerts_(alerts), webView_(webView), ads_(ads) {}
     void sync(double nowMs);
 
   private:
     void buildAlert(const Alert& a);
     void buildWebPanel();
+    void syncAdverts(double nowMs);
+    void buildBanner(const std::string& label);
+    void buildFullScreenAd(const AdScreen::FullScreen& ad);
     Group& layer_;
     Toasts& toasts_;
     Alerts& alerts_;
     WebView& webView_;
+    AdScreen& ads_;
+    Ref<Group> bannerGroup_;
+    std::string bannerLabel_;
+    Ref<Group> adGroup_;
+    Ref<Text> adCountdown_;
+    Ref<Group> adClose_;
+    uint64_t adId_ = 0;
+    double lastNowMs_ = 0;
     Ref<Group> webGroup_;
     std::string webUrl_;
     Ref<Group> toastGroup_;

@@ -4,7 +4,8 @@
 // from the last one drawn and sleeping (or waiting for vsync) between frames. The headless one runs the
 // driver's script on the virtual clock, draws offscreen only when a screenshot is asked for, and records
 // sounds so that the script can dump them. The platform services follow the same split: the desktop forms for
-// a window, the recording forms (logging the same lines) and the scripted ad networks for a script. Both hand
+// a window (the ad networks' desktop forms draw labelled test adverts), the recording forms (logging the
+// same lines) and the ad networks' scripted forms for a script. Both hand
 // the renderer's font metrics to the runtime's stage, so layout is the same in each. The renderer
 // draws from the runtime's assets, so it is made after the runtime and goes before it.
 #include "engine/shell/Shell.h"
@@ -33,7 +34,7 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/net/CurlHttpClient.h"
-#include "engine/platform/DesktopAdNetwork.h"
+#include "engine/platform/AdStandIns.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/SdlRenderer.h"
@@ -121,8 +122,7 @@ Backends windowBackends(const ShellOptions& o, SDL_Window* window) {
     (void)window;
 #endif
     useDesktopPlatform(b);
-    for (const char* name : kGameAdNetworks)
-        b.adNetworks.push_back(std::make_unique<DesktopAdNetwork>(name, b.log));
+    b.adNetworks = adStandIns(AdStandIn::Form::Desktop, b.log);
     return b;
 }
 

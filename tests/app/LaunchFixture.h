@@ -34,6 +34,7 @@ struct RecordingFactory final : ServiceFactory {
         Log& log;
         explicit Ads(Log& l) : log(l) {}
         void init() override { log.push_back("adClass:init"); }
+        std::string getOS() const override { return "android"; }
     };
     std::unique_ptr<AbBucket> abBucket(App& app) override {
         return log.push_back("load abBucket"), ServiceFactory::abBucket(app);

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "engine/display/Display.h"
-#include "engine/platform/DesktopAdNetwork.h"
-#include "engine/platform/ScriptedAdNetwork.h"
+#include "engine/platform/AdStandIns.h"
 #include "engine/runtime/Runtime.h"
 
 using namespace engine;
@@ -126,8 +125,8 @@ TEST(Runtime, PlatformServicesChosenInTheBackendsRunOnItsClocks) {
     Backends b;
     b.log = [&](const std::string& l) { log.push_back(l); };
     useDesktopPlatform(b);
-    b.adNetworks.push_back(std::make_unique<DesktopAdNetwork>("admob", b.log));
-    b.adNetworks.push_back(std::make_unique<ScriptedAdNetwork>("admob"));  // the name is taken: dropped
+    b.adNetworks.push_back(std::make_unique<AdMobStandIn>(AdStandIn::Form::Desktop, b.log));
+    b.adNetworks.push_back(std::make_unique<AdMobStandIn>());  // the name is taken: dropped
     Runtime rt(Runtime::Mode::Virtual, 1, std::move(b));
     rt.wallClock().set(1767225600);
 
@@ -154,15 +153,24 @@ TEST(Runtime, PlatformServicesChosenInTheBackendsRunOnItsClocks) {
 
     EXPECT_EQ(rt.adNetworkNames(), std::vector<std::string>{"admob"});
     EXPECT_EQ(rt.adNetwork("applovin"), nullptr);
-    AdNetwork* admob = rt.adNetwork("admob");
-    ASSERT_NE(dynamic_cast<DesktopAdNetwork*>(admob), nullptr);
+    auto* admob = rt.adNetworkAs<AdMob>("admob");
+    ASSERT_NE(admob, nullptr);
+    EXPECT_EQ(dynamic_cast<AdMobStandIn*>(admob)->form(), AdStandIn::Form::Desktop);
+    EXPECT_EQ(rt.adNetworkAs<Chartboost>("admob"), nullptr);  // a network only in its own terms
     std::vector<std::string> phases;
-    admob->init({"app", "signature", false}, [&](const AdEvent& e) { phases.push_back(e.phase); });
+    admob->init("app", [&](const AdEvent& e) { phases.push_back(e.phase); });
     EXPECT_TRUE(phases.empty());
     rt.stepFrame();  // the runtime pumps the network once a frame
     EXPECT_EQ(phases, std::vector<std::string>{"init"});
+    admob->load("banner", "unit/1");
+    rt.advance(AdStandIn::kDesktopFillMs + 20);  // the desktop's test banner fills on the runtime's clock
+    EXPECT_TRUE(admob->isLoaded("banner"));
+    admob->show("banner");
+    rt.stepFrame();
+    EXPECT_NE(rt.systemLayer().findById("adBanner"), nullptr);  // drawn by the system layer
     EXPECT_EQ(log, (std::vector<std::string>{"rating popup", "idleTimer off", "install reported",
-                                             "ads admob: init"}));
+                                             "ads admob: init app", "ads admob: load banner unit/1",
+                                             "ads admob: show banner bottom"}));
 }
 
 // Tests and driven runs leave the backends empty: recording forms and the game's four scripted networks.
@@ -175,19 +183,25 @@ TEST(Runtime, EmptyBackendsGiveTheRecordingFormsAndTheFourScriptedNetworks) {
     EXPECT_NE(dynamic_cast<RecordingInstallReporter*>(&rt.installReporter()), nullptr);
     EXPECT_EQ(rt.adNetworkNames(), (std::vector<std::string>{"admob", "applovin", "chartboost", "vungle"}));
     EXPECT_EQ(rt.adNetwork("house"), nullptr);
-    std::vector<std::string> heard;
     for (const auto& name : rt.adNetworkNames()) {
-        auto* net = dynamic_cast<ScriptedAdNetwork*>(rt.adNetwork(name));
+        auto* net = dynamic_cast<AdStandIn*>(rt.adNetwork(name));
         ASSERT_NE(net, nullptr) << name;
-        EXPECT_EQ(net->name(), name);
-        net->init({}, [&](const AdEvent& e) { heard.push_back(e.provider + " " + e.phase + " " + e.type); });
-        net->load(AdKind::Interstitial, "");
+        EXPECT_EQ(net->form(), AdStandIn::Form::Scripted);
+        EXPECT_EQ(rt.adNetwork(name)->name(), name);
     }
-    rt.stepFrame();
-    EXPECT_EQ(heard, (std::vector<std::string>{"admob init ", "admob loaded interstitial", "applovin init ",
-                                               "applovin loaded interstitial", "chartboost init ",
-                                               "chartboost loaded interstitial", "vungle init ",
-                                               "vungle loaded interstitial"}));
+    std::vector<std::string> heard;
+    auto note = [&](const AdEvent& e) {
+        heard.push_back(e.name + " " + e.provider + " " + e.phase + e.type);
+    };
+    rt.adNetworkAs<AdMob>("admob")->init("a", note);
+    rt.adNetworkAs<AdMob>("admob")->load("interstitial", "unit");
+    rt.adNetworkAs<AppLovin>("applovin")->init("key", false, note);
+    rt.adNetworkAs<Chartboost>("chartboost")->init("c", "signature", note);
+    rt.adNetworkAs<GenericAds>("vungle")->init("vungle", "v", note);
+    rt.stepFrame();  // in name order, each in its own words
+    EXPECT_EQ(heard, (std::vector<std::string>{"adsRequest admob init", "adsRequest admob loadedinterstitial",
+                                               "adsRequest applovin init", "chartboost  init",
+                                               "adsRequest vungle cachedAdAvailable"}));
 
     auto& toasts = static_cast<RecordingToasts&>(rt.toasts());
     rt.advance(500);

@@ -38,8 +38,12 @@ struct RecordingCalls final : slots::NetworkCalls {
 struct RecordingPromote final : slots::Promote {
     std::string package;
     std::vector<std::string> opened;
-    std::string getHouseAdPackageNameMenuItem() override { return package; }
+    std::optional<std::string> getHouseAdPackageNamePopup() const override { return std::nullopt; }
+    std::optional<std::string> getHouseAdPackageNameMenuItem() const override {
+        return package.empty() ? std::nullopt : std::optional(package);
+    }
     void openStore(const std::string& p) override { opened.push_back(p); }
+    void scheduleReward(const std::string&) override {}
 };
 
 struct Launch {

@@ -80,3 +80,6 @@ shot profile 5 "tap-id userAvatar" "wait 300" "tap-id nameField" "key backspace"
 # The pay table at a bet of 10 and the payline diagrams.
 STORE='{"username": "Lucky Star", "betAmount": 10}' shot pay-table 5 "tap-id paylineButton" "wait 300"
 shot paylines 5 "tap-id paylineButton" "wait 300" "tap-id payNext" "wait 300"
+# The watch-a-video offer: a minute after a first start, the spin's end raises it. (The desktop's test
+# adverts, docs/screens/desktop-test-*.png, are drawn only in a window: taken under Xvfb by hand.)
+shot ad-popup 5 "wait 60000" "tap-id spinButton" "wait 6000"
