@@ -146,9 +146,25 @@ void GameServer::routes() {
     http_.Get(R"(/get/([^/]+)/webviewsupport/([^/]+)/?)",
               guarded(bound(&GameServer::supportPage), Reply::html));
     http_.Get(R"(/crons/create_json\.php)", guarded(bound(&GameServer::rebuild), Reply::text));
-    for (auto add : {&httplib::Server::Get, &httplib::Server::Post}) {
-        (http_.*add)("/i", guarded(bound(&GameServer::analyticsRequest), Reply::json));
-        (http_.*add)("/i/bulk", guarded(bound(&GameServer::analyticsBulk), Reply::json));
+    // httplib refuses form bodies over 8 KiB before any handler sees them, and a bulk batch is larger:
+    // the analytics paths read their bodies themselves (within the payload limit).
+    auto withBody = [](Handler handler) {
+        return [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                              const httplib::ContentReader& read) {
+            httplib::Request whole = req;
+            read([&whole](const char* data, size_t length) {
+                whole.body.append(data, length);
+                return true;
+            });
+            handler(whole, res);
+        };
+    };
+    for (const char* path : {"/i", "/i/bulk"}) {
+        Handler h = guarded(bound(std::string_view(path) == "/i" ? &GameServer::analyticsRequest
+                                                                 : &GameServer::analyticsBulk),
+                            Reply::json);
+        http_.Get(path, h);
+        http_.Post(path, withBody(h));
     }
     http_.Get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
 }
