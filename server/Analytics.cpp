@@ -9,7 +9,10 @@
 // Resends: the client keeps a bulk batch until the server's exact success body reaches it, so a reply
 // lost after the commit brings the same batch again, maybe longer by what was queued since. For each
 // device the collector keeps the fingerprints of the last batch it stored; a batch that begins with
-// all of them is that batch again, and only the records after them are stored.
+// all of them is that batch again, and only the records after them are stored (one that they begin
+// with is an older copy come late, and nothing of it is stored). Events carry no id or time stamp, so
+// this cannot tell a resend from a next batch that repeats the last one exactly: such a batch (the
+// same events, in the same order, twice running) is taken for a resend.
 #include "server/Analytics.h"
 
 #include <algorithm>
@@ -339,10 +342,15 @@ AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now) {
             q.bind(1, id.first).bind(2, id.second);
             if (!q.step()) continue;
             const json last = json::parse(q.text(0), nullptr, false);
-            if (!last.is_array() || last.empty() || last.size() > part.prints.size()) continue;
-            bool prefix = true;
-            for (size_t i = 0; i < last.size() && prefix; ++i) prefix = last[i] == part.prints[i];
-            if (prefix) part.skip = last.size();
+            if (!last.is_array() || last.empty()) continue;
+            // Either the last batch again, maybe longer, or an older copy of it arriving late (sent by a
+            // run that was killed, overtaken by the next run's): the shorter one leads the longer.
+            const size_t common = std::min(last.size(), part.prints.size());
+            bool leads = true;
+            for (size_t i = 0; i < common && leads; ++i) leads = last[i] == part.prints[i];
+            if (!leads) continue;
+            part.skip = common;
+            if (part.prints.size() < last.size()) part.prints = last.get<std::vector<std::string>>();
         }
         std::map<const Part*, size_t> skipped;
         for (size_t i = 0; i < requests.size(); ++i) {
