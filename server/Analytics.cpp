@@ -2,9 +2,11 @@
 //
 // A request's values are texts when they come in a query or a form, and may be JSON values inside a
 // bulk list; every reader here takes either. Within one request the steps run in the order the API
-// gives them: begin_session, session_duration, events, user_details, crash, end_session. A heartbeat
-// or an end belongs to the device's latest session still open that began at or before it, so an end
-// written at the last exit and sent after the next run's begin closes the session it belongs to.
+// gives them: begin_session, session_duration, events, user_details, crash, end_session. A device
+// runs one session at a time, so a begin ends any session of the device still open (as of its last
+// heartbeat). A heartbeat or an end belongs to the device's latest open session that began before it;
+// an end written at one run's exit and sent by the next, after that run's begin, finds its session
+// already ended and changes nothing, unless the device's clock runs ahead of the server's.
 //
 // Resends: the client keeps a bulk batch until the server's exact success body reaches it, so a reply
 // lost after the commit brings the same batch again, maybe longer by what was queued since. For each
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 #include "server/Input.h"
 
@@ -190,15 +193,24 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
     auto flag = [&](const char* name) { return wholeNumber(request, name).value_or(0) == 1; };
     const char* kOpenSession =
         "SELECT id FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS NULL "
-        "AND began_at <= ?3 ORDER BY id DESC LIMIT 1";
-    auto openSession = [&]() -> std::optional<int64_t> {
+        "AND began_at < ?3 ORDER BY id DESC LIMIT 1";
+    // A heartbeat is live: it belongs to the open session whenever it began. An end may come a run late.
+    auto openSession = [&](bool live) -> std::optional<int64_t> {
         auto q = c.prepare(kOpenSession).use();
-        q.bind(1, *key).bind(2, *device).bind(3, at);
+        q.bind(1, *key).bind(2, *device).bind(3, live ? std::numeric_limits<int64_t>::max() : at);
         if (!q.step()) return std::nullopt;
         return q.integer(0);
     };
 
     if (flag("begin_session")) {
+        // A device runs one session at a time: one still open is over, as of its last heartbeat.
+        c.prepare(
+             "UPDATE analytics_sessions SET ended_at = began_at + duration "
+             "WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS NULL")
+            .use()
+            .bind(1, *key)
+            .bind(2, *device)
+            .step();
         json metrics = jsonValue(request, "metrics");
         c.prepare(
              "INSERT INTO analytics_sessions (app_key, device_id, began_at, metrics) VALUES (?1, ?2, ?3, ?4)")
@@ -210,7 +222,7 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             .step();
     }
     if (auto duration = wholeNumber(request, "session_duration"); duration && *duration > 0) {
-        if (auto id = openSession())
+        if (auto id = openSession(true))
             c.prepare("UPDATE analytics_sessions SET duration = duration + ?2 WHERE id = ?1")
                 .use()
                 .bind(1, *id)
@@ -285,7 +297,7 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             .step();
     }
     if (flag("end_session")) {
-        if (auto id = openSession())
+        if (auto id = openSession(false))
             c.prepare("UPDATE analytics_sessions SET ended_at = ?2 WHERE id = ?1")
                 .use()
                 .bind(1, *id)
