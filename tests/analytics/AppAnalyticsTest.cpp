@@ -39,11 +39,12 @@ struct Launch {
     }
     slots::CountlyClient& countly() { return dynamic_cast<slots::CountlyClient&>(*app.countly); }
     void adEvent(const std::string& phase) {  // as the ad mediation reports a network's event
-        rt.events().emit(slots::kCountlyListener,
-                         slots::CountlyListenerEvent{"recordEvent",
-                                                     {{"key", "Ads:" + phase},
-                                                      {"count", 1},
-                                                      {"segmentation", {{"provider", "admob"}, {"phase", phase}}}}});
+        rt.events().emit(
+            slots::kCountlyListener,
+            slots::CountlyListenerEvent{"recordEvent",
+                                        {{"key", "Ads:" + phase},
+                                         {"count", 1},
+                                         {"segmentation", {{"provider", "admob"}, {"phase", phase}}}}});
     }
 };
 
