@@ -141,7 +141,9 @@ TEST_P(Faults, NothingReachesThePlayerNothingQueuedIsLostAndFramesGoOn) {
     auto* toasts = dynamic_cast<engine::RecordingToasts*>(&c.rt.toasts());
     ASSERT_NE(toasts, nullptr);
     EXPECT_TRUE(toasts->texts().empty());
-    if (GetParam().fault != Fault::Refused) EXPECT_GT(server.requests(), 1);
+    if (GetParam().fault != Fault::Refused) {
+        EXPECT_GT(server.requests(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
