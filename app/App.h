@@ -77,9 +77,12 @@ struct App {
     void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.cosmeticRandom(), OS); }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
-    // A design event for analytics ("Buttons:Mute", ...). Written to the game log until the analytics
-    // client takes them.
-    void designEvent(const std::string& eventId) { log.line("design event " + eventId); }
+    // A design event for analytics ("Buttons:Mute", ...): `analytics.addDesignEvent`, which records
+    // nothing; the game log keeps a line of it for whoever reads the log.
+    void designEvent(const std::string& eventId) {
+        if (countly) countly->analytics().addDesignEvent({eventId});
+        log.line("design event " + eventId);
+    }
 };
 
 }  // namespace slots

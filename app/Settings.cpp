@@ -50,6 +50,7 @@ void Settings::overrideFrom(const nlohmann::ordered_json& j) {
     text(j, "machineName", machineName);
     text(j, "gameServerUrl", gameServerUrl);
     text(j, "analyticsUrl", analyticsUrl);
+    text(j, "avatarUrl", avatarUrl);
     if (auto it = j.find("ads"); it != j.end() && it->is_object()) ads = *it;
     for (auto it = j.begin(); it != j.end(); ++it) raw[it.key()] = it.value();
 }

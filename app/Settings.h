@@ -14,6 +14,7 @@ struct Settings {
     std::string machineName = "tarkel";
     std::string gameServerUrl;
     std::string analyticsUrl;
+    std::string avatarUrl;  // the avatar pictures on the web, for the analytics server's user details
     nlohmann::ordered_json ads = nlohmann::ordered_json::object();  // ad identifiers per account and platform
     nlohmann::ordered_json raw = nlohmann::ordered_json::object();  // the whole file as read
 

@@ -72,7 +72,8 @@ The game starts at the first command other than seed and now. A bad line stops t
 named and exit status 2.
 
 Saves: the documents folder holds the player record, gamestore.json (a record that cannot be read
-is kept aside beside it, as gamestore.json.bad...), and for a windowed run the game's log, slots.log.
+is kept aside beside it, as gamestore.json.bad...), the analytics queue, cacheTable.json, and for a
+windowed run the game's log, slots.log.
 To start afresh, delete the folder, or give a new, empty --documents folder.
 )";
 }

@@ -23,11 +23,9 @@ namespace {
 
 constexpr const char* kTag = "menuSlide";
 
-// The house-ad entry's two-line label, by the player's A/B bucket.
+// The house-ad entry's two-line label, by the player's A/B bucket (bucket A without one).
 std::string houseAdMenuString(const App& app) {
-    const std::string bucket = app.abBucket ? app.abBucket->bucket() : "A";
-    return bucket == "B" ? "Get 10,000 free credits!\nTap and install out latest app"
-                         : "Download our latest app!\nGet 10,000 free credits";
+    return app.abBucket ? app.abBucket->houseAdMenuString() : houseAdMenuStringFor("A");
 }
 
 // The panel's speckles: a fixed scatter of faint dots, the same every time the menu opens.

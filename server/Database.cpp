@@ -96,6 +96,11 @@ Statement::Binding& Statement::Binding::bind(int index, int64_t value) {
     return *this;
 }
 
+Statement::Binding& Statement::Binding::bind(int index, double value) {
+    if (sqlite3_bind_double(s_.stmt_, index, value) != SQLITE_OK) fail(s_.db_, "bind");
+    return *this;
+}
+
 Statement::Binding& Statement::Binding::bindOrNull(int index, const std::optional<std::string>& text) {
     if (text) return bind(index, std::string_view(*text));
     if (sqlite3_bind_null(s_.stmt_, index) != SQLITE_OK) fail(s_.db_, "bind");
@@ -117,6 +122,10 @@ bool Statement::Binding::step() {
 
 int64_t Statement::Binding::integer(int column) const {
     return sqlite3_column_int64(s_.stmt_, column);
+}
+
+double Statement::Binding::real(int column) const {
+    return sqlite3_column_double(s_.stmt_, column);
 }
 
 bool Statement::Binding::isNull(int column) const {

@@ -57,10 +57,12 @@ class Statement {
         Binding& operator=(const Binding&) = delete;
         Binding& bind(int index, std::string_view text);
         Binding& bind(int index, int64_t value);
+        Binding& bind(int index, double value);
         Binding& bindOrNull(int index, const std::optional<std::string>& text);
         Binding& bindOrNull(int index, std::optional<int64_t> value);
         bool step();  // true while a row is ready; false when done; throws on error
         int64_t integer(int column) const;
+        double real(int column) const;
         bool isNull(int column) const;
         std::string text(int column) const;
 

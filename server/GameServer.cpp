@@ -6,6 +6,9 @@
 //   GET  /get/<app>/leaderboard/<board>/         {"leaderboardData": [...]}, best 100
 //   GET  /get/<app>/webviewsupport/<deviceID>/   the support page
 //   GET  /crons/create_json.php?updateTable=<app>  refreshes the app's boards
+// and the analytics collector's (the Countly write API, parameters in the query or the body):
+//   GET|POST /i, /i/bulk                         {"result":"Success"}, or a 400 with the reason
+//   GET  /admin/analytics                        sessions, events and crashes, to this machine only
 //
 // The client reads only the body of a reply (never the status), so every refusal has a body the
 // client cannot mistake for data: plain text where it expects JSON or a number, and the support
@@ -50,11 +53,13 @@ GameServer::GameServer(const std::string& dbPath, MachineConfigs configs, Server
       clock_(std::move(clock)),
       records_(dbPath),
       boards_(records_),
+      analytics_(records_.database(), options.analyticsAppKeys),
       requestLimit_(options.requestsPerMinute),
       submissionLimit_(options.submissionsPerMinute) {
     const size_t threads = std::max<size_t>(options_.threads, 2);
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_.set_payload_max_length(kMaxBodyBytes);
+    // The analytics paths take larger bodies; the game's own paths keep theirs (guarded()).
+    http_.set_payload_max_length(kMaxAnalyticsBodyBytes);
     http_.set_read_timeout(5, 0);
     http_.set_write_timeout(5, 0);
     http_.set_keep_alive_timeout(2);
@@ -99,7 +104,9 @@ GameServer::Handler GameServer::guarded(Handler handler, Reply errorForm) {
                                                            httplib::Response& res) {
         auto refuse = [&](int status, const std::string& reason) {
             res.status = status;
-            if (errorForm == Reply::html)
+            if (errorForm == Reply::json)
+                res.set_content(nlohmann::json{{"result", reason}}.dump(), kJson);
+            else if (errorForm == Reply::html)
                 res.set_content(
                     slots_server::supportErrorPage("Sorry, this page cannot be shown (" + reason + ")."),
                     "text/html; charset=utf-8");
@@ -109,6 +116,10 @@ GameServer::Handler GameServer::guarded(Handler handler, Reply errorForm) {
         if (!requestLimit_.allow(req.remote_addr)) {
             res.set_header("Retry-After", "60");
             refuse(429, "too many requests");
+            return;
+        }
+        if (errorForm != Reply::json && req.body.size() > kMaxBodyBytes) {
+            refuse(413, "body too large");
             return;
         }
         try {
@@ -135,6 +146,27 @@ void GameServer::routes() {
     http_.Get(R"(/get/([^/]+)/webviewsupport/([^/]+)/?)",
               guarded(bound(&GameServer::supportPage), Reply::html));
     http_.Get(R"(/crons/create_json\.php)", guarded(bound(&GameServer::rebuild), Reply::text));
+    // httplib refuses form bodies over 8 KiB before any handler sees them, and a bulk batch is larger:
+    // the analytics paths read their bodies themselves (within the payload limit).
+    auto withBody = [](Handler handler) {
+        return [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
+                                              const httplib::ContentReader& read) {
+            httplib::Request whole = req;
+            read([&whole](const char* data, size_t length) {
+                whole.body.append(data, length);
+                return true;
+            });
+            handler(whole, res);
+        };
+    };
+    for (const char* path : {"/i", "/i/bulk"}) {
+        Handler h = guarded(bound(std::string_view(path) == "/i" ? &GameServer::analyticsRequest
+                                                                 : &GameServer::analyticsBulk),
+                            Reply::json);
+        http_.Get(path, h);
+        http_.Post(path, withBody(h));
+    }
+    http_.Get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
 }
 
 std::string GameServer::knownApp(const std::string& segment) const {
@@ -231,6 +263,56 @@ void GameServer::supportPage(const httplib::Request& req, httplib::Response& res
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(slots_server::supportPage(records_.find(app, deviceId), deviceId, email),
                     "text/html; charset=utf-8");
+}
+
+}  // namespace slots_server
+
+namespace slots_server {
+
+namespace {
+
+// The write API's parameters wherever the client put them: the query, a form body or a JSON body.
+// A key given twice keeps its first value.
+AnalyticsCollector::Params analyticsParams(const httplib::Request& req) {
+    AnalyticsCollector::Params p;
+    for (const auto& [k, v] : req.params) p.emplace(k, v);
+    if (req.method != "POST" || req.body.empty()) return p;
+    if (req.get_header_value("Content-Type").starts_with("application/json")) {
+        const auto body = nlohmann::json::parse(req.body, nullptr, false);
+        if (!body.is_object()) throw Rejected(400, "the body is not a JSON object");
+        for (auto it = body.begin(); it != body.end(); ++it)
+            p.emplace(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
+    } else {
+        httplib::Params form;
+        httplib::detail::parse_query_text(req.body, form);
+        for (const auto& [k, v] : form) p.emplace(k, v);
+    }
+    return p;
+}
+
+void reply(httplib::Response& res, const AnalyticsReply& r) {
+    res.status = r.status;
+    res.set_content(r.body, kJson);
+}
+
+}  // namespace
+
+void GameServer::analyticsRequest(const httplib::Request& req, httplib::Response& res) {
+    reply(res, analytics_.single(analyticsParams(req), clock_()));
+}
+
+void GameServer::analyticsBulk(const httplib::Request& req, httplib::Response& res) {
+    reply(res, analytics_.bulk(analyticsParams(req), clock_()));
+}
+
+void GameServer::analyticsAdmin(const httplib::Request& req, httplib::Response& res) {
+    // Device ids and crash texts are for the operator: the page is served to this machine only (an
+    // SSH tunnel reaches it from elsewhere).
+    if (!isLoopbackAddress(req.remote_addr))
+        throw Rejected(403, "the analytics page is served to this machine only");
+    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_content(analyticsPage(analytics_.summary()), "text/html; charset=utf-8");
 }
 
 }  // namespace slots_server

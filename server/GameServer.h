@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "server/Analytics.h"
 #include "server/BoardCache.h"
 #include "server/MachineConfigs.h"
 #include "server/RateLimiter.h"
@@ -14,10 +16,11 @@
 namespace slots_server {
 
 struct ServerOptions {
-    int64_t requestsPerMinute = 600;    // per client address, every path; 0: no limit
-    int64_t submissionsPerMinute = 60;  // per client address, score submissions; 0: no limit
-    size_t threads = 64;                // a keep-alive connection holds one while it is open
-    bool logRequests = false;           // one line per request on stderr (device ids shortened)
+    int64_t requestsPerMinute = 600;         // per client address, every path; 0: no limit
+    int64_t submissionsPerMinute = 60;       // per client address, score submissions; 0: no limit
+    size_t threads = 64;                     // a keep-alive connection holds one while it is open
+    bool logRequests = false;                // one line per request on stderr (device ids shortened)
+    std::set<std::string> analyticsAppKeys;  // the app keys /i and /i/bulk take; empty: any
 };
 
 // Seconds since the epoch; tests set it to try the boards' UTC periods.
@@ -38,7 +41,7 @@ class GameServer {
 
   private:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
-    enum class Reply { text, html };
+    enum class Reply { text, html, json };  // json: the analytics paths' {"result": ...}
     Handler guarded(Handler handler, Reply errorForm);
     void routes();
 
@@ -49,6 +52,9 @@ class GameServer {
     void leaderboard(const httplib::Request& req, httplib::Response& res);
     void rebuild(const httplib::Request& req, httplib::Response& res);
     void supportPage(const httplib::Request& req, httplib::Response& res);
+    void analyticsRequest(const httplib::Request& req, httplib::Response& res);
+    void analyticsBulk(const httplib::Request& req, httplib::Response& res);
+    void analyticsAdmin(const httplib::Request& req, httplib::Response& res);
     std::string knownApp(const std::string& segment) const;
 
     MachineConfigs configs_;
@@ -56,6 +62,7 @@ class GameServer {
     WallClock clock_;
     Records records_;
     BoardCache boards_;
+    AnalyticsCollector analytics_;
     RateLimiter requestLimit_;
     RateLimiter submissionLimit_;
     // httplib listens with a backlog of 5: in a burst of new connections SYNs were dropped and

@@ -48,6 +48,7 @@ class Records {
     // Best first (ties: the earlier submission, then the device id), at most kBoardSize, only
     // records submitted at or after `since`.
     std::vector<BoardEntry> best(const std::string& app, int64_t since);
+    Database& database() { return db_; }  // the analytics collector keeps its tables in the same file
 
   private:
     Database db_;

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "usage: slots-server --port PORT --db FILE [--config FILE] [--host ADDR]\n"
     "                    [--threads N] [--requests-per-minute N] [--submissions-per-minute N] "
     "[--log-requests]\n"
+    "                    [--analytics-app-key KEY]...\n"
     "\n"
     "  --port PORT                 the port to listen on (0: any free one; the chosen one is printed)\n"
     "  --db FILE                   the SQLite database of the players' records (made when missing)\n"
@@ -22,7 +23,9 @@ constexpr const char* kUsage =
     "  --threads N                 worker threads, one per open connection (default 64)\n"
     "  --requests-per-minute N     per client address, all paths (default 600; 0: no limit)\n"
     "  --submissions-per-minute N  per client address, score submissions (default 60; 0: no limit)\n"
-    "  --log-requests              one line per request on stderr\n";
+    "  --log-requests              one line per request on stderr\n"
+    "  --analytics-app-key KEY     an app key the analytics paths /i and /i/bulk accept (repeatable;\n"
+    "                              without it they accept any)\n";
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "slots-server: " << problem << "\n" << kUsage;
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
             options.submissionsPerMinute = number(a, value(), 0, 100'000'000);
         else if (a == "--log-requests")
             options.logRequests = true;
+        else if (a == "--analytics-app-key")
+            options.analyticsAppKeys.insert(value());
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;

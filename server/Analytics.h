@@ -1,0 +1,74 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/Database.h"
+
+namespace slots_server {
+
+// Bulk batches of a hundred events, form-encoded, run to tens of kilobytes; the game's own paths
+// keep their 8 KiB limit.
+inline constexpr size_t kMaxAnalyticsBodyBytes = 2 * 1024 * 1024;
+inline constexpr size_t kMaxBulkRequests = 1000;
+inline constexpr size_t kMaxEventsPerRequest = 1000;
+inline constexpr size_t kMaxAnalyticsIdBytes = 256;
+
+// A reply of the write API: the status and its JSON body {"result": ...}.
+struct AnalyticsReply {
+    int status = 200;
+    std::string body;
+};
+
+// What /admin/analytics shows.
+struct AnalyticsSummary {
+    struct Day {
+        std::string day;  // YYYY-MM-DD, UTC
+        int64_t sessions = 0, devices = 0, seconds = 0;
+    };
+    struct EventKey {
+        std::string key;
+        int64_t records = 0;
+        double count = 0, sum = 0;
+    };
+    struct Crash {
+        int64_t at = 0;
+        std::string deviceId, os, appVersion, name;
+    };
+    std::vector<Day> days;
+    std::vector<EventKey> events;
+    std::vector<Crash> crashes;
+};
+
+// The collector for the Countly write API: /i (one request, its parameters in the query or a form
+// body) and /i/bulk (a JSON list of such requests in `requests`). Sessions, events, user details and
+// crash reports go to the server's database, each request in one transaction, before the reply.
+class AnalyticsCollector {
+  public:
+    using Params = std::map<std::string, std::string>;  // decoded; the first of a repeated key
+
+    // `appKeys`: the keys accepted; empty accepts any.
+    AnalyticsCollector(Database& db, std::set<std::string> appKeys);
+
+    AnalyticsReply single(const Params& params, int64_t now);
+    AnalyticsReply bulk(const Params& params, int64_t now);
+    AnalyticsSummary summary();
+
+  private:
+    bool knownKey(const std::string& key) const { return appKeys_.empty() || appKeys_.count(key) > 0; }
+    // One request of the API, its values texts or JSON. False when it lacks app_key or device_id.
+    bool store(Connection& c, const nlohmann::json& request, const std::string& fallbackKey, int64_t now);
+
+    Database& db_;
+    std::set<std::string> appKeys_;
+};
+
+std::string analyticsPage(const AnalyticsSummary& summary);  // the admin page, everything escaped
+// Whether an address is this machine's own (127.0.0.0/8, ::1, their IPv4-mapped forms).
+bool isLoopbackAddress(const std::string& address);
+
+}  // namespace slots_server

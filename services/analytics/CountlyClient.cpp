@@ -1,0 +1,248 @@
+// The analytics client. State: *session started* (true from the first begin-session answer that is
+// not a network error, for the rest of the run), *begin in flight* (at most one begin outstanding),
+// the heartbeat timer (from the first begin or an app start until suspend or exit) with its count of
+// answers with status 200 (a bulk send on every second), and one bulk send out at a time: a trigger
+// that comes meanwhile runs another once it is answered, so no two requests ever carry the same
+// records at once. Records leave the queue only on the exact success body.
+#include "services/analytics/CountlyClient.h"
+
+#include <cctype>
+
+#include "engine/net/HttpLog.h"
+#include "utilities/Format.h"
+
+namespace slots {
+
+namespace {
+
+constexpr const char* kSuccessBody = R"({"result":"Success"})";
+
+const Json& member(const Json& params, const char* key) {
+    static const Json kNone;
+    if (!params.is_object()) return kNone;
+    auto it = params.find(key);
+    return it == params.end() ? kNone : *it;
+}
+
+std::string asText(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number()) return numberText(v.get<double>());
+    if (v.is_null()) return "";
+    return jsonText(v);
+}
+
+}  // namespace
+
+CountlyClient::CountlyClient(engine::Runtime& rt, CountlySettings settings, Player player, Trace trace)
+    : rt_(rt),
+      settings_(std::move(settings)),
+      player_(std::move(player)),
+      trace_(std::move(trace)),
+      requests_(settings_.baseUrl, settings_.appKey, rt.device().identifier(), settings_.avatarUrl),
+      queue_(rt.files()) {
+    const CountlyQueue::LoadResult loaded = queue_.load();
+    if (trace_ && loaded.kind == CountlyQueue::Loaded::KeptAside)
+        trace_(std::string(CountlyQueue::kFile) + " could not be used: kept aside as " + loaded.keptAs);
+    else if (trace_ && loaded.kind == CountlyQueue::Loaded::Held)
+        trace_(std::string(CountlyQueue::kFile) +
+               " could not be used nor kept aside: left as it is, this run queues in memory");
+    rt_.on<CountlyListenerEvent>(scope_, kCountlyListener,
+                                 [this](const CountlyListenerEvent& e) { listener(e); });
+    rt_.onLifecycle(scope_, [this](engine::LifecycleEvent e) { systemEvent(e); });
+}
+
+CountlyClient::~CountlyClient() {
+    *alive_ = false;
+    heartbeat_.cancel();
+}
+
+void CountlyClient::trace(const std::string& line) const {
+    if (debugTrace_ && trace_) trace_("Countly: " + line);
+}
+
+void CountlyClient::send(engine::HttpRequest request, std::function<void(const engine::HttpResponse&)> done) {
+    request.timeoutMs = kTimeoutMs;
+    trace(std::string(engine::methodName(request.method)) + " " + engine::redactUrl(request.url));
+    std::weak_ptr<bool> alive = alive_;
+    rt_.http().send(std::move(request), [alive, done = std::move(done)](const engine::HttpResponse& r) {
+        if (auto a = alive.lock(); a && *a) done(r);
+    });
+}
+
+void CountlyClient::listener(const CountlyListenerEvent& e) {
+    const std::string& intent = e.intent;
+    if (intent == "init") {
+        init(e.onComplete);
+        if (!crashListener_.active())
+            crashListener_ = rt_.errors().addListener(
+                [this](const engine::UnhandledError& err) { return reportCrash(err); }, scope_.token());
+    } else if (intent == "recordEvent") {
+        recordEvent(e.params);
+    } else if (intent == "setUserData") {
+        setUserData(e.params);
+    } else if (intent == "updateUser") {
+        updateUser();
+    } else if (intent == "recordCustomUserParam") {
+        recordCustomUserParam(e.params);
+    } else {
+        // "systemEvent" and "switchUser" name operations the game never asks for; like any other
+        // intent they do nothing.
+        trace("intent " + intent + " ignored");
+    }
+    if (e.forceSend) bulkSend();
+}
+
+void CountlyClient::init(std::function<void()> onComplete) {
+    if (beginInFlight_) return;
+    const PlayerView player = player_ ? player_() : PlayerView{};
+    engine::HttpRequest req;
+    req.url =
+        requests_.beginSession(CountlyRequests::metrics(rt_.device()), requests_.sessionUserDetails(player));
+    beginInFlight_ = true;
+    send(std::move(req), [this, onComplete](const engine::HttpResponse& r) {
+        beginInFlight_ = false;
+        if (r.transportError) {
+            trace("begin session failed (" + r.error + "), again in 5 s");
+            rt_.after(scope_, kRetryMs, [this, onComplete](const engine::TimerEvent&) { init(onComplete); });
+            return;
+        }
+        if (!heartbeat_.isPending()) startHeartbeat();
+        sessionStarted_ = true;
+        bulkSend();
+        if (onComplete) onComplete();
+    });
+}
+
+void CountlyClient::startHeartbeat() {
+    heartbeat_.cancel();
+    heartbeatSuccesses_ = 0;
+    heartbeat_ = rt_.every(scope_, kHeartbeatMs, 0, [this](const engine::TimerEvent&) { monitorSession(); });
+}
+
+void CountlyClient::monitorSession() {
+    if (!sessionStarted_) {
+        init();
+        return;
+    }
+    engine::HttpRequest req;
+    req.url = requests_.heartbeat();
+    send(std::move(req), [this](const engine::HttpResponse& r) {
+        if (r.transportError || r.status != 200) return;
+        if (++heartbeatSuccesses_ >= 2) {
+            heartbeatSuccesses_ = 0;
+            bulkSend();
+        }
+    });
+}
+
+void CountlyClient::recordEvent(const Json& params) {
+    queue_.append(requests_.deviceId(), requests_.eventRecord(params));
+}
+
+bool CountlyClient::deferUntilStarted(std::function<void()> call) {
+    if (sessionStarted_) return false;
+    rt_.after(scope_, kRetryMs, [call = std::move(call)](const engine::TimerEvent&) { call(); });
+    return true;
+}
+
+void CountlyClient::setUserData(const Json& params) {
+    if (deferUntilStarted([this, params] { setUserData(params); })) return;
+    Json details = Json::object();
+    const Json& gender = member(params, "gender");
+    if (gender.is_string() && !gender.get_ref<const std::string&>().empty())
+        details["gender"] = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(
+                                               gender.get_ref<const std::string&>()[0]))));
+    if (const Json& byear = member(params, "byear"); !byear.is_null()) details["byear"] = byear;
+    sendUserDetails(details);
+}
+
+void CountlyClient::updateUser() {
+    if (deferUntilStarted([this] { updateUser(); })) return;
+    sendUserDetails(requests_.updateUserDetails(player_ ? player_() : PlayerView{}));
+}
+
+void CountlyClient::recordCustomUserParam(const Json& params) {
+    if (deferUntilStarted([this, params] { recordCustomUserParam(params); })) return;
+    Json custom = Json::object();
+    custom[asText(member(params, "key"))] = asText(member(params, "value"));
+    sendUserDetails(Json{{"custom", std::move(custom)}});
+}
+
+void CountlyClient::sendUserDetails(const Json& details) {
+    engine::HttpRequest req;
+    req.url = requests_.userDetails(details);
+    send(std::move(req), [](const engine::HttpResponse&) {});
+}
+
+void CountlyClient::bulkSend() {
+    queue_.verify(requests_.deviceId());
+    if (!sessionStarted_) return;
+    if (bulkInFlight_) {
+        bulkAgain_ = true;
+        return;
+    }
+    std::optional<CountlyQueue::Batch> batch = queue_.takeBatch();
+    if (!batch) return;
+    if (batch->records.empty()) {
+        // Records without a device id can never be sent; left in place they would hold back
+        // everything queued behind them for ever.
+        queue_.remove(batch->deviceId, batch->taken);
+        trace("dropped " + std::to_string(batch->taken) + " queued records without a device id");
+        if (batch->listBefore > batch->taken) bulkSend();
+        return;
+    }
+    engine::HttpRequest req;
+    req.method = engine::HttpMethod::Post;
+    req.url = requests_.bulkUrl();
+    req.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    req.body = CountlyRequests::bulkBody(batch->records);
+    bulkInFlight_ = true;
+    bulkAgain_ = false;
+    send(std::move(req), [this, device = batch->deviceId, taken = batch->taken,
+                          before = batch->listBefore](const engine::HttpResponse& r) {
+        bulkInFlight_ = false;
+        const bool acknowledged = !r.transportError && r.body == kSuccessBody;
+        if (acknowledged) {
+            queue_.remove(device, taken);
+            trace("bulk of " + std::to_string(taken) + " acknowledged");
+        } else {
+            trace(r.transportError ? "bulk failed (" + r.error + ")" : "bulk not acknowledged: " + r.body);
+        }
+        const bool again = (acknowledged && before > CountlyQueue::kBatchSize) || bulkAgain_;
+        bulkAgain_ = false;
+        if (again) bulkSend();
+    });
+}
+
+void CountlyClient::systemEvent(engine::LifecycleEvent e) {
+    switch (e) {
+        case engine::LifecycleEvent::Exit:
+            if (heartbeat_.valid()) {
+                heartbeat_.cancel();
+                heartbeat_ = {};
+                queue_.append(requests_.deviceId(), requests_.endSessionRecord(rt_.wallClock().now()));
+            }
+            break;
+        case engine::LifecycleEvent::Start:
+            startHeartbeat();
+            break;
+        case engine::LifecycleEvent::Resume:
+            // Suspend forgets the timer, so a resume after it starts a new one; a resume that comes
+            // with the timer still running (the phone may send one twice) leaves it as it is.
+            if (!heartbeat_.isPending()) startHeartbeat();
+            break;
+        case engine::LifecycleEvent::Suspend:
+            heartbeat_.cancel();
+            heartbeat_ = {};
+            break;
+    }
+}
+
+bool CountlyClient::reportCrash(const engine::UnhandledError& error) {
+    engine::HttpRequest req;
+    req.url = requests_.crash(CountlyRequests::crashObject(rt_.device(), error));
+    send(std::move(req), [](const engine::HttpResponse&) {});  // a report that cannot go is lost
+    return true;
+}
+
+}  // namespace slots

@@ -1,0 +1,98 @@
+// The whole game's start-up with an analytics server set: the client is loaded early, started by
+// "init" at the end of start-up, hears the ad mediation's events and the screens' design events, and
+// writes the end of its session at exit for the next launch to send first.
+#include <gtest/gtest.h>
+
+#include "app/App.h"
+#include "app/Startup.h"
+#include "machine/CoreScene.h"
+#include "scenes/Popups.h"
+#include "tests/analytics/AnalyticsFixture.h"
+
+using namespace analyticstest;
+
+namespace {
+
+struct Launch {
+    engine::Runtime rt;
+    slots::App app{rt};
+    slots::ServiceFactory services;
+
+    Launch(const fs::path& documents, const std::string& url)
+        : rt(engine::Runtime::Mode::Virtual, 1, Client::backends(documents, "a1b2c3d4e5f6-3f7", {})) {
+        rt.wallClock().set(std::time(nullptr));
+        app.settings.analyticsUrl = url;
+        app.settings.appKey = kAppKey;
+        app.settings.avatarUrl = "https://avatars.example/a";
+        rt.scenes().registerScene("core", [this] { return std::make_unique<slots::CoreScene>(app); });
+        slots::registerPopups(rt.scenes(), app);
+    }
+    void start() {
+        slots::runStartup(app, services);
+        settle();
+    }
+    void settle() {
+        for (int round = 0; round < 50 && rt.http().inFlight() > 0; ++round) {
+            rt.http().waitForReplies(12000);
+            rt.advance(engine::Runtime::kFrameMs);
+        }
+    }
+    slots::CountlyClient& countly() { return dynamic_cast<slots::CountlyClient&>(*app.countly); }
+    void adEvent(const std::string& phase) {  // as the ad mediation reports a network's event
+        rt.events().emit(
+            slots::kCountlyListener,
+            slots::CountlyListenerEvent{"recordEvent",
+                                        {{"key", "Ads:" + phase},
+                                         {"count", 1},
+                                         {"segmentation", {{"provider", "admob"}, {"phase", phase}}}}});
+    }
+};
+
+TEST(AppAnalytics, FirstLaunchOfflineQueuesTheAdEventsAndTheNextLaunchSendsThemWithTheEnd) {
+    TempDir docs;
+    const int port = closedPort();
+    {
+        Launch first(docs.dir, loopback(port));
+        first.start();
+        EXPECT_EQ(first.app.abBucket->bucket(), "B");  // the identifier ends in 7
+        EXPECT_FALSE(first.countly().sessionStarted());
+        first.adEvent("loaded");
+        first.adEvent("displayed");
+        const size_t requests = first.rt.http().log().entries().size();
+        first.app.designEvent("Buttons:Mute");  // records nothing
+        EXPECT_EQ(first.rt.http().log().entries().size(), requests);
+        EXPECT_EQ(first.countly().queue().total(), 2u);
+        first.rt.exit();  // no heartbeat ever ran: nothing to end
+        EXPECT_EQ(first.countly().queue().total(), 2u);
+    }
+    Collector collector(docs.file("server.db"), port);
+    {
+        Launch second(docs.dir, loopback(port));
+        second.start();
+        EXPECT_TRUE(second.countly().sessionStarted());
+        EXPECT_EQ(collector.column("SELECT key FROM analytics_events ORDER BY id"),
+                  (std::vector<std::string>{"Ads:loaded", "Ads:displayed"}));
+        EXPECT_EQ(collector.column("SELECT json_extract(metrics, '$._os') FROM analytics_sessions"),
+                  std::vector<std::string>{"Android"});
+        second.rt.advance(10000);
+        second.settle();
+        second.rt.wallClock().set(std::time(nullptr) - 1);  // the device's clock as the server's
+        second.rt.exit();
+        EXPECT_EQ(second.countly().queue().total(), 1u);  // the end of this session
+    }
+    {
+        Launch third(docs.dir, loopback(port));
+        third.start();
+        // The first bulk request carried the last run's end; the new session stays open.
+        EXPECT_EQ(collector.column("SELECT ended_at IS NOT NULL FROM analytics_sessions ORDER BY id"),
+                  (std::vector<std::string>{"1", "0"}));
+        auto bulks = third.rt.http().log().entries();
+        EXPECT_TRUE(std::any_of(bulks.begin(), bulks.end(),
+                                [](const auto& e) { return e.url.find("/i/bulk") != std::string::npos; }));
+        EXPECT_EQ(collector.column("SELECT duration FROM analytics_sessions ORDER BY id"),
+                  (std::vector<std::string>{"10", "0"}));
+        EXPECT_EQ(third.countly().queue().total(), 0u);
+    }
+}
+
+}  // namespace
