@@ -42,6 +42,18 @@ struct LandedSummary {
 LandedSummary landAndSummarize(const SpinModel& model, const ReelCombos& reelCombos, Grid& out,
                                uint8_t* columnKeys);
 
+// The column keys (see fillColumnKeys) of a grid of up to 16 positions, cell k in byte k of the
+// pair (lo holding cells 0 to 7); cells past the grid hold 0.
+struct CompactKeys {
+    uint64_t lo = 0;
+    uint64_t hi = 0;
+    void set(int cell, uint8_t key) {
+        uint64_t& word = cell < 8 ? lo : hi;
+        const int shift = 8 * (cell & 7);
+        word = (word & ~(uint64_t{0xFF} << shift)) | static_cast<uint64_t>(key) << shift;
+    }
+};
+
 // For the scoring by masks: per cell in column order (column by column, top row first), 0 for a
 // wild, else the icon id. The grid has at most kMaskedPositions positions.
 void fillColumnKeys(const Grid& grid, uint8_t* columnKeys);

@@ -31,7 +31,14 @@ struct IconLanding {
     uint8_t key = 0;          // for the scoring: 0 for a wild, else the icon id
     uint8_t fedScatter = 0;   // 1 when the icon, fed in, counts as a scatter
     uint8_t rowsTall = 1;     // rows the icon covers, counting its own
+    // For the spin's fused draw and landing on grids of up to 255 positions: what the first landing
+    // drawing counts for it, whether it counts as a scatter fed in and whether it is tall, one byte
+    // each (the SmallLane order), so that one addition per position sums them all.
+    uint64_t smallLanes = 0;
 };
+
+enum SmallLane { kBonusByte, kOrbByte, kDiamondByte, kChestByte, kMinigameByte, kScatterByte, kTallByte };
+constexpr uint64_t kSmallLandingBytes = (uint64_t{1} << 40) - 1;  // the five landing counts
 
 struct ReelColumn {
     int maxReelNumber = 0;        // the column shows icons 1 to maxReelNumber
@@ -70,6 +77,10 @@ struct SpinModel {
     std::vector<int16_t> openerCell;
     std::vector<uint64_t> openerLines;
     int openerCount = 0;
+    std::vector<int16_t> lineOpenerCell;  // [l - 1]: the cell of payline l's first position
+    // [id]: for an icon opening a line, the index of the last of the first minComboForPayout cells,
+    // i.e. minComboForPayout - 1, or C when the icon never pays on a line. [0] unused.
+    std::vector<uint8_t> payingRunIndex;
     int paylineCount = 0;
     std::vector<PayEntry> winAmounts;    // iconCount × (C + 1), indexed [id][count]
     std::vector<double> linePay;         // same shape: the numeric pay, 0 for anything else

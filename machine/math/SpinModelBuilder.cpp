@@ -270,6 +270,7 @@ class Builder {
             const auto P = m_.payline(l);
             for (const int16_t p : P) m_.linesThrough[static_cast<size_t>(cellOf(p))] |= bit;
             opening[static_cast<size_t>(cellOf(P[0]))] |= bit;
+            m_.lineOpenerCell.push_back(static_cast<int16_t>(cellOf(P[0])));
         }
         if (rows <= kPatternRows) {
             const int patterns = 1 << rows;
@@ -339,6 +340,12 @@ class Builder {
         double best = 0;
         m_.spreadsById.assign(static_cast<size_t>(m_.iconCount()) + 1, 0);
         for (int id = 1; id <= m_.iconCount(); ++id) m_.spreadsById[id] = m_.icon(id).has(kWildSpread);
+        m_.payingRunIndex.assign(static_cast<size_t>(m_.iconCount()) + 1, static_cast<uint8_t>(m_.columns));
+        for (int id = 1; id <= m_.iconCount(); ++id) {
+            const int minimum = m_.minComboForPayout[id - 1];
+            if (minimum != 0 && minimum <= m_.columns)
+                m_.payingRunIndex[id] = static_cast<uint8_t>(minimum - 1);
+        }
         m_.allColumnsMarked = m_.allColumnsLookedUp && m_.iconCount() < 128;
         for (ReelColumn& column : m_.reelColumns) {
             m_.allColumnsMarked = m_.allColumnsMarked && column.total >= 3;
@@ -355,6 +362,13 @@ class Builder {
             // Fed in, an icon plays its first role: a wild that is also a scatter counts as a wild.
             landing.fedScatter = icon.has(kScatter) && !icon.has(kWild | kWildSpread);
             landing.rowsTall = static_cast<uint8_t>(icon.rowsTall);
+            const LandingCounts counts = unpackLandingCounts(landing.countLanes);
+            auto lane = [](int value, SmallLane at) { return static_cast<uint64_t>(value) << (8 * at); };
+            landing.smallLanes = lane(counts.bonusBadges, kBonusByte) | lane(counts.orbs, kOrbByte) |
+                                 lane(counts.diamondIcons, kDiamondByte) |
+                                 lane(counts.diamondChests, kChestByte) |
+                                 lane(counts.minigameLanded, kMinigameByte) |
+                                 lane(landing.fedScatter, kScatterByte) | lane(icon.rowsTall > 1, kTallByte);
             m_.landing.push_back(landing);
             if (icon.has(kMinigame)) m_.lastMinigameIcon = id;
             if (icon.has(kScatter)) m_.lastScatterIcon = id;
