@@ -32,12 +32,18 @@ inline void drawMarkedRows(const SpinModel& model, engine::Random& random, uint8
     const int rows = kRows > 0 ? kRows : model.rows;
     const int columns = kColumns > 0 ? kColumns : model.columns;
     constexpr int kSlots = kColumns > 0 ? kColumns : kFastDrawColumns;
-    uint64_t range[kSlots];
-    const uint8_t* table[kSlots];
+    struct Columns {
+        uint64_t range[kSlots];
+        const uint8_t* table[kSlots];
+    } col;
     for (int c = 0; c < columns; ++c) {
-        range[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
-        table[c] = model.reelColumns[c].marked.data() + 1;  // x runs from 1
+        col.range[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
+        col.table[c] = model.reelColumns[c].marked.data() + 1;  // x runs from 1
     }
+    // The columns' ranges and tables are read from memory at every draw rather than held in
+    // registers: the generator's four words then keep theirs. Letting the address escape makes
+    // every store of an id (a byte, which may alias anything) a possible change to them.
+    asm volatile("" : : "r"(&col) : "memory");
     const uint64_t forcedBound = forcedRowBound(model);
     bool spreadingWildDrawn = false;
     engine::Random::Batch batch(random);
@@ -56,7 +62,7 @@ inline void drawMarkedRows(const SpinModel& model, engine::Random& random, uint8
         }
 #pragma GCC unroll 16
         for (int c = 0; c < columns; ++c) {
-            unsigned id = table[c][batch.below(range[c])];
+            unsigned id = col.table[c][batch.below(col.range[c])];
             if (id & 0x80) [[unlikely]] {
                 id = spreadingWildDrawn ? 1 : id & 0x7F;
                 spreadingWildDrawn = true;

@@ -195,15 +195,17 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
                 continue;
             }
             const uint64_t matching = keys.holding(symbol) | wilds;
-            const int paysAt = payingRun[symbol];
-            uint64_t run = group;
-            uint64_t won = paysAt == 0 ? run : 0;
-            reach[0] |= run;
+            // run[k]: the group's lines whose first k + 1 cells match; run[columns] is empty, for
+            // a symbol that never pays.
+            uint64_t run[kReach];
+            run[0] = group;
+            reach[0] |= group;
             for (int k = 1; k < columns; ++k) {
-                run &= byColumn[(k << rows) + ((matching >> (k * rows)) & columnCells)];
-                reach[k] |= run;
-                won = k == paysAt ? run : won;
+                run[k] = run[k - 1] & byColumn[(k << rows) + ((matching >> (k * rows)) & columnCells)];
+                reach[k] |= run[k];
             }
+            run[columns] = 0;
+            const uint64_t won = run[payingRun[symbol]];
             maskWinners |= won;
         }
         if (columns >= 5) five = five || (reach[4] & ~reach[5]) != 0;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "machine/math/DrawLoop.h"
-#include "machine/math/TallIcons.h"
 
 namespace slots {
 
@@ -47,47 +46,82 @@ void finishSpin(const SpinModel& model, engine::Random& random, double betAmount
     out.diamondChests = out.landed.diamondChests;
 }
 
-// The tall icons of a fused landing: covers the rows below them and corrects the keys and the
-// counts (a covered row counts as the icon covering it; the scatters count as fed in).
-void coverTallIcons(const SpinModel& model, const uint8_t* ids, GridCell* cells, CompactKeys& keys,
-                    uint64_t& lanes) {
-    for (int c = 0; c < model.columns; ++c)
-        detail::coverBelowTallIcons(
-            model, ids, cells, c, [&](const IconLanding& fed, const IconLanding& hidden, int below) {
-                lanes += (fed.smallLanes & kSmallLandingBytes) - (hidden.smallLanes & kSmallLandingBytes);
-                keys.set(c * model.rows + below, fed.key);
-            });
-}
-
-// The draw and the landing in one pass, for the spins of every day (no hook, nothing scripted,
-// every column through its marked table) on a grid of kRows × kColumns ≤ 16 positions: each
-// position is laid on the grid, its column key put in a word and its counts added as it is drawn,
-// so nothing is read back. The same draw (DrawLoop.h), the same grid, keys and counts as
-// getReelColumns and landAndSummarize.
+// The landing of a grid of kRows × kColumns ≤ 16 positions, unrolled, after the draw: lays every
+// position, puts its column key in a word and adds its counts, with nothing read back but the ids
+// just drawn. The same grid, keys and counts as landAndSummarize.
 template <int kRows, int kColumns>
-void playFused(const SpinModel& model, engine::Random& random, double betAmount, SpinState& out) {
+struct SmallGrid {
     static_assert(kRows * kColumns <= 16);
+    static constexpr uint64_t kTall = uint64_t{0xFF} << (8 * kTallByte);
+
+    const uint8_t* ids;  // result row 1 (the bottom row) first
+    const SmallLanding* byId;
+    GridCell* cells;          // top row first
+    uint64_t lo = 0, hi = 0;  // the column keys (CompactKeys)
+    uint64_t lanes = 0;
+
+    uint8_t idAt(int v, int c) const { return ids[(kRows - 1 - v) * kColumns + c]; }
+    void putKey(int k, uint64_t key) { (k < 8 ? lo : hi) |= key << (8 * (k & 7)); }
+
+    void land() {
+#pragma GCC unroll 16
+        for (int v = 0; v < kRows; ++v)
+#pragma GCC unroll 16
+            for (int c = 0; c < kColumns; ++c) {
+                const SmallLanding& fed = byId[idAt(v, c)];
+                cells[v * kColumns + c] = fed.cell;
+                // A tall icon in the bottom row covers nothing.
+                lanes += v == kRows - 1 ? fed.lanes & ~kTall : fed.lanes;
+                putKey(c * kRows + v, fed.key);
+            }
+        if (lanes & kTall) coverTallIcons();
+    }
+
+    // The rule of TallIcons.h without a branch per row: going down a column, a row is covered while
+    // the last tall icon seen still has rows to cover, and otherwise may start a tall icon of its
+    // own. A covered row shows and counts as the icon covering it (its scatter counts as fed in).
+    [[gnu::noinline]] void coverTallIcons() {
+        uint64_t clear = 0;  // the key bytes rewritten
+        uint64_t clearHi = 0, keysLo = 0, keysHi = 0;
+#pragma GCC unroll 16
+        for (int c = 0; c < kColumns; ++c) {
+            unsigned shown = idAt(0, c);
+            int rest = byId[shown].rowsTall - 1;
+#pragma GCC unroll 16
+            for (int v = 1; v < kRows; ++v) {
+                const unsigned id = idAt(v, c);
+                const bool covered = rest > 0;
+                shown = covered ? shown : id;
+                rest = covered ? rest - 1 : byId[id].rowsTall - 1;
+                const SmallLanding& by = byId[shown];
+                GridCell& cell = cells[v * kColumns + c];
+                cell = by.cell;
+                cell.covered = covered;
+                lanes += (by.lanes & kSmallLandingBytes) - (byId[id].lanes & kSmallLandingBytes);
+                const int k = c * kRows + v;
+                (k < 8 ? clear : clearHi) |= uint64_t{0xFF} << (8 * (k & 7));
+                (k < 8 ? keysLo : keysHi) |= static_cast<uint64_t>(by.key) << (8 * (k & 7));
+            }
+        }
+        lo = (lo & ~clear) | keysLo;
+        hi = (hi & ~clearHi) | keysHi;
+    }
+};
+
+// The spins of every day (no hook, nothing scripted, every column through its marked table) on a
+// grid of up to 16 positions: the draw of getReelColumns, the landing unrolled, the keys handed to
+// the scoring in registers.
+template <int kRows, int kColumns>
+void playSmall(const SpinModel& model, engine::Random& random, double betAmount, SpinState& out) {
     out.reelCombos.resize(kRows, kColumns);
     out.grid.resize(kRows, kColumns);
-    GridCell* cells = out.grid.data();
     uint8_t* ids = out.reelCombos.mutableIds();
-    const IconLanding* icons = model.landing.data();
-    uint64_t lo = 0, hi = 0;  // the column keys, kept in registers (CompactKeys)
-    uint64_t lanes = 0;
-    constexpr uint64_t kTall = uint64_t{0xFF} << (8 * kTallByte);
-    detail::drawMarkedRows<kRows, kColumns>(model, random, ids, [&](int r, int c, unsigned id) {
-        const IconLanding& fed = icons[id - 1];
-        const int v = kRows - 1 - r;  // result row 1 is the bottom row
-        cells[v * kColumns + c] = fed.cell;
-        // A tall icon in the bottom row covers nothing.
-        lanes += v == kRows - 1 ? fed.smallLanes & ~kTall : fed.smallLanes;
-        const int k = c * kRows + v;
-        (k < 8 ? lo : hi) |= static_cast<uint64_t>(fed.key) << (8 * (k & 7));
-    });
-    CompactKeys keys{lo, hi};
-    if (lanes & kTall) coverTallIcons(model, ids, cells, keys, lanes);
+    detail::drawMarkedRows<kRows, kColumns>(model, random, ids, [](int, int, unsigned) {});
+    SmallGrid<kRows, kColumns> grid{ids, model.smallLanding.data(), out.grid.data()};
+    grid.land();
+    const CompactKeys keys{grid.lo, grid.hi};
     std::memcpy(out.lines.columnKeys.data(), &keys, sizeof keys);
-    auto lane = [lanes](SmallLane at) { return static_cast<int>(lanes >> (8 * at) & 0xFF); };
+    auto lane = [&grid](SmallLane at) { return static_cast<int>(grid.lanes >> (8 * at) & 0xFF); };
     Landed landed;
     landed.counts.bonusBadges = lane(kBonusByte);
     landed.counts.orbs = lane(kOrbByte);
@@ -105,11 +139,11 @@ DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks h
     if (!hooks.any() && !random.hasScript() && model.allColumnsMarked && model.scoredByMasks &&
         !model.linesThroughColumn.empty()) {
         if (model.rows == 3 && model.columns == 5)
-            return playFused<3, 5>(model, random, betAmount, out), hooks;
+            return playSmall<3, 5>(model, random, betAmount, out), hooks;
         if (model.rows == 3 && model.columns == 3)
-            return playFused<3, 3>(model, random, betAmount, out), hooks;
+            return playSmall<3, 3>(model, random, betAmount, out), hooks;
         if (model.rows == 4 && model.columns == 4)
-            return playFused<4, 4>(model, random, betAmount, out), hooks;
+            return playSmall<4, 4>(model, random, betAmount, out), hooks;
     }
     hooks = getReelColumns(model, random, hooks, out.reelCombos);
     const LandedSummary summary =

@@ -37,6 +37,14 @@ struct IconLanding {
     uint64_t smallLanes = 0;
 };
 
+// An icon as the spin's unrolled landing reads it, one 32-byte record per id.
+struct alignas(32) SmallLanding {
+    GridCell cell;
+    uint64_t lanes = 0;    // IconLanding::smallLanes
+    uint8_t key = 0;       // IconLanding::key
+    uint8_t rowsTall = 1;  // IconLanding::rowsTall
+};
+
 enum SmallLane { kBonusByte, kOrbByte, kDiamondByte, kChestByte, kMinigameByte, kScatterByte, kTallByte };
 constexpr uint64_t kSmallLandingBytes = (uint64_t{1} << 40) - 1;  // the five landing counts
 
@@ -82,12 +90,13 @@ struct SpinModel {
     // i.e. minComboForPayout - 1, or C when the icon never pays on a line. [0] unused.
     std::vector<uint8_t> payingRunIndex;
     int paylineCount = 0;
-    std::vector<PayEntry> winAmounts;    // iconCount × (C + 1), indexed [id][count]
-    std::vector<double> linePay;         // same shape: the numeric pay, 0 for anything else
-    std::vector<int> minComboForPayout;  // [id - 1]; 0 when the icon never pays on a line
-    std::vector<IconLanding> landing;    // [id - 1]
-    std::vector<uint8_t> spreadsById;    // [id], [0] unused: 1 for a spreading wild
-    int winAmountRows = 0;               // rows present in `winAmounts`
+    std::vector<PayEntry> winAmounts;        // iconCount × (C + 1), indexed [id][count]
+    std::vector<double> linePay;             // same shape: the numeric pay, 0 for anything else
+    std::vector<int> minComboForPayout;      // [id - 1]; 0 when the icon never pays on a line
+    std::vector<IconLanding> landing;        // [id - 1]
+    std::vector<SmallLanding> smallLanding;  // [id], [0] unused
+    std::vector<uint8_t> spreadsById;        // [id], [0] unused: 1 for a spreading wild
+    int winAmountRows = 0;                   // rows present in `winAmounts`
     double maxWin = 0;
     double forcedResultPercentage = 0;
     std::vector<uint8_t> forcedCombos;  // forcedComboCount × C icon ids

@@ -353,6 +353,7 @@ class Builder {
             column.marked = column.lookup;
             for (uint8_t& id : column.marked) id |= m_.spreadsById[id] ? 0x80 : 0;
         }
+        m_.smallLanding.assign(1, SmallLanding{});
         for (int id = 1; id <= m_.iconCount(); ++id) {
             const IconInfo& icon = m_.icon(id);
             IconLanding landing;
@@ -370,6 +371,7 @@ class Builder {
                                  lane(counts.minigameLanded, kMinigameByte) |
                                  lane(landing.fedScatter, kScatterByte) | lane(icon.rowsTall > 1, kTallByte);
             m_.landing.push_back(landing);
+            m_.smallLanding.push_back({landing.cell, landing.smallLanes, landing.key, landing.rowsTall});
             if (icon.has(kMinigame)) m_.lastMinigameIcon = id;
             if (icon.has(kScatter)) m_.lastScatterIcon = id;
             if (m_.allWildIcon == 0 && icon.has(kWild) && !icon.has(kWildSpread)) m_.allWildIcon = id;
