@@ -187,12 +187,10 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
         for (int k = 0; k <= columns; ++k) reach[k] = 0;
         const uint8_t* payingRun = model.payingRunIndex.data();
         uint64_t maskWinners = 0;
-        for (int g = 0; g < model.openerCount; ++g) {
-            const uint64_t group = model.openerLines[g];
-            const uint8_t symbol = keys.at(model.openerCell[g]);
+        auto runGroup = [&](uint64_t group, uint8_t symbol) {
             if (symbol == 0) [[unlikely]] {
                 walkGroup(group);
-                continue;
+                return;
             }
             const uint64_t matching = keys.holding(symbol) | wilds;
             // run[k]: the group's lines whose first k + 1 cells match; run[columns] is empty, for
@@ -205,8 +203,14 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
                 reach[k] |= run[k];
             }
             run[columns] = 0;
-            const uint64_t won = run[payingRun[symbol]];
-            maskWinners |= won;
+            maskWinners |= run[payingRun[symbol]];
+        };
+        if (kRows > 0 && model.openersInFirstColumn) {
+            // Every line opens in the first column: one group per row, its symbol at a known cell.
+            for (int r = 0; r < rows; ++r) runGroup(model.rowOpenerLines[r], keys.at(r));
+        } else {
+            for (int g = 0; g < model.openerCount; ++g)
+                runGroup(model.openerLines[g], keys.at(model.openerCell[g]));
         }
         if (columns >= 5) five = five || (reach[4] & ~reach[5]) != 0;
         for (uint64_t winners = maskWinners | walkedWinners; winners != 0; winners &= winners - 1) {

@@ -1,5 +1,6 @@
 #include "machine/math/Spin.h"
 
+#include <bit>
 #include <cstring>
 
 #include "machine/math/DrawLoop.h"
@@ -51,60 +52,68 @@ void finishSpin(const SpinModel& model, engine::Random& random, double betAmount
 // just drawn. The same grid, keys and counts as landAndSummarize.
 template <int kRows, int kColumns>
 struct SmallGrid {
-    static_assert(kRows * kColumns <= 16);
-    static constexpr uint64_t kTall = uint64_t{0xFF} << (8 * kTallByte);
+    static_assert(kRows * kColumns <= 16 && kRows <= 4 && kColumns <= kSmallGridColumns);
+    static constexpr uint64_t kTall = ~uint64_t{0} << kSmallTallShift;
 
     const uint8_t* ids;  // result row 1 (the bottom row) first
-    const SmallLanding* byId;
+    const SmallLanding* byColumn;
     GridCell* cells;          // top row first
     uint64_t lo = 0, hi = 0;  // the column keys (CompactKeys)
     uint64_t lanes = 0;
 
-    uint8_t idAt(int v, int c) const { return ids[(kRows - 1 - v) * kColumns + c]; }
-    void putKey(int k, uint64_t key) { (k < 8 ? lo : hi) |= key << (8 * (k & 7)); }
+    unsigned idAt(int v, int c) const { return ids[(kRows - 1 - v) * kColumns + c]; }
 
     void land() {
 #pragma GCC unroll 16
         for (int v = 0; v < kRows; ++v)
 #pragma GCC unroll 16
             for (int c = 0; c < kColumns; ++c) {
-                const SmallLanding& fed = byId[idAt(v, c)];
+                const SmallLanding& fed = byColumn[c * kSmallLandingStride + idAt(v, c)];
                 cells[v * kColumns + c] = fed.cell;
                 // A tall icon in the bottom row covers nothing.
                 lanes += v == kRows - 1 ? fed.lanes & ~kTall : fed.lanes;
-                putKey(c * kRows + v, fed.key);
+                const int k = c * kRows + v;
+                (k < 8 ? lo : hi) |= static_cast<uint64_t>(fed.key) << (8 * (k & 7));
             }
-        if (lanes & kTall) coverTallIcons();
+        if (const uint64_t tall = lanes >> kSmallTallShift; tall != 0) [[unlikely]]
+            coverTallIcons(tall);
     }
 
-    // The rule of TallIcons.h without a branch per row: going down a column, a row is covered while
-    // the last tall icon seen still has rows to cover, and otherwise may start a tall icon of its
-    // own. A covered row shows and counts as the icon covering it (its scatter counts as fed in).
-    [[gnu::noinline]] void coverTallIcons() {
-        uint64_t clear = 0;  // the key bytes rewritten
-        uint64_t clearHi = 0, keysLo = 0, keysHi = 0;
-#pragma GCC unroll 16
-        for (int c = 0; c < kColumns; ++c) {
-            unsigned shown = idAt(0, c);
-            int rest = byId[shown].rowsTall - 1;
-#pragma GCC unroll 16
-            for (int v = 1; v < kRows; ++v) {
-                const unsigned id = idAt(v, c);
-                const bool covered = rest > 0;
-                shown = covered ? shown : id;
-                rest = covered ? rest - 1 : byId[id].rowsTall - 1;
-                const SmallLanding& by = byId[shown];
-                GridCell& cell = cells[v * kColumns + c];
-                cell = by.cell;
-                cell.covered = covered;
-                lanes += (by.lanes & kSmallLandingBytes) - (byId[id].lanes & kSmallLandingBytes);
-                const int k = c * kRows + v;
-                (k < 8 ? clear : clearHi) |= uint64_t{0xFF} << (8 * (k & 7));
-                (k < 8 ? keysLo : keysHi) |= static_cast<uint64_t>(by.key) << (8 * (k & 7));
-            }
+    // The rule of TallIcons.h in column c: going down, a row is covered while the last tall icon
+    // seen has rows left to cover, and otherwise may start one of its own. A covered row shows and
+    // counts as the icon covering it; its scatter counts as fed in. The column is rewritten whole,
+    // without a branch per row: whether a row is covered is as unforeseeable as the draw.
+    void coverColumn(int c, uint64_t* keys) {
+        const SmallLanding* column = byColumn + c * kSmallLandingStride;
+        unsigned shown = idAt(0, c);
+        unsigned rest = column[shown].rowsTall - 1u;  // rows the icon shown still covers
+#pragma GCC unroll 4
+        for (int v = 1; v < kRows; ++v) {
+            const unsigned id = idAt(v, c);
+            const unsigned covered = rest > 0;
+            const unsigned mask = 0u - covered;
+            shown = id ^ ((id ^ shown) & mask);
+            rest = ((rest - 1) & mask) | ((column[id].rowsTall - 1u) & ~mask);
+            const SmallLanding& by = column[shown];
+            GridCell& cell = cells[v * kColumns + c];
+            cell = by.cell;
+            cell.covered = covered != 0;
+            lanes += (by.lanes & kSmallLandingBytes) - (column[id].lanes & kSmallLandingBytes);
+            const int k = c * kRows + v, shift = 8 * (k & 7);
+            keys[k >> 3] = (keys[k >> 3] & ~(uint64_t{0xFF} << shift)) | uint64_t{by.key} << shift;
         }
-        lo = (lo & ~clear) | keysLo;
-        hi = (hi & ~clearHi) | keysHi;
+    }
+
+    // The columns holding a tall icon above the bottom row (two bits per column in `tall`).
+    [[gnu::noinline]] void coverTallIcons(uint64_t tall) {
+        uint64_t keys[2] = {lo, hi};
+        lanes &= ~kTall;
+        do {
+            const int c = std::countr_zero(tall) / 2;
+            tall &= ~(uint64_t{3} << (2 * c));
+            coverColumn(c, keys);
+        } while (tall != 0);
+        lo = keys[0], hi = keys[1];
     }
 };
 
@@ -137,7 +146,7 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
 DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks hooks, double betAmount,
                     SpinState& out) {
     if (!hooks.any() && !random.hasScript() && model.allColumnsMarked && model.scoredByMasks &&
-        !model.linesThroughColumn.empty()) {
+        !model.smallLanding.empty() && !model.linesThroughColumn.empty()) {
         if (model.rows == 3 && model.columns == 5)
             return playSmall<3, 5>(model, random, betAmount, out), hooks;
         if (model.rows == 3 && model.columns == 3)

@@ -288,6 +288,9 @@ class Builder {
             m_.openerLines.push_back(opening[cell]);
             ++m_.openerCount;
         }
+        m_.openersInFirstColumn = std::all_of(m_.openerCell.begin(), m_.openerCell.end(),
+                                              [rows](int16_t cell) { return cell < rows; });
+        m_.rowOpenerLines.assign(opening.begin(), opening.begin() + rows);
     }
 
     void readWinAmounts() {
@@ -353,7 +356,6 @@ class Builder {
             column.marked = column.lookup;
             for (uint8_t& id : column.marked) id |= m_.spreadsById[id] ? 0x80 : 0;
         }
-        m_.smallLanding.assign(1, SmallLanding{});
         for (int id = 1; id <= m_.iconCount(); ++id) {
             const IconInfo& icon = m_.icon(id);
             IconLanding landing;
@@ -363,15 +365,7 @@ class Builder {
             // Fed in, an icon plays its first role: a wild that is also a scatter counts as a wild.
             landing.fedScatter = icon.has(kScatter) && !icon.has(kWild | kWildSpread);
             landing.rowsTall = static_cast<uint8_t>(icon.rowsTall);
-            const LandingCounts counts = unpackLandingCounts(landing.countLanes);
-            auto lane = [](int value, SmallLane at) { return static_cast<uint64_t>(value) << (8 * at); };
-            landing.smallLanes = lane(counts.bonusBadges, kBonusByte) | lane(counts.orbs, kOrbByte) |
-                                 lane(counts.diamondIcons, kDiamondByte) |
-                                 lane(counts.diamondChests, kChestByte) |
-                                 lane(counts.minigameLanded, kMinigameByte) |
-                                 lane(landing.fedScatter, kScatterByte) | lane(icon.rowsTall > 1, kTallByte);
             m_.landing.push_back(landing);
-            m_.smallLanding.push_back({landing.cell, landing.smallLanes, landing.key, landing.rowsTall});
             if (icon.has(kMinigame)) m_.lastMinigameIcon = id;
             if (icon.has(kScatter)) m_.lastScatterIcon = id;
             if (m_.allWildIcon == 0 && icon.has(kWild) && !icon.has(kWildSpread)) m_.allWildIcon = id;
@@ -381,6 +375,27 @@ class Builder {
                 m_.megaWinIcon = id;
             }
         }
+        buildSmallLanding();
+    }
+
+    void buildSmallLanding() {
+        if (m_.rows > 4 || m_.columns > kSmallGridColumns || m_.iconCount() >= 128) return;
+        m_.smallLanding.assign(static_cast<size_t>(m_.columns) * kSmallLandingStride, SmallLanding{});
+        for (int c = 0; c < m_.columns; ++c)
+            for (int id = 1; id <= m_.iconCount(); ++id) {
+                const IconLanding& landing = m_.landing[id - 1];
+                const LandingCounts counts = unpackLandingCounts(landing.countLanes);
+                auto lane = [](int value, SmallLane at) { return static_cast<uint64_t>(value) << (8 * at); };
+                SmallLanding& small = m_.smallLanding[static_cast<size_t>(c) * kSmallLandingStride + id];
+                small.cell = landing.cell;
+                small.lanes =
+                    lane(counts.bonusBadges, kBonusByte) | lane(counts.orbs, kOrbByte) |
+                    lane(counts.diamondIcons, kDiamondByte) | lane(counts.diamondChests, kChestByte) |
+                    lane(counts.minigameLanded, kMinigameByte) | lane(landing.fedScatter, kScatterByte) |
+                    static_cast<uint64_t>(landing.rowsTall > 1) << (kSmallTallShift + 2 * c);
+                small.key = landing.key;
+                small.rowsTall = landing.rowsTall;
+            }
     }
 
     const J& reelData_;
