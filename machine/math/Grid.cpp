@@ -7,12 +7,6 @@
 
 namespace slots {
 
-void Grid::resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    cells_.resize(static_cast<size_t>(rows) * columns);
-}
-
 namespace {
 
 // Lays the grid as the landed reels show it: each visible row shows its result row, and then the

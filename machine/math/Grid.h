@@ -11,7 +11,11 @@ namespace slots {
 // `tmpReelIcons`: the visible grid by position 1 to R × C, row by row from the top-left.
 class Grid {
   public:
-    void resize(int rows, int columns);
+    void resize(int rows, int columns) {
+        rows_ = rows;
+        columns_ = columns;
+        cells_.resize(static_cast<size_t>(rows) * columns);
+    }
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     int positions() const { return static_cast<int>(cells_.size()); }

@@ -10,12 +10,6 @@
 
 namespace slots {
 
-void ReelCombos::resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    ids_.resize(static_cast<size_t>(rows) * columns);
-}
-
 std::span<const uint8_t> ReelCombos::row(int row) const {
     return {ids_.data() + index(row, 1), static_cast<size_t>(columns_)};
 }

@@ -145,14 +145,15 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
 
 DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks hooks, double betAmount,
                     SpinState& out) {
-    if (!hooks.any() && !random.hasScript() && model.allColumnsMarked && model.scoredByMasks &&
-        !model.smallLanding.empty() && !model.linesThroughColumn.empty()) {
-        if (model.rows == 3 && model.columns == 5)
-            return playSmall<3, 5>(model, random, betAmount, out), hooks;
-        if (model.rows == 3 && model.columns == 3)
-            return playSmall<3, 3>(model, random, betAmount, out), hooks;
-        if (model.rows == 4 && model.columns == 4)
-            return playSmall<4, 4>(model, random, betAmount, out), hooks;
+    if (model.smallGridShape != 0 && !hooks.any() && !random.hasScript()) {
+        switch (model.smallGridShape) {
+            case 305:
+                return playSmall<3, 5>(model, random, betAmount, out), hooks;
+            case 303:
+                return playSmall<3, 3>(model, random, betAmount, out), hooks;
+            case 404:
+                return playSmall<4, 4>(model, random, betAmount, out), hooks;
+        }
     }
     hooks = getReelColumns(model, random, hooks, out.reelCombos);
     const LandedSummary summary =

@@ -105,6 +105,10 @@ struct SpinModel {
     // [(c - 1) × kSmallLandingStride + id], for machines of up to 4 rows, kSmallGridColumns columns
     // and 127 icons; empty for others.
     std::vector<SmallLanding> smallLanding;
+    // R × 100 + C when the spins of every day take the unrolled path for small grids (Spin.cpp):
+    // every column drawn through its marked table, scored by masks per column pattern, and
+    // `smallLanding` built; else 0.
+    int smallGridShape = 0;
     std::vector<uint8_t> spreadsById;  // [id], [0] unused: 1 for a spreading wild
     int winAmountRows = 0;             // rows present in `winAmounts`
     double maxWin = 0;

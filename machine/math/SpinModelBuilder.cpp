@@ -376,6 +376,10 @@ class Builder {
             }
         }
         buildSmallLanding();
+        const int shape = m_.rows * 100 + m_.columns;
+        if (m_.allColumnsMarked && m_.scoredByMasks && !m_.linesThroughColumn.empty() &&
+            !m_.smallLanding.empty() && (shape == 305 || shape == 303 || shape == 404))
+            m_.smallGridShape = shape;
     }
 
     void buildSmallLanding() {
