@@ -3,21 +3,15 @@
 #include <algorithm>
 
 #include "machine/math/LandingEffects.h"
+#include "machine/math/TallIcons.h"
 
 namespace slots {
 
-void Grid::resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    cells_.resize(static_cast<size_t>(rows) * columns);
-}
-
 namespace {
 
-// Lays the grid as the landed reels show it: each visible row shows its result row, and then, in
-// a column with a tall icon, the rows it covers below it (top row first, as the column settles)
-// show that icon instead, one row tall, so a covered row never spreads further even when its own
-// icon was tall. With kSummarize it also fills the column keys and the counts.
+// Lays the grid as the landed reels show it: each visible row shows its result row, and then the
+// tall icons cover the rows below them (TallIcons.h). With kSummarize it also fills the column keys
+// and the counts.
 template <bool kSummarize>
 LandedSummary land(const SpinModel& model, const ReelCombos& reelCombos, Grid& out, uint8_t* key) {
     const int rows = model.rows;
@@ -47,26 +41,13 @@ LandedSummary land(const SpinModel& model, const ReelCombos& reelCombos, Grid& o
     if (tall != 0) {
         for (int c = 0; c < columns; ++c) {
             if (c < 63 && !(tall >> c & 1)) continue;
-            for (int v = 0; v < rows;) {
-                const IconLanding& fed = icons[ids[static_cast<size_t>(rows - 1 - v) * columns + c] - 1];
-                if (fed.rowsTall <= 1) {
-                    ++v;
-                    continue;
-                }
-                for (int k = 1; k < fed.rowsTall && v + k < rows; ++k) {
-                    const int below = v + k;
-                    GridCell& cell = cells[static_cast<size_t>(below) * columns + c];
-                    if constexpr (kSummarize) {
-                        const IconLanding& hidden =
-                            icons[ids[static_cast<size_t>(rows - 1 - below) * columns + c] - 1];
-                        lanes += fed.countLanes - hidden.countLanes;
-                        if (keyed) key[c * rows + below] = fed.key;
-                    }
-                    cell = fed.cell;
-                    cell.covered = true;
-                }
-                v += fed.rowsTall;
-            }
+            detail::coverBelowTallIcons(model, ids, cells, c,
+                                        [&](const IconLanding& fed, const IconLanding& hidden, int below) {
+                                            if constexpr (kSummarize) {
+                                                lanes += fed.countLanes - hidden.countLanes;
+                                                if (keyed) key[c * rows + below] = fed.key;
+                                            }
+                                        });
         }
     }
     LandedSummary summary;

@@ -11,7 +11,11 @@ namespace slots {
 // `tmpReelIcons`: the visible grid by position 1 to R × C, row by row from the top-left.
 class Grid {
   public:
-    void resize(int rows, int columns);
+    void resize(int rows, int columns) {
+        rows_ = rows;
+        columns_ = columns;
+        cells_.resize(static_cast<size_t>(rows) * columns);
+    }
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     int positions() const { return static_cast<int>(cells_.size()); }
@@ -41,6 +45,18 @@ struct LandedSummary {
 };
 LandedSummary landAndSummarize(const SpinModel& model, const ReelCombos& reelCombos, Grid& out,
                                uint8_t* columnKeys);
+
+// The column keys (see fillColumnKeys) of a grid of up to 16 positions, cell k in byte k of the
+// pair (lo holding cells 0 to 7); cells past the grid hold 0.
+struct CompactKeys {
+    uint64_t lo = 0;
+    uint64_t hi = 0;
+    void set(int cell, uint8_t key) {
+        uint64_t& word = cell < 8 ? lo : hi;
+        const int shift = 8 * (cell & 7);
+        word = (word & ~(uint64_t{0xFF} << shift)) | static_cast<uint64_t>(key) << shift;
+    }
+};
 
 // For the scoring by masks: per cell in column order (column by column, top row first), 0 for a
 // wild, else the icon id. The grid has at most kMaskedPositions positions.

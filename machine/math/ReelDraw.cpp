@@ -6,13 +6,9 @@
 
 #include <algorithm>
 
-namespace slots {
+#include "machine/math/DrawLoop.h"
 
-void ReelCombos::resize(int rows, int columns) {
-    rows_ = rows;
-    columns_ = columns;
-    ids_.resize(static_cast<size_t>(rows) * columns);
-}
+namespace slots {
 
 std::span<const uint8_t> ReelCombos::row(int row) const {
     return {ids_.data() + index(row, 1), static_cast<size_t>(columns_)};
@@ -32,39 +28,14 @@ inline int drawFrom(const ReelColumn& col, engine::Random& random) {
 // The draw with no hook armed and nothing scripted, the case of every real spin: the same numbers
 // in the same order as the general loop below, drawn through a Batch so that the generator's
 // state stays in registers while the ids are stored.
-constexpr int kFastDrawColumns = 64;
+using detail::kFastDrawColumns;
 
 // Every column through its marked table, each drawing from at least 2 values: one load per position.
 void drawMarked(const SpinModel& model, engine::Random& random, uint8_t* ids) {
-    const int rows = model.rows;
-    const int columns = model.columns;
-    uint64_t range[kFastDrawColumns];
-    const uint8_t* table[kFastDrawColumns];
-    for (int c = 0; c < columns; ++c) {
-        range[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
-        table[c] = model.reelColumns[c].marked.data() + 1;  // x runs from 1
-    }
-    // Read at every draw: a test (or a tool) may change the model's chance after it is built.
-    const double forcedChance = model.forcedComboCount > 0 ? model.forcedResultPercentage : -1;
-    bool spreadingWildDrawn = false;
-    engine::Random::Batch batch(random);
-    for (int r = 0; r < rows; ++r) {
-        uint8_t* row = ids + r * columns;
-        if (batch.uniformReal() < forcedChance) [[unlikely]] {
-            const auto k =
-                std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1, model.forcedComboCount);
-            std::copy_n(model.forcedCombos.data() + (k - 1) * columns, columns, row);
-            continue;
-        }
-        for (int c = 0; c < columns; ++c) {
-            unsigned id = table[c][batch.below(range[c])];
-            if (id & 0x80) [[unlikely]] {
-                id = spreadingWildDrawn ? 1 : id & 0x7F;
-                spreadingWildDrawn = true;
-            }
-            row[c] = static_cast<uint8_t>(id);
-        }
-    }
+    auto nothing = [](int, int, unsigned) {};
+    if (model.rows == 3 && model.columns == 5)
+        return detail::drawMarkedRows<3, 5>(model, random, ids, nothing);
+    detail::drawMarkedRows<0, 0>(model, random, ids, nothing);
 }
 
 template <bool kAllLookedUp>

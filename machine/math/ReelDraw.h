@@ -21,7 +21,11 @@ struct DebugHooks {
 // A spin's result: R result rows of C icon ids. Result row 1 is the BOTTOM visible row.
 class ReelCombos {
   public:
-    void resize(int rows, int columns);  // keeps the buffer when the size is unchanged
+    void resize(int rows, int columns) {  // keeps the buffer when the size is unchanged
+        rows_ = rows;
+        columns_ = columns;
+        ids_.resize(static_cast<size_t>(rows) * columns);
+    }
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     int at(int row, int column) const { return ids_[index(row, column)]; }  // 1-based result row, column

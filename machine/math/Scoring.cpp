@@ -86,84 +86,156 @@ bool pays(const SpinModel& model, int icon, int count) {
     return minimum != 0 && minimum <= count;
 }
 
-// The cells (in column order) holding `key`, as bits.
+// The column keys as the masks read them: the key of a cell, and the cells holding a key as bits.
+// In memory, in 16-cell chunks (kChunks of them when not 0).
 template <int kChunks>
-uint64_t cellsHolding(const uint8_t* columnKeys, int chunks, uint8_t key) {
-    const int n = kChunks > 0 ? kChunks : chunks;
+struct KeyBytes {
+    const uint8_t* keys;
+    int chunks;
+    uint8_t at(int cell) const { return keys[cell]; }
+    uint64_t holding(uint8_t key) const {
+        const int n = kChunks > 0 ? kChunks : chunks;
 #if defined(__SSE2__)
-    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-    uint64_t bits = 0;
-    for (int i = 0; i < n; ++i) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(columnKeys + 16 * i));
-        bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, k))))
-                << (16 * i);
-    }
-    return bits;
+        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+        uint64_t bits = 0;
+        for (int i = 0; i < n; ++i) {
+            const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 16 * i));
+            bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, k))))
+                    << (16 * i);
+        }
+        return bits;
 #else
-    uint64_t bits = 0;
-    for (int i = 0; i < 16 * n; ++i) bits |= static_cast<uint64_t>(columnKeys[i] == key) << i;
-    return bits;
+        uint64_t bits = 0;
+        for (int i = 0; i < 16 * n; ++i) bits |= static_cast<uint64_t>(keys[i] == key) << i;
+        return bits;
 #endif
-}
+    }
+};
+
+// Up to 16 cells held in two words, as the fused landing leaves them: nothing goes through memory.
+struct KeyWords {
+    explicit KeyWords(const CompactKeys& k)
+        : lo(k.lo),
+          hi(k.hi)
+#if defined(__SSE2__)
+          ,
+          v(_mm_set_epi64x(static_cast<int64_t>(k.hi), static_cast<int64_t>(k.lo)))
+#endif
+    {
+    }
+    uint64_t lo, hi;
+#if defined(__SSE2__)
+    __m128i v;
+#endif
+    uint8_t at(int cell) const {
+        return static_cast<uint8_t>(cell < 8 ? lo >> (8 * cell) : hi >> (8 * (cell - 8)));
+    }
+    uint64_t holding(uint8_t key) const {
+#if defined(__SSE2__)
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(key)))));
+#else
+        uint64_t bits = 0;
+        for (int i = 0; i < 16; ++i) bits |= static_cast<uint64_t>(at(i) == key) << i;
+        return bits;
+#endif
+    }
+};
 
 // Scoring by masks. Lines that share their first cell share its symbol, and so the cells that
 // match it: that icon's cells and the wilds, one mask. Column by column, the lines of the group
 // still running are those that also pass through a matching cell of the next column, which is an
-// OR of the line sets of those few cells; the lines that drop out have run exactly that far. Most
-// groups are done after the second column. A group that opens with a wild is walked line by line
-// (about one spin in 50 on the built-in machine). Winners are kept as bits and recorded in
-// payline order.
+// OR of the line sets of those few cells; the lines that drop out have run exactly that far. A
+// group that opens with a wild is walked line by line (about one spin in 50 on the built-in
+// machine). Winners are kept as bits and recorded in payline order.
 // kRows and kColumns, when not 0, are the machine's, so the column steps unroll.
-template <int kChunks, int kRows, int kColumns>
-void scoreByMasks(const SpinModel& model, const Grid& grid, const uint8_t* keys, LineScore& out) {
+template <int kRows, int kColumns, class Keys>
+void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, LineScore& out) {
     out.winningPaylines.clear();
     const int rows = kRows > 0 ? kRows : model.rows;
     const int columns = kColumns > 0 ? kColumns : model.columns;
-    const int chunks = model.maskChunks;
     const uint64_t columnCells = rows >= 64 ? ~0ULL : (1ULL << rows) - 1;
-    const uint64_t wilds = cellsHolding<kChunks>(keys, chunks, 0);
+    const uint64_t wilds = keys.holding(0);
     const uint64_t* through = model.linesThrough.data();
     const uint64_t* byColumn = model.linesThroughColumn.data();
-    const bool byPattern = !model.linesThroughColumn.empty();
     const int* minimumOf = model.minComboForPayout.data() - 1;  // indexed by icon id
     uint32_t* wonRuns = out.wonRuns.data();
-    uint64_t winners = 0;
+    uint64_t walkedWinners = 0;  // winners whose run and paid icon are in wonRuns
     bool five = false;
     auto keep = [&](uint64_t lines, int count, int paid) {
-        winners |= lines;
+        walkedWinners |= lines;
         for (; lines != 0; lines &= lines - 1)
             wonRuns[std::countr_zero(lines)] = static_cast<uint32_t>(count) | static_cast<uint32_t>(paid)
                                                                                   << 16;
     };
+    auto walkGroup = [&](uint64_t group) {
+        for (uint64_t lines = group; lines != 0; lines &= lines - 1) {
+            const int l = std::countr_zero(lines);
+            const Run run = walkLine(grid, model.payline(l + 1));
+            five = five || run.count == 5;
+            const int paid = paidIcon(model, run);
+            if (pays(model, paid, run.count)) keep(1ULL << l, run.count, paid);
+        }
+    };
+    if (!model.linesThroughColumn.empty()) {
+        // Every column's step without a branch: reach[k] holds the lines (of every group not
+        // walked) whose first k + 1 cells match, so a line's run is the number of reach sets
+        // holding it and the lines that ran exactly k + 1 are reach[k] & ~reach[k + 1]. A group
+        // wins on the lines still running at its symbol's minimum.
+        constexpr int kReach = kColumns > 0 ? kColumns + 1 : kMaskedPositions + 1;
+        uint64_t reach[kReach];
+        for (int k = 0; k <= columns; ++k) reach[k] = 0;
+        const uint8_t* payingRun = model.payingRunIndex.data();
+        uint64_t maskWinners = 0;
+        auto runGroup = [&](uint64_t group, uint8_t symbol) {
+            if (symbol == 0) [[unlikely]] {
+                walkGroup(group);
+                return;
+            }
+            const uint64_t matching = keys.holding(symbol) | wilds;
+            // run[k]: the group's lines whose first k + 1 cells match; run[columns] is empty, for
+            // a symbol that never pays.
+            uint64_t run[kReach];
+            run[0] = group;
+            reach[0] |= group;
+            for (int k = 1; k < columns; ++k) {
+                run[k] = run[k - 1] & byColumn[(k << rows) + ((matching >> (k * rows)) & columnCells)];
+                reach[k] |= run[k];
+            }
+            run[columns] = 0;
+            maskWinners |= run[payingRun[symbol]];
+        };
+        if (kRows > 0 && model.openersInFirstColumn) {
+            // Every line opens in the first column: one group per row, its symbol at a known cell.
+            for (int r = 0; r < rows; ++r) runGroup(model.rowOpenerLines[r], keys.at(r));
+        } else {
+            for (int g = 0; g < model.openerCount; ++g)
+                runGroup(model.openerLines[g], keys.at(model.openerCell[g]));
+        }
+        if (columns >= 5) five = five || (reach[4] & ~reach[5]) != 0;
+        for (uint64_t winners = maskWinners | walkedWinners; winners != 0; winners &= winners - 1) {
+            const int l = std::countr_zero(winners);
+            if (walkedWinners >> l & 1) {
+                recordWin(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
+                          static_cast<int>(wonRuns[l] >> 16), out);
+                continue;
+            }
+            int count = 0;
+            for (int k = 0; k < columns; ++k) count += static_cast<int>(reach[k] >> l & 1);
+            recordWin(model, grid, l + 1, count, keys.at(model.lineOpenerCell[l]), out);
+        }
+        out.isFiveInARow = five;
+        return;
+    }
     for (int g = 0; g < model.openerCount; ++g) {
         const uint64_t group = model.openerLines[g];
-        const uint8_t symbol = keys[model.openerCell[g]];
+        const uint8_t symbol = keys.at(model.openerCell[g]);
         if (symbol == 0) {
-            for (uint64_t lines = group; lines != 0; lines &= lines - 1) {
-                const int l = std::countr_zero(lines);
-                const Run run = walkLine(grid, model.payline(l + 1));
-                five = five || run.count == 5;
-                const int paid = paidIcon(model, run);
-                if (pays(model, paid, run.count)) keep(1ULL << l, run.count, paid);
-            }
+            walkGroup(group);
             continue;
         }
-        const uint64_t matching = cellsHolding<kChunks>(keys, chunks, symbol) | wilds;
+        const uint64_t matching = keys.holding(symbol) | wilds;
         const int minimum = minimumOf[symbol];
-        if (byPattern) {
-            // Every column's step without a branch: run[k] holds the lines whose first k + 1 cells
-            // match, so the lines that ran exactly k + 1 are run[k] & ~run[k + 1].
-            uint64_t run[kMaskedPositions];
-            run[0] = group;
-            for (int k = 1; k < columns; ++k)
-                run[k] = run[k - 1] & byColumn[(k << rows) + ((matching >> (k * rows)) & columnCells)];
-            if (columns >= 5) five = five || (columns == 5 ? run[4] : run[4] & ~run[5]) != 0;
-            if (minimum != 0 && minimum <= columns && run[minimum - 1] != 0) {
-                for (int k = minimum; k < columns; ++k) keep(run[k - 1] & ~run[k], k, symbol);
-                keep(run[columns - 1], columns, symbol);
-            }
-            continue;
-        }
         uint64_t running = group;  // lines whose first `count` cells all match
         int count = 1;
         for (; count < columns && running != 0; ++count) {
@@ -183,7 +255,7 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const uint8_t* keys,
             if (minimum != 0 && minimum <= columns) keep(running, columns, symbol);
         }
     }
-    for (; winners != 0; winners &= winners - 1) {
+    for (uint64_t winners = walkedWinners; winners != 0; winners &= winners - 1) {
         const int l = std::countr_zero(winners);
         recordWin(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
                   static_cast<int>(wonRuns[l] >> 16), out);
@@ -194,13 +266,25 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const uint8_t* keys,
 }  // namespace
 
 void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* columnKeys, LineScore& out) {
-    if (model.maskChunks == 1 && !model.linesThroughColumn.empty()) {
-        if (model.rows == 3 && model.columns == 5) return scoreByMasks<1, 3, 5>(model, grid, columnKeys, out);
-        if (model.rows == 3 && model.columns == 3) return scoreByMasks<1, 3, 3>(model, grid, columnKeys, out);
-        if (model.rows == 4 && model.columns == 4) return scoreByMasks<1, 4, 4>(model, grid, columnKeys, out);
+    const int chunks = model.maskChunks;
+    if (chunks == 1 && !model.linesThroughColumn.empty()) {
+        const KeyBytes<1> keys{columnKeys, 1};
+        if (model.rows == 3 && model.columns == 5) return scoreByMasks<3, 5>(model, grid, keys, out);
+        if (model.rows == 3 && model.columns == 3) return scoreByMasks<3, 3>(model, grid, keys, out);
+        if (model.rows == 4 && model.columns == 4) return scoreByMasks<4, 4>(model, grid, keys, out);
     }
-    if (model.maskChunks == 1) return scoreByMasks<1, 0, 0>(model, grid, columnKeys, out);
-    return scoreByMasks<0, 0, 0>(model, grid, columnKeys, out);
+    if (chunks == 1) return scoreByMasks<0, 0>(model, grid, KeyBytes<1>{columnKeys, 1}, out);
+    return scoreByMasks<0, 0>(model, grid, KeyBytes<0>{columnKeys, chunks}, out);
+}
+
+void scoreLinesByKeyWords(const SpinModel& model, const Grid& grid, const CompactKeys& keys, LineScore& out) {
+    const KeyWords words(keys);
+    if (!model.linesThroughColumn.empty()) {
+        if (model.rows == 3 && model.columns == 5) return scoreByMasks<3, 5>(model, grid, words, out);
+        if (model.rows == 3 && model.columns == 3) return scoreByMasks<3, 3>(model, grid, words, out);
+        if (model.rows == 4 && model.columns == 4) return scoreByMasks<4, 4>(model, grid, words, out);
+    }
+    scoreByMasks<0, 0>(model, grid, words, out);
 }
 
 void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out) {

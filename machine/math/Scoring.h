@@ -37,6 +37,10 @@ void checkWinningPaylines(const SpinModel& model, const Grid& grid, LineScore& o
 // while landing); only for models with `scoredByMasks`.
 void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* columnKeys, LineScore& out);
 
+// The same over the keys of a grid of up to 16 positions held in two words, as the spin's fused
+// draw and landing leaves them.
+void scoreLinesByKeyWords(const SpinModel& model, const Grid& grid, const CompactKeys& keys, LineScore& out);
+
 // The rules followed step by step along every line; the reference the masks are tested against.
 void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out);
 

@@ -1,21 +1,36 @@
 #include "machine/math/Spin.h"
 
+#include <bit>
+#include <cstring>
+
+#include "machine/math/DrawLoop.h"
+
 namespace slots {
 
-DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks hooks, double betAmount,
-                    SpinState& out) {
-    hooks = getReelColumns(model, random, hooks, out.reelCombos);
-    const LandedSummary landed =
-        landAndSummarize(model, out.reelCombos, out.grid, out.lines.columnKeys.data());
+namespace {
+
+// What the landing left for the rest of the spin.
+struct Landed {
+    LandingCounts counts;
+    int scatterIcons = 0;
+};
+
+// The spin after the landing: scored at the stop without a spreading wild, else after its orbs.
+// `keys`, when given, are the landed grid's column keys in two words; otherwise they are in
+// out.lines.columnKeys (for models scored by masks).
+void finishSpin(const SpinModel& model, engine::Random& random, double betAmount, const Landed& landed,
+                const CompactKeys* keys, SpinState& out) {
     out.scatterIcons = landed.scatterIcons;
-    out.landed = unpackLandingCounts(landed.countLanes);
+    out.landed = landed.counts;
     out.hadSpreadingWild = out.landed.orbs > 0;
     out.orbs.orbsSent = out.orbs.bonusBadges = 0;
     out.orbs.minigameLanded = false;
     out.orbs.targets.clear();
     if (!out.hadSpreadingWild) {
         // Scored at the stop; the landing effects come 250 ms later and cannot change the win.
-        if (model.scoredByMasks)
+        if (keys)
+            scoreLinesByKeyWords(model, out.grid, *keys, out.lines);
+        else if (model.scoredByMasks)
             scoreLinesByMasks(model, out.grid, out.lines.columnKeys.data(), out.lines);
         else
             scoreLinesByWalking(model, out.grid, out.lines);
@@ -30,6 +45,123 @@ DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks h
     out.minigameLanded = out.landed.minigameLanded || out.orbs.minigameLanded;
     out.diamondIcons = out.landed.diamondIcons;
     out.diamondChests = out.landed.diamondChests;
+}
+
+// The landing of a grid of kRows × kColumns ≤ 16 positions, unrolled, after the draw: lays every
+// position, puts its column key in a word and adds its counts, with nothing read back but the ids
+// just drawn. The same grid, keys and counts as landAndSummarize.
+template <int kRows, int kColumns>
+struct SmallGrid {
+    static_assert(kRows * kColumns <= 16 && kRows <= 4 && kColumns <= kSmallGridColumns);
+    static constexpr uint64_t kTall = ~uint64_t{0} << kSmallTallShift;
+
+    const uint8_t* ids;  // result row 1 (the bottom row) first
+    const SmallLanding* byColumn;
+    GridCell* cells;          // top row first
+    uint64_t lo = 0, hi = 0;  // the column keys (CompactKeys)
+    uint64_t lanes = 0;
+
+    unsigned idAt(int v, int c) const { return ids[(kRows - 1 - v) * kColumns + c]; }
+
+    void land() {
+#pragma GCC unroll 16
+        for (int v = 0; v < kRows; ++v)
+#pragma GCC unroll 16
+            for (int c = 0; c < kColumns; ++c) {
+                const SmallLanding& fed = byColumn[c * kSmallLandingStride + idAt(v, c)];
+                cells[v * kColumns + c] = fed.cell;
+                // A tall icon in the bottom row covers nothing.
+                lanes += v == kRows - 1 ? fed.lanes & ~kTall : fed.lanes;
+                const int k = c * kRows + v;
+                (k < 8 ? lo : hi) |= static_cast<uint64_t>(fed.key) << (8 * (k & 7));
+            }
+        if (const uint64_t tall = lanes >> kSmallTallShift; tall != 0) [[unlikely]]
+            coverTallIcons(tall);
+    }
+
+    // The rule of TallIcons.h in column c: going down, a row is covered while the last tall icon
+    // seen has rows left to cover, and otherwise may start one of its own. A covered row shows and
+    // counts as the icon covering it; its scatter counts as fed in. The column is rewritten whole,
+    // without a branch per row: whether a row is covered is as unforeseeable as the draw.
+    void coverColumn(int c, uint64_t* keys) {
+        const SmallLanding* column = byColumn + c * kSmallLandingStride;
+        unsigned shown = idAt(0, c);
+        unsigned rest = column[shown].rowsTall - 1u;  // rows the icon shown still covers
+#pragma GCC unroll 4
+        for (int v = 1; v < kRows; ++v) {
+            const unsigned id = idAt(v, c);
+            const unsigned covered = rest > 0;
+            const unsigned mask = 0u - covered;
+            shown = id ^ ((id ^ shown) & mask);
+            rest = ((rest - 1) & mask) | ((column[id].rowsTall - 1u) & ~mask);
+            const SmallLanding& by = column[shown];
+            GridCell& cell = cells[v * kColumns + c];
+            cell = by.cell;
+            cell.covered = covered != 0;
+            lanes += (by.lanes & kSmallLandingBytes) - (column[id].lanes & kSmallLandingBytes);
+            const int k = c * kRows + v, shift = 8 * (k & 7);
+            keys[k >> 3] = (keys[k >> 3] & ~(uint64_t{0xFF} << shift)) | uint64_t{by.key} << shift;
+        }
+    }
+
+    // The columns holding a tall icon above the bottom row (two bits per column in `tall`).
+    [[gnu::noinline]] void coverTallIcons(uint64_t tall) {
+        uint64_t keys[2] = {lo, hi};
+        lanes &= ~kTall;
+        do {
+            const int c = std::countr_zero(tall) / 2;
+            tall &= ~(uint64_t{3} << (2 * c));
+            coverColumn(c, keys);
+        } while (tall != 0);
+        lo = keys[0], hi = keys[1];
+    }
+};
+
+// The spins of every day (no hook, nothing scripted, every column through its marked table) on a
+// grid of up to 16 positions: the draw of getReelColumns, the landing unrolled, the keys handed to
+// the scoring in registers.
+template <int kRows, int kColumns>
+void playSmall(const SpinModel& model, engine::Random& random, double betAmount, SpinState& out) {
+    out.reelCombos.resize(kRows, kColumns);
+    out.grid.resize(kRows, kColumns);
+    uint8_t* ids = out.reelCombos.mutableIds();
+    detail::drawMarkedRows<kRows, kColumns>(model, random, ids, [](int, int, unsigned) {});
+    SmallGrid<kRows, kColumns> grid{ids, model.smallLanding.data(), out.grid.data()};
+    grid.land();
+    const CompactKeys keys{grid.lo, grid.hi};
+    std::memcpy(out.lines.columnKeys.data(), &keys, sizeof keys);
+    auto lane = [&grid](SmallLane at) { return static_cast<int>(grid.lanes >> (8 * at) & 0xFF); };
+    Landed landed;
+    landed.counts.bonusBadges = lane(kBonusByte);
+    landed.counts.orbs = lane(kOrbByte);
+    landed.counts.diamondIcons = lane(kDiamondByte);
+    landed.counts.diamondChests = lane(kChestByte);
+    landed.counts.minigameLanded = lane(kMinigameByte) > 0;
+    landed.scatterIcons = lane(kScatterByte);
+    finishSpin(model, random, betAmount, landed, &keys, out);
+}
+
+}  // namespace
+
+DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks hooks, double betAmount,
+                    SpinState& out) {
+    if (model.smallGridShape != 0 && !hooks.any() && !random.hasScript()) {
+        switch (model.smallGridShape) {
+            case 305:
+                return playSmall<3, 5>(model, random, betAmount, out), hooks;
+            case 303:
+                return playSmall<3, 3>(model, random, betAmount, out), hooks;
+            case 404:
+                return playSmall<4, 4>(model, random, betAmount, out), hooks;
+        }
+    }
+    hooks = getReelColumns(model, random, hooks, out.reelCombos);
+    const LandedSummary summary =
+        landAndSummarize(model, out.reelCombos, out.grid, out.lines.columnKeys.data());
+    Landed landed;
+    landed.counts = unpackLandingCounts(summary.countLanes);
+    landed.scatterIcons = summary.scatterIcons;
+    finishSpin(model, random, betAmount, landed, nullptr, out);
     return hooks;
 }
 

@@ -33,6 +33,27 @@ struct IconLanding {
     uint8_t rowsTall = 1;     // rows the icon covers, counting its own
 };
 
+// An icon as the spin's unrolled landing (Spin.cpp) reads it in one column of a grid of up to 16
+// positions, 4 rows and 8 columns: one 32-byte record per position.
+struct alignas(32) SmallLanding {
+    GridCell cell;
+    // What the first landing drawing counts for the icon and whether it counts as a scatter fed
+    // in, one byte each (SmallLane order), then from bit kSmallTallShift two bits per column
+    // counting its tall icons (set in its own column's table only): one addition per position
+    // sums them all.
+    uint64_t lanes = 0;
+    uint8_t key = 0;       // IconLanding::key
+    uint8_t rowsTall = 1;  // IconLanding::rowsTall
+};
+
+enum SmallLane { kBonusByte, kOrbByte, kDiamondByte, kChestByte, kMinigameByte, kScatterByte };
+constexpr uint64_t kSmallLandingBytes = (uint64_t{1} << 40) - 1;  // the five landing counts
+constexpr int kSmallTallShift = 48;
+constexpr int kSmallGridColumns = 8;
+// Records per column: ids stay below 128, and the columns' tables do not lie a multiple of 4 KiB
+// apart (which would make their loads wait on unrelated stores).
+constexpr int kSmallLandingStride = 130;
+
 struct ReelColumn {
     int maxReelNumber = 0;        // the column shows icons 1 to maxReelNumber
     int64_t total = 0;            // sum of their odds
@@ -70,13 +91,26 @@ struct SpinModel {
     std::vector<int16_t> openerCell;
     std::vector<uint64_t> openerLines;
     int openerCount = 0;
+    bool openersInFirstColumn = false;     // every openerCell is in the first column (cell = row - 1)
+    std::vector<uint64_t> rowOpenerLines;  // [r - 1]: then the lines opening at row r, 0 when none
+    std::vector<int16_t> lineOpenerCell;   // [l - 1]: the cell of payline l's first position
+    // [id]: for an icon opening a line, the index of the last of the first minComboForPayout cells,
+    // i.e. minComboForPayout - 1, or C when the icon never pays on a line. [0] unused.
+    std::vector<uint8_t> payingRunIndex;
     int paylineCount = 0;
     std::vector<PayEntry> winAmounts;    // iconCount × (C + 1), indexed [id][count]
     std::vector<double> linePay;         // same shape: the numeric pay, 0 for anything else
     std::vector<int> minComboForPayout;  // [id - 1]; 0 when the icon never pays on a line
     std::vector<IconLanding> landing;    // [id - 1]
-    std::vector<uint8_t> spreadsById;    // [id], [0] unused: 1 for a spreading wild
-    int winAmountRows = 0;               // rows present in `winAmounts`
+    // [(c - 1) × kSmallLandingStride + id], for machines of up to 4 rows, kSmallGridColumns columns
+    // and 127 icons; empty for others.
+    std::vector<SmallLanding> smallLanding;
+    // R × 100 + C when the spins of every day take the unrolled path for small grids (Spin.cpp):
+    // every column drawn through its marked table, scored by masks per column pattern, and
+    // `smallLanding` built; else 0.
+    int smallGridShape = 0;
+    std::vector<uint8_t> spreadsById;  // [id], [0] unused: 1 for a spreading wild
+    int winAmountRows = 0;             // rows present in `winAmounts`
     double maxWin = 0;
     double forcedResultPercentage = 0;
     std::vector<uint8_t> forcedCombos;  // forcedComboCount × C icon ids

@@ -270,6 +270,7 @@ class Builder {
             const auto P = m_.payline(l);
             for (const int16_t p : P) m_.linesThrough[static_cast<size_t>(cellOf(p))] |= bit;
             opening[static_cast<size_t>(cellOf(P[0]))] |= bit;
+            m_.lineOpenerCell.push_back(static_cast<int16_t>(cellOf(P[0])));
         }
         if (rows <= kPatternRows) {
             const int patterns = 1 << rows;
@@ -287,6 +288,9 @@ class Builder {
             m_.openerLines.push_back(opening[cell]);
             ++m_.openerCount;
         }
+        m_.openersInFirstColumn = std::all_of(m_.openerCell.begin(), m_.openerCell.end(),
+                                              [rows](int16_t cell) { return cell < rows; });
+        m_.rowOpenerLines.assign(opening.begin(), opening.begin() + rows);
     }
 
     void readWinAmounts() {
@@ -339,6 +343,12 @@ class Builder {
         double best = 0;
         m_.spreadsById.assign(static_cast<size_t>(m_.iconCount()) + 1, 0);
         for (int id = 1; id <= m_.iconCount(); ++id) m_.spreadsById[id] = m_.icon(id).has(kWildSpread);
+        m_.payingRunIndex.assign(static_cast<size_t>(m_.iconCount()) + 1, static_cast<uint8_t>(m_.columns));
+        for (int id = 1; id <= m_.iconCount(); ++id) {
+            const int minimum = m_.minComboForPayout[id - 1];
+            if (minimum != 0 && minimum <= m_.columns)
+                m_.payingRunIndex[id] = static_cast<uint8_t>(minimum - 1);
+        }
         m_.allColumnsMarked = m_.allColumnsLookedUp && m_.iconCount() < 128;
         for (ReelColumn& column : m_.reelColumns) {
             m_.allColumnsMarked = m_.allColumnsMarked && column.total >= 3;
@@ -365,6 +375,31 @@ class Builder {
                 m_.megaWinIcon = id;
             }
         }
+        buildSmallLanding();
+        const int shape = m_.rows * 100 + m_.columns;
+        if (m_.allColumnsMarked && m_.scoredByMasks && !m_.linesThroughColumn.empty() &&
+            !m_.smallLanding.empty() && (shape == 305 || shape == 303 || shape == 404))
+            m_.smallGridShape = shape;
+    }
+
+    void buildSmallLanding() {
+        if (m_.rows > 4 || m_.columns > kSmallGridColumns || m_.iconCount() >= 128) return;
+        m_.smallLanding.assign(static_cast<size_t>(m_.columns) * kSmallLandingStride, SmallLanding{});
+        for (int c = 0; c < m_.columns; ++c)
+            for (int id = 1; id <= m_.iconCount(); ++id) {
+                const IconLanding& landing = m_.landing[id - 1];
+                const LandingCounts counts = unpackLandingCounts(landing.countLanes);
+                auto lane = [](int value, SmallLane at) { return static_cast<uint64_t>(value) << (8 * at); };
+                SmallLanding& small = m_.smallLanding[static_cast<size_t>(c) * kSmallLandingStride + id];
+                small.cell = landing.cell;
+                small.lanes =
+                    lane(counts.bonusBadges, kBonusByte) | lane(counts.orbs, kOrbByte) |
+                    lane(counts.diamondIcons, kDiamondByte) | lane(counts.diamondChests, kChestByte) |
+                    lane(counts.minigameLanded, kMinigameByte) | lane(landing.fedScatter, kScatterByte) |
+                    static_cast<uint64_t>(landing.rowsTall > 1) << (kSmallTallShift + 2 * c);
+                small.key = landing.key;
+                small.rowsTall = landing.rowsTall;
+            }
     }
 
     const J& reelData_;

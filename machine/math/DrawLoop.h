@@ -1,0 +1,76 @@
+#pragma once
+// The draw's loop for the case of every real spin (no hook armed, nothing scripted, every column
+// drawing through its marked table from at least 2 values), shared by getReelColumns and the spin's
+// fused draw and landing so that there is one draw. It takes the numbers in the order the rules
+// give (ReelDraw.cpp): per result row, bottom first, one real for the forced-row chance (and a whole
+// number choosing the combination when it hits), then one whole number per column, left to right.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Random.h"
+#include "machine/math/SpinModel.h"
+
+namespace slots::detail {
+
+constexpr int kFastDrawColumns = 64;
+
+// The forced-row chance as a bound on the 53 bits a real is made of: uniformReal() < chance exactly
+// when those bits are below ceil(chance × 2^53), both sides being exact in a double.
+inline uint64_t forcedRowBound(const SpinModel& model) {
+    // Read at every draw: a test (or a tool) may change the model's chance after it is built.
+    if (model.forcedComboCount <= 0 || !(model.forcedResultPercentage > 0)) return 0;
+    if (model.forcedResultPercentage >= 1) return uint64_t{1} << 53;
+    return static_cast<uint64_t>(std::ceil(model.forcedResultPercentage * 0x1.0p53));
+}
+
+// Draws the result into `ids` (result row 1 first) and calls onCell(resultRow, column, id) for every
+// position, 0-based, in the order drawn. kRows and kColumns, when not 0, are the model's, so the
+// loop unrolls and its ranges stay in registers.
+template <int kRows, int kColumns, class OnCell>
+inline void drawMarkedRows(const SpinModel& model, engine::Random& random, uint8_t* ids, OnCell&& onCell) {
+    const int rows = kRows > 0 ? kRows : model.rows;
+    const int columns = kColumns > 0 ? kColumns : model.columns;
+    constexpr int kSlots = kColumns > 0 ? kColumns : kFastDrawColumns;
+    struct Columns {
+        uint64_t range[kSlots];
+        const uint8_t* table[kSlots];
+    } col;
+    for (int c = 0; c < columns; ++c) {
+        col.range[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
+        col.table[c] = model.reelColumns[c].marked.data() + 1;  // x runs from 1
+    }
+    // The columns' ranges and tables are read from memory at every draw rather than held in
+    // registers: the generator's four words then keep theirs. Letting the address escape makes
+    // every store of an id (a byte, which may alias anything) a possible change to them.
+    asm volatile("" : : "r"(&col) : "memory");
+    const uint64_t forcedBound = forcedRowBound(model);
+    bool spreadingWildDrawn = false;
+    engine::Random::Batch batch(random);
+#pragma GCC unroll 8
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* row = ids + r * columns;
+        if ((batch.next() >> 11) < forcedBound) [[unlikely]] {
+            const auto k =
+                std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1, model.forcedComboCount);
+            const uint8_t* combo = model.forcedCombos.data() + (k - 1) * columns;
+            for (int c = 0; c < columns; ++c) {
+                row[c] = combo[c];
+                onCell(r, c, static_cast<unsigned>(combo[c]));
+            }
+            continue;
+        }
+#pragma GCC unroll 16
+        for (int c = 0; c < columns; ++c) {
+            unsigned id = col.table[c][batch.below(col.range[c])];
+            if (id & 0x80) [[unlikely]] {
+                id = spreadingWildDrawn ? 1 : id & 0x7F;
+                spreadingWildDrawn = true;
+            }
+            row[c] = static_cast<uint8_t>(id);
+            onCell(r, c, id);
+        }
+    }
+}
+
+}  // namespace slots::detail
