@@ -285,7 +285,9 @@ TEST(CountlyUser, UserDetailsWaitForTheSessionAndGenderGoesAsOneCapitalLetter) {
     EXPECT_EQ(server.seen("/i", "user_details").size(), 0u);  // no session: each call comes back every 5 s
     c.emit("init");
     c.settle();
-    c.wait(5000);
+    // Frame by frame, each reply handled before the next frame: the begin's answer must be in before
+    // the waiting calls come back, however slowly the real server answers on a busy machine.
+    for (int frame = 0; frame < 300; ++frame) c.wait(engine::Runtime::kFrameMs);
     auto users = server.seen("/i", "user_details=");
     ASSERT_EQ(users.size(), 3u);  // the begin's, then the two that waited
     const std::string key = std::string("app_key=") + kAppKey + "&device_id=dev-4711&user_details=";
