@@ -2,124 +2,18 @@
 // listening, a connection reset, bytes that are not HTTP, a 200 whose body is garbage, and a server
 // that takes the request and never answers (the 5 s time-out). The player sees the toasts the game
 // names for what they asked for, or nothing; the store keeps what it had; the game plays on.
-//
-// The misbehaving server is a few lines of POSIX sockets on loopback, since a reset or a reply that is
-// not HTTP cannot be had from an HTTP server library. Three games run against it at once, so the
-// stalled form costs one time-out in all.
-#include <arpa/inet.h>
+// Three games run against it at once, so the stalled form costs one time-out in all.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <mutex>
-#include <thread>
 
 #include "tests/online/OnlineFixture.h"
+#include "tests/support/FaultyServer.h"
 
 using namespace onlinetest;
 
 namespace {
 
-enum class Fault { Refused, Reset, NotHttp, GarbageBody, Stall };
-
-class FaultyServer {
-  public:
-    explicit FaultyServer(Fault fault) : fault_(fault) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        const int one = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        socklen_t len = sizeof a;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        if (fault == Fault::Refused) {
-            ::close(listener_);  // the port was ours a moment ago: nobody listens on it now
-            listener_ = -1;
-            return;
-        }
-        EXPECT_EQ(::listen(listener_, 64), 0);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~FaultyServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        std::lock_guard<std::mutex> lock(m_);
-        for (int fd : held_) ::close(fd);
-        if (listener_ >= 0) ::close(listener_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    void serve() {
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            readRequest(fd);
-            answer(fd);
-        }
-    }
-    // Reads up to the end of the head (and whatever of the body came with it).
-    static void readRequest(int fd) {
-        std::string got;
-        char buf[4096];
-        for (int i = 0; i < 100 && got.find("\r\n\r\n") == std::string::npos; ++i) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            got.append(buf, static_cast<size_t>(n));
-        }
-    }
-    void send(int fd, const std::string& bytes) {
-        (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    }
-    void answer(int fd) {
-        switch (fault_) {
-            case Fault::Reset: {
-                linger l{1, 0};  // closing now sends a reset, not an orderly end
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-                ::close(fd);
-                return;
-            }
-            case Fault::NotHttp:
-                send(fd, "this is no HTTP at all\r\n\r\n\x01\x02\x03");
-                ::close(fd);
-                return;
-            case Fault::GarbageBody: {
-                const std::string body = "<<{not json, not a number}>>";
-                send(fd,
-                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
-                         std::to_string(body.size()) + "\r\n\r\n" + body);
-                ::close(fd);
-                return;
-            }
-            case Fault::Stall: {
-                std::lock_guard<std::mutex> lock(m_);
-                held_.push_back(fd);  // taken, never answered
-                return;
-            }
-            case Fault::Refused:
-                break;
-        }
-        ::close(fd);
-    }
-
-    Fault fault_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex m_;
-    std::vector<int> held_;
-};
+using testsupport::Fault;
+using testsupport::FaultyServer;
 
 // Lets every game's replies come, in real time, all at once.
 void settleAll(std::initializer_list<Launch*> games) {
