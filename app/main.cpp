@@ -18,6 +18,7 @@
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "utilities/DebugScreenshot.h"
+#include "utilities/Debugger.h"
 
 namespace {
 
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
     slots::registerPopups(rt.scenes(), app);
     slots::registerMinigames(rt.scenes(), app);
     slots::registerPlayerScreens(rt.scenes(), app);
+    slots::registerDebugger(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

@@ -8,6 +8,9 @@ class AdClass {
   public:
     virtual ~AdClass() = default;
     virtual void init() = 0;
+    // Whether a rewarded video could be shown now (the developer console asks). A mediation that
+    // cannot tell says no.
+    virtual bool isVideoAdReady() { return false; }
 };
 
 // `promote`: the house-ad promotion of the maker's other apps.
