@@ -91,9 +91,9 @@ std::vector<Line> debugInfoLines(const Json& reelData, const Json& machineData, 
                                        scatter += flag(icon, "isScatter");
     out.push_back({"Total Paylines: " + std::to_string(countOf(winningCombos, "paylines")), kWhite});
     out.push_back({"Total Reel Icons: " + std::to_string(icons.is_array() ? icons.size() : 0), kWhite});
-    out.push_back({"- Bonus Icons: " + std::to_string(bonus), kWhite});
-    out.push_back({"- Wild Icons: " + std::to_string(wild), kWhite});
-    out.push_back({"- Scatter Icons: " + std::to_string(scatter), kWhite});
+    out.push_back({"- Bonus Icons: " + std::to_string(bonus), kWhite, 0, true});
+    out.push_back({"- Wild Icons: " + std::to_string(wild), kWhite, 0, true});
+    out.push_back({"- Scatter Icons: " + std::to_string(scatter), kWhite, 0, true});
     const Json& reels = member(machineData, "reels");
     const Json& needed = member(reels, "scatterIconsNeeded");
     out.push_back({"Scatter Icons Needed for Respins: " + (needed.is_null() ? "" : valueText(needed)), kWhite});
@@ -140,7 +140,7 @@ std::vector<Line> storeLines(const Json& store, int64_t now) {
         if (v.is_object()) {
             out.push_back({name + ":", out.size() % 2 == 1 ? kGrey : kWhite});
             for (auto inner = v.begin(); inner != v.end(); ++inner)
-                out.push_back({"    " + inner.key() + "  :  " + valueText(inner.value()), colour(inner.value())});
+                out.push_back({inner.key() + "  :  " + valueText(inner.value()), colour(inner.value()), 0, true});
             continue;
         }
         std::string text = name + ":  " + valueText(v);
@@ -163,7 +163,7 @@ namespace {
 
 using debugger::Line;
 
-constexpr double kLineSize = 20, kLeft = 20, kListWidth = kCanvasWidth - 2 * kLeft;
+constexpr double kLineSize = 20, kLeft = 20, kIndent = 30, kListWidth = kCanvasWidth - 2 * kLeft;
 
 // A plain button: a rounded box with its label; the box carries `id`.
 Group& button(Group& parent, const std::string& label, double x, double y, double w, const std::string& id,
@@ -196,7 +196,8 @@ double fillLines(Group& content, const std::vector<Line>& lines, const std::stri
     double y = 5;
     int n = 0;
     for (const Line& line : lines) {
-        Text& t = newText(content, line.text, kLeft, y, "system", kLineSize, kListWidth);
+        const double indent = line.indented ? kIndent : 0;
+        Text& t = newText(content, line.text, kLeft + indent, y, "system", kLineSize, kListWidth - indent);
         t.anchorX = 0, t.anchorY = 0;
         t.fill = Paint::solid(line.color);
         t.id = idPrefix + std::to_string(++n);

@@ -27,6 +27,7 @@ struct Line {
     std::string text;
     engine::Color color;
     int icon = 0;  // a payout or odds line: the icon whose picture a tap shows
+    bool indented = false;
 };
 
 inline const engine::Color kWhite{1, 1, 1, 1}, kGrey{0.6f, 0.6f, 0.6f, 1}, kGreen{0.2f, 0.9f, 0.2f, 1},
