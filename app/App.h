@@ -77,7 +77,7 @@ struct App {
     // Developer mode only; absent otherwise. Shared so that the game log's feed into it can tell
     // when it is gone (the log outlives it as the app is taken down).
     std::shared_ptr<OnScreenPrint> onScreenPrint;
-    std::unique_ptr<MemoryMeter> fps;              // the memory meter, when the settings ask for one
+    std::unique_ptr<MemoryMeter> fps;  // the memory meter, when the settings ask for one
 
     // Which free channel a sound takes is a look: it draws from the cosmetic generator.
     void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.cosmeticRandom(), OS); }

@@ -87,8 +87,8 @@ std::vector<Line> debugInfoLines(const Json& reelData, const Json& machineData, 
     const Json& icons = member(reelData, "reelIcons");
     size_t bonus = 0, wild = 0, scatter = 0;
     if (icons.is_array())
-        for (const Json& icon : icons) bonus += flag(icon, "isBonus"), wild += flag(icon, "isWild"),
-                                       scatter += flag(icon, "isScatter");
+        for (const Json& icon : icons)
+            bonus += flag(icon, "isBonus"), wild += flag(icon, "isWild"), scatter += flag(icon, "isScatter");
     out.push_back({"Total Paylines: " + std::to_string(countOf(winningCombos, "paylines")), kWhite});
     out.push_back({"Total Reel Icons: " + std::to_string(icons.is_array() ? icons.size() : 0), kWhite});
     out.push_back({"- Bonus Icons: " + std::to_string(bonus), kWhite, 0, true});
@@ -96,7 +96,8 @@ std::vector<Line> debugInfoLines(const Json& reelData, const Json& machineData, 
     out.push_back({"- Scatter Icons: " + std::to_string(scatter), kWhite, 0, true});
     const Json& reels = member(machineData, "reels");
     const Json& needed = member(reels, "scatterIconsNeeded");
-    out.push_back({"Scatter Icons Needed for Respins: " + (needed.is_null() ? "" : valueText(needed)), kWhite});
+    out.push_back(
+        {"Scatter Icons Needed for Respins: " + (needed.is_null() ? "" : valueText(needed)), kWhite});
     const Json& after = member(reels, "miniGameAfterXSpins");
     out.push_back({"Minigame After X Spins: " + (after.is_null() ? "" : valueText(after)),
                    after.is_null() ? kRed : kWhite});
@@ -119,8 +120,9 @@ std::vector<Line> debugInfoLines(const Json& reelData, const Json& machineData, 
     if (icons.is_array()) {
         for (size_t i = 1; i <= icons.size(); ++i) {
             const Json& odds = member(icons[i - 1], "odds");
-            out.push_back({"- Reel " + twoDigitIndex(i) + " Odds:  " + (odds.is_null() ? "" : valueText(odds)),
-                           i % 2 == 0 ? kGrey : kWhite, static_cast<int>(i)});
+            out.push_back(
+                {"- Reel " + twoDigitIndex(i) + " Odds:  " + (odds.is_null() ? "" : valueText(odds)),
+                 i % 2 == 0 ? kGrey : kWhite, static_cast<int>(i)});
         }
     }
     return out;
@@ -140,7 +142,8 @@ std::vector<Line> storeLines(const Json& store, int64_t now) {
         if (v.is_object()) {
             out.push_back({name + ":", out.size() % 2 == 1 ? kGrey : kWhite});
             for (auto inner = v.begin(); inner != v.end(); ++inner)
-                out.push_back({inner.key() + "  :  " + valueText(inner.value()), colour(inner.value()), 0, true});
+                out.push_back(
+                    {inner.key() + "  :  " + valueText(inner.value()), colour(inner.value()), 0, true});
             continue;
         }
         std::string text = name + ":  " + valueText(v);
@@ -383,7 +386,8 @@ void Debugger::buildDebugInfo(Group& layer) {
     o.width = kCanvasWidth, o.height = kCanvasHeight - kTop;
     ScrollView& list = newScrollView(layer, app_.rt.frames(), 0, kTop, o);
     list.id = "debugInfoList";
-    list.setScrollHeight(fillLines(list.content(), debugger::debugInfoLines(reelData_, machineData_, winningCombos_),
+    list.setScrollHeight(fillLines(list.content(),
+                                   debugger::debugInfoLines(reelData_, machineData_, winningCombos_),
                                    "debugLine", [this](int icon) { showIcon(icon); }));
 }
 
@@ -391,7 +395,8 @@ void Debugger::showIcon(int icon) {
     if (Image* old = icon_.get()) old->removeSelf();
     Group* layer = debugInfo_.get();
     if (!layer) return;
-    Image& img = newImage(*layer, "machines/" + levelPath_ + "/images/reels/" + std::to_string(icon) + ".png");
+    Image& img =
+        newImage(*layer, "machines/" + levelPath_ + "/images/reels/" + std::to_string(icon) + ".png");
     img.anchorX = 1, img.anchorY = 0;
     img.x = kCanvasWidth - 10, img.y = kTop + 10;
     img.id = "debugIcon";
@@ -407,10 +412,12 @@ void Debugger::buildAds(Group& layer) {
     Runtime* r = &rt;
     double y = kTop + 20;
     heading(layer, "Admob", y);
-    button(layer, "Show Admob Banner", kCanvasWidth / 2, y + 90, 420, "showBanner",
-           [r] { r->events().emit(kAdListener, AdListenerEvent{"banner", "show"}); });
-    button(layer, "Hide Admob Banner", kCanvasWidth / 2, y + 170, 420, "hideBanner",
-           [r] { r->events().emit(kAdListener, AdListenerEvent{"banner", "hide"}); });
+    button(layer, "Show Admob Banner", kCanvasWidth / 2, y + 90, 420, "showBanner", [r] {
+        r->events().emit(kAdListener, AdListenerEvent{"banner", "show"});
+    });
+    button(layer, "Hide Admob Banner", kCanvasWidth / 2, y + 170, 420, "hideBanner", [r] {
+        r->events().emit(kAdListener, AdListenerEvent{"banner", "hide"});
+    });
     y += 240;
     heading(layer, "Vungle", y);
     const bool ready = app_.adClass && app_.adClass->isVideoAdReady();
@@ -419,10 +426,12 @@ void Debugger::buildAds(Group& layer) {
     readyText.anchorX = 0, readyText.anchorY = 0;
     readyText.fill = Paint::solid(ready ? debugger::kGreen : debugger::kWhite);
     readyText.id = "videoReady";
-    button(layer, "Show Vungle Video", kCanvasWidth / 2, y + 130, 420, "showVideo",
-           [r] { r->events().emit(kAdListener, AdListenerEvent{"video", "show", "Debugger"}); });
+    button(layer, "Show Vungle Video", kCanvasWidth / 2, y + 130, 420, "showVideo", [r] {
+        r->events().emit(kAdListener, AdListenerEvent{"video", "show", "Debugger"});
+    });
     y += 200;
-    Text& ios = newText(layer, std::string("iOS: ") + (app_.isIOS ? "true" : "false"), kLeft, y, "system", 22);
+    Text& ios =
+        newText(layer, std::string("iOS: ") + (app_.isIOS ? "true" : "false"), kLeft, y, "system", 22);
     ios.anchorX = 0, ios.anchorY = 0;
     ios.id = "adsIOS";
     heading(layer, "Ad Codes Selected This Session", y + 50);

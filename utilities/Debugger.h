@@ -57,10 +57,10 @@ class Debugger final : public engine::Scene {
     void create(const engine::SceneParams& params) override;
     void show(engine::ScenePhase phase, const engine::SceneParams& params) override;
 
-    void selectTab(int index);                  // 1 to 5 show their layer; 6 closes
+    void selectTab(int index);  // 1 to 5 show their layer; 6 closes
     int selectedTab() const { return selected_; }
-    bool isBuilt() const { return built_; }     // false: a machine file was missing (an empty console)
-    void close();                               // with a fade
+    bool isBuilt() const { return built_; }  // false: a machine file was missing (an empty console)
+    void close();                            // with a fade
 
   private:
     bool readFiles(const std::string& levelPath);

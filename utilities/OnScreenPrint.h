@@ -19,7 +19,8 @@ class OnScreenPrint {
 
     explicit OnScreenPrint(Now now, size_t limit = kDefaultLimit) : now_(std::move(now)), limit_(limit) {}
 
-    // Stores "hh:mm:ss : text" (12-hour clock, local time) at the front; an absent or empty text is not stored.
+    // Stores "hh:mm:ss : text" (12-hour clock, local time) at the front; an absent or empty text is not
+    // stored.
     void add(const std::optional<std::string>& text);
     const std::deque<std::string>& getPrintStatements() const { return lines_; }
 

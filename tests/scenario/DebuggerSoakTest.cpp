@@ -47,7 +47,7 @@ TEST(DebuggerSoak, OpenSwitchToggleSpinCloseManyTimes) {
         g.tapId("spinButton");
         g.playOut();
         ASSERT_FALSE(g.core->boolean.hooks.any()) << round;  // whatever was armed, the spin used it up
-        ASSERT_FALSE(g.rt.key("back")) << round;              // no closed console still listens
+        ASSERT_FALSE(g.rt.key("back")) << round;             // no closed console still listens
     }
     EXPECT_GE(g.app.storeTable.number("stats.spins"), 60);
 }

@@ -160,6 +160,18 @@ TEST(Debugger, TogglingOnAndOffLeavesTheOtherFlagsAsTheyWere) {
     EXPECT_EQ(g->text("specialFiveRowStatus"), "Disabled");
 }
 
+TEST(Debugger, AnArmedSpecialSkipsTheMachinesForcedResult) {
+    auto g = launch();
+    ASSERT_NE(openConsole(*g), nullptr);
+    g->tapId("tab_specials");
+    g->tapId("specialFiveRow");
+    closeConsole(*g);
+    g->core->model->forcedResultPercentage = 1;  // every row would be a forced combination
+    g->tapId("spinButton");
+    g->playOut();
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(g->core->tables.reelCombos.at(2, c), 1) << c;
+}
+
 TEST(Debugger, LaunchNotificationSchedulesTheGiftAndCountsDown) {
     auto g = launch();
     ASSERT_NE(openConsole(*g), nullptr);
@@ -254,9 +266,10 @@ TEST(Debugger, TheLaunchAfterAResetRecreatesEveryDefault) {
 TEST(Debugger, AdsTabSendsItsRequests) {
     auto g = launch();
     std::vector<std::string> heard;
-    auto sub = g->rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&heard](const slots::AdListenerEvent& e) {
-        heard.push_back(e.adType + " " + e.intent + (e.source.empty() ? "" : " " + e.source));
-    });
+    auto sub = g->rt.events().on<slots::AdListenerEvent>(
+        slots::kAdListener, [&heard](const slots::AdListenerEvent& e) {
+            heard.push_back(e.adType + " " + e.intent + (e.source.empty() ? "" : " " + e.source));
+        });
     ASSERT_NE(openConsole(*g), nullptr);
     heard.clear();
     g->tapId("tab_ads");

@@ -16,7 +16,8 @@ using slots::Json;
 // The epoch second whose local time of day is hh:mm:ss on 2026-01-01, in whatever zone the test runs.
 int64_t localMoment(int hh, int mm, int ss) {
     std::tm t{};
-    t.tm_year = 126, t.tm_mon = 0, t.tm_mday = 1, t.tm_hour = hh, t.tm_min = mm, t.tm_sec = ss, t.tm_isdst = -1;
+    t.tm_year = 126, t.tm_mon = 0, t.tm_mday = 1, t.tm_hour = hh, t.tm_min = mm, t.tm_sec = ss,
+    t.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&t));
 }
 
@@ -33,7 +34,8 @@ TEST(OnScreenPrint, StampsWithTheTwelveHourClockNewestFirstAndSkipsEmptyTexts) {
         int hh;
         const char* stamp;
     };
-    for (Case c : {Case{0, "12:00:00 : x"}, Case{12, "12:00:00 : x"}, Case{9, "09:00:00 : x"}, Case{23, "11:00:00 : x"}}) {
+    for (Case c : {Case{0, "12:00:00 : x"}, Case{12, "12:00:00 : x"}, Case{9, "09:00:00 : x"},
+                   Case{23, "11:00:00 : x"}}) {
         now = localMoment(c.hh, 0, 0);
         log.add("x");
         EXPECT_EQ(log.getPrintStatements().front(), c.stamp) << c.hh;
@@ -102,7 +104,8 @@ TEST(DebuggerLines, PayoutsOddsAndCounts) {
     EXPECT_EQ(slots::debugger::twoDigitIndex(3), "03");
     EXPECT_EQ(slots::debugger::twoDigitIndex(12), "12");
     // Wrong types count as nothing, never a crash.
-    EXPECT_EQ(slots::debugger::debugInfoLines(Json("x"), Json::array(), Json(3))[0].text, "Total Paylines: 0");
+    EXPECT_EQ(slots::debugger::debugInfoLines(Json("x"), Json::array(), Json(3))[0].text,
+              "Total Paylines: 0");
 }
 
 TEST(DebuggerLines, StoreRecordsTimersAndTrue) {
