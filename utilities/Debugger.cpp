@@ -251,17 +251,18 @@ void Debugger::create(const SceneParams& params) {
     levelPath_ = path.is_string() ? path.get<std::string>() : app_.machineName;
     if (!readFiles(levelPath_)) return;
     // The five layers, all built now; the tab bar picks the one shown.
-    using Build = void (Debugger::*)(Group&);
-    static constexpr Build kBuild[] = {&Debugger::buildStoretable, &Debugger::buildSpecials,
-                                       &Debugger::buildDebugInfo, &Debugger::buildAds, &Debugger::buildPrint};
     static constexpr const char* kIds[] = {"storetableLayer", "specialsLayer", "debugInfoLayer", "adsLayer",
                                            "printLayer"};
-    for (size_t i = 0; i < std::size(kBuild); ++i) {
+    for (const char* id : kIds) {
         Group& layer = newGroup(g);
-        layer.id = kIds[i];
+        layer.id = id;
         layers_.push_back(&layer);
-        (this->*kBuild[i])(layer);
     }
+    buildStoretable(*layers_[0]);
+    buildSpecials(*layers_[1]);
+    buildDebugInfo(*layers_[2]);
+    buildAds(*layers_[3]);
+    buildPrint(*layers_[4]);
     std::vector<TabButton> tabs;
     static constexpr const char* kTabIds[] = {"storetable", "specials", "debugInfo", "ads", "print", "close"};
     for (size_t i = 0; i < std::size(kTabs); ++i) tabs.push_back({kTabIds[i], kTabs[i]});
