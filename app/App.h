@@ -12,6 +12,8 @@
 #include "engine/runtime/Runtime.h"
 #include "utilities/JsonFiles.h"
 #include "utilities/Log.h"
+#include "utilities/MemoryMeter.h"
+#include "utilities/OnScreenPrint.h"
 #include "utilities/Sounds.h"
 
 namespace slots {
@@ -62,7 +64,7 @@ struct App {
     double sessionStartSpins = 0;
     double splashTime = 3000;
     std::optional<uint64_t> fixedSeed;  // a driven run's seed; otherwise start-up seeds from the clock
-    bool developerMode = false;         // the on-screen log is up (onScreenPrint)
+    bool developerMode = false;         // the simulator or the reserved name: the on-screen log is up
 
     GameLog log;
     LoadSave loadsave;
@@ -72,6 +74,10 @@ struct App {
     std::unique_ptr<NetworkCalls> networkcalls;
     std::unique_ptr<Countly> countly;
     std::unique_ptr<Sounds> sounds;  // made at start-up, before any screen can want it
+    // Developer mode only; absent otherwise. Shared so that the game log's feed into it can tell
+    // when it is gone (the log outlives it as the app is taken down).
+    std::shared_ptr<OnScreenPrint> onScreenPrint;
+    std::unique_ptr<MemoryMeter> fps;  // the memory meter, when the settings ask for one
 
     // Which free channel a sound takes is a look: it draws from the cosmetic generator.
     void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.cosmeticRandom(), OS); }

@@ -7,8 +7,12 @@ namespace slots {
 
 // Payload of the app-wide event "adListener": show or hide the banner, show an interstitial or a video.
 struct AdListenerEvent {
+    AdListenerEvent() = default;
+    AdListenerEvent(std::string type, std::string what, std::string from = {})
+        : adType(std::move(type)), intent(std::move(what)), source(std::move(from)) {}
     std::string adType;  // "banner", "inter" (an interstitial), "video"
     std::string intent;  // "show", "hide"
+    std::string source;  // who asked for a video ("Debugger"); empty for the game's own requests
 };
 
 // Payload of the app-wide event "countlyListener", heard by the analytics client.

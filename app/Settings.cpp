@@ -51,6 +51,11 @@ void Settings::overrideFrom(const nlohmann::ordered_json& j) {
     text(j, "gameServerUrl", gameServerUrl);
     text(j, "analyticsUrl", analyticsUrl);
     text(j, "avatarUrl", avatarUrl);
+    if (auto it = j.find("isDebug"); it != j.end() && it->is_boolean()) isDebug = it->get<bool>();
+    if (auto it = j.find("memoryMeterMs"); it != j.end() && it->is_number()) {
+        const double ms = it->get<double>();
+        if (ms >= 0 && ms <= 3600000) memoryMeterMs = ms;  // beyond an hour (or not a period) it stays off
+    }
     if (auto it = j.find("ads"); it != j.end() && it->is_object()) ads = *it;
     for (auto it = j.begin(); it != j.end(); ++it) raw[it.key()] = it.value();
 }

@@ -15,6 +15,11 @@ struct Settings {
     std::string gameServerUrl;
     std::string analyticsUrl;
     std::string avatarUrl;  // the avatar pictures on the web, for the analytics server's user details
+    // The developer switch: debug prints, the menu's "Debugger", the error toast. Only a build (or a
+    // settings file given on the command line) turns it on; the game never does.
+    bool isDebug = false;
+    // The memory meter's period in milliseconds, for developers watching texture memory; 0: no meter.
+    double memoryMeterMs = 0;
     nlohmann::ordered_json ads = nlohmann::ordered_json::object();  // ad identifiers per account and platform
     nlohmann::ordered_json raw = nlohmann::ordered_json::object();  // the whole file as read
 

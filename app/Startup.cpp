@@ -71,7 +71,8 @@ void stage2(App& app, ServiceFactory& factory) {
     // 2.
     app.splashTime = 3000;
     app.didTapYesOnAd = false;
-    app.isDebug = false;
+    // Off unless the build's settings say so: nothing in the game switches it on.
+    app.isDebug = app.settings.isDebug;
     app.OS = rt.device().isIOS() ? "ios" : "android";
     // The sound manager, before any screen: an overlay opened ahead of the machine needs it too.
     app.makeSounds();
@@ -104,6 +105,13 @@ void stage2(App& app, ServiceFactory& factory) {
     if (developer) {
         app.splashTime = 1000;
         app.developerMode = true;
+        // The game log's lines are what a developer wants to read on the device, so they feed it.
+        engine::WallClock* wall = &rt.wallClock();
+        app.onScreenPrint = std::make_shared<OnScreenPrint>([wall] { return wall->now(); });
+        std::weak_ptr<OnScreenPrint> print = app.onScreenPrint;
+        app.log.onLine([print](const std::string& line) {
+            if (auto p = print.lock()) p->add(line);
+        });
     } else {
         rt.switches().setIdleTimer(false);
         rt.switches().setStatusBarVisible(false);
@@ -134,6 +142,11 @@ void stage2(App& app, ServiceFactory& factory) {
                 return false;
             })
             .release();
+    }
+    // The memory meter is a developer's choice of the build's settings, not a step of the game's.
+    if (app.settings.memoryMeterMs > 0) {
+        app.fps = std::make_unique<MemoryMeter>(rt);
+        app.fps->startFPS(app.settings.memoryMeterMs);
     }
     // 18.-20.
     app.adClass->init();

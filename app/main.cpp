@@ -19,6 +19,7 @@
 #include "scenes/AdPopups.h"
 #include "scenes/Popups.h"
 #include "utilities/DebugScreenshot.h"
+#include "utilities/Debugger.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
     slots::registerMinigames(rt.scenes(), app);
     slots::registerPlayerScreens(rt.scenes(), app);
     slots::registerAdPopups(rt.scenes(), app);
+    slots::registerDebugger(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

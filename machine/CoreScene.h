@@ -57,6 +57,7 @@ class CoreScene final : public engine::Scene, public Machine {
     void runPowerupItem(const std::string& name, double amount) override {
         boosts_.runPowerupItem(name, amount);
     }
+    void setupNotification(int64_t seconds) override { gifts_.setupNotification(seconds); }
 
     // The shared state, named as the game names it.
     MachineState state_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "machine/MachineDescription.h"
@@ -30,6 +31,8 @@ class Machine {
     virtual void changeToFreespinBG() = 0;  // the free-spin backdrop, built only when not up already
     virtual void startMinigame() = 0;
     virtual void runPowerupItem(const std::string& name, double amount) = 0;
+    // The gift notification, `seconds` from now (the developer console tries it out in 10 s).
+    virtual void setupNotification(int64_t /*seconds*/) {}
 };
 
 }  // namespace slots

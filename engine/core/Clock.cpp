@@ -21,4 +21,11 @@ void WallClock::set(int64_t epochSeconds) {
     baseMs_ = clock_.nowMs();
 }
 
+LocalTimeOfDay localTimeOfDay(int64_t epochSeconds) {
+    const std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return {};
+    return {local.tm_hour, local.tm_min, local.tm_sec};
+}
+
 }  // namespace engine

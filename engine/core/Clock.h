@@ -45,4 +45,10 @@ class WallClock {
     double baseMs_;
 };
 
+// A moment's time of day on the device's local clock (its time zone), 24-hour.
+struct LocalTimeOfDay {
+    int hour = 0, minute = 0, second = 0;
+};
+LocalTimeOfDay localTimeOfDay(int64_t epochSeconds);
+
 }  // namespace engine

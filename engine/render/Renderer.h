@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include "engine/display/Canvas.h"
 
@@ -14,6 +15,9 @@ class Renderer {
     virtual ~Renderer() = default;
     virtual void draw(Group& root) = 0;                    // the whole frame, root and everything in it
     virtual bool capturePng(const std::string& path) = 0;  // false when nothing could be written
+    // Bytes of texture memory the renderer holds now (pictures, their variants, texts): what the
+    // device reports as texture memory in use. A renderer that holds none says 0.
+    virtual uint64_t textureMemoryBytes() const { return 0; }
 };
 
 // Headless runs without screenshots: draws nothing, captures nothing.

@@ -44,6 +44,7 @@ class SdlRenderer final : public Renderer {
     std::shared_ptr<FontLibrary> fonts() const;
     size_t cachedTextures() const;      // pictures, variants and texts held
     size_t cachedTextureBytes() const;  // the pixels those textures hold
+    uint64_t textureMemoryBytes() const override { return cachedTextureBytes(); }
     void clearCaches();                 // e.g. after the resources change
 
     struct State;

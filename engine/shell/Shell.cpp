@@ -178,6 +178,7 @@ class WindowShell final : public Shell {
             // Only a frame that would look different is drawn; an idle machine costs its frame
             // steps and nothing more.
             const bool drew = renderer_->drawIfChanged(rt_.stage().root());
+            if (drew) rt_.device().setTextureMemoryUsed(renderer_->textureMemoryBytes());
             const double next = pacer.nextFrameAt(start, rt_.now(), drew && vsync);
             if (const double wait = next - rt_.now(); wait > 0)
                 std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
@@ -312,6 +313,7 @@ class HeadlessShell final : public Shell {
     bool screenshot(const std::string& path) override {
         if (!renderer_) return false;
         renderer_->draw(rt_.stage().root());
+        rt_.device().setTextureMemoryUsed(renderer_->textureMemoryBytes());
         return savePng(*renderer_, path);
     }
     int run() override {

@@ -11,6 +11,9 @@ class AdClass {
     virtual ~AdClass() = default;
     virtual void init() = 0;                // draws the revenue account and starts the networks
     virtual std::string getOS() const = 0;  // "ios" or "android"
+    // Whether a rewarded video could be shown now (the developer console asks). A mediation that
+    // cannot tell says no.
+    virtual bool isVideoAdReady() { return false; }
 };
 
 // `promote`: the house-ad promotion of the maker's other apps.

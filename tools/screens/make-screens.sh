@@ -9,16 +9,18 @@ slots="$build/app/slots"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # Every shot is a second launch (a record on disk), so no welcome stands in the way, unless STORE is
-# "none" (a first run). RESOURCES points the game at another bundle; WAIT is the time before the script.
+# "none" (a first run). RESOURCES points the game at another bundle; WAIT is the time before the script;
+# SETTINGS is a settings file given with --settings. ONLY (a shell pattern) retakes just the shots it names.
 shot() {  # name, seed, then the script's lines after the start
   local name="$1" seed="$2"
   shift 2
+  if [ -n "${ONLY:-}" ]; then case "$name" in $ONLY) ;; *) return 0 ;; esac; fi
   printf '%s\n' "seed $seed" "now 1767225600" "wait ${WAIT:-3500}" "$@" "screenshot $PWD/docs/screens/$name.png" > "$work/$name.txt"
   rm -rf "$work/docs"
   mkdir -p "$work/docs"
   local store="${STORE:-{\"username\": \"Lucky Star\"\}}"
   if [ "$store" != none ]; then printf '%s' "$store" > "$work/docs/gamestore.json"; fi
-  "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" ${RESOURCES:+--resources "$RESOURCES"} > /dev/null
+  "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" ${RESOURCES:+--resources "$RESOURCES"} ${SETTINGS:+--settings "$SETTINGS"} > /dev/null
   echo "docs/screens/$name.png"
 }
 # The minigames, each opened by the hundredth spin's end (the store is one spin short); the seed
@@ -83,3 +85,16 @@ shot paylines 5 "tap-id paylineButton" "wait 300" "tap-id payNext" "wait 300"
 # The watch-a-video offer: a minute after a first start, the spin's end raises it. (The desktop's test
 # adverts, docs/screens/desktop-test-*.png, are drawn only in a window: taken under Xvfb by hand.)
 shot ad-popup 5 "wait 60000" "tap-id spinButton" "wait 6000"
+# The developer console, in a build with the developer switch on and the memory meter running, for
+# the reserved developer name (so the on-screen log is kept). A spin first, so the store, the log and
+# the meter have something to show; each tab in turn, the Debug Info tab with icon 3's picture shown.
+printf '%s' '{"isDebug": true, "memoryMeterMs": 1000}' > "$work/debug-settings.json"
+DEBUG_STORE='{"username": "Player24680", "avatar": "0", "doubleCredits": 1767229200}'
+console=("tap-id spinButton" "wait 6000" "tap-id menuButton" "wait 600" "tap-id menu_showDebug" "wait 600")
+SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-storetable 5 "${console[@]}"
+SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-specials 5 "${console[@]}" \
+  "tap-id tab_specials" "tap-id specialFiveRow" "tap-id specialMegaWin" "tap-id launchNotification" "wait 3100"
+SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-debug-info 5 "${console[@]}" \
+  "tap-id tab_debugInfo" "tap-id debugLine11" "wait 100"
+SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-ads 5 "${console[@]}" "tap-id tab_ads"
+SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-print 5 "${console[@]}" "tap-id tab_print"
