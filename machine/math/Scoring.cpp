@@ -62,23 +62,44 @@ int paidIcon(const SpinModel& model, const Run& run) {
     return run.allWild && model.allWildIcon > 0 ? model.allWildIcon : run.value;
 }
 
+// Records a winner. With kColumns known (the masks' unrolled shapes), the wilds' multipliers are
+// summed over every column, the cells past the run and the plain icons adding +0.0, which leaves the
+// sum as the rules make it: the run's length is as unforeseeable as the draw, and a branch per cell
+// would guess it wrong one winner in two.
+template <int kColumns = 0>
 void recordWin(const SpinModel& model, const Grid& grid, int payline, int count, int paid, LineScore& out) {
     const std::span<const int16_t> P = model.payline(payline);
     double multiplierSum = 0;
-    for (int j = 0; j < count; ++j) {
-        const GridCell& cell = grid.cell(P[j]);
-        if (cell.isWild()) multiplierSum += cell.multiplier;
+    double payout;
+    if constexpr (kColumns > 0) {
+        const GridCell* cells = grid.data() - 1;  // indexed by grid position
+#pragma GCC unroll 16
+        for (int j = 0; j < kColumns; ++j) {
+            const GridCell& cell = cells[P[j]];
+            const uint64_t use = 0 - static_cast<uint64_t>((j < count) & cell.isWild());
+            multiplierSum += std::bit_cast<double>(std::bit_cast<uint64_t>(cell.multiplier) & use);
+        }
+        multiplierSum = multiplierSum == 0 ? 1.0 : multiplierSum;
+        // paid is an icon id and count a run of 1 to kColumns here: pay()'s range checks pass.
+        payout = model.linePay[static_cast<size_t>(paid - 1) * (kColumns + 1) + count] * multiplierSum;
+    } else {
+        for (int j = 0; j < count; ++j) {
+            const GridCell& cell = grid.cell(P[j]);
+            if (cell.isWild()) multiplierSum += cell.multiplier;
+        }
+        if (multiplierSum == 0) multiplierSum = 1;
+        payout = model.pay(paid, count) * multiplierSum;
     }
-    if (multiplierSum == 0) multiplierSum = 1;
     WinningLine line;
     line.payline = payline;
     line.reelsInARow = count;
     line.paylineMultiplier = multiplierSum;
     line.firstIconValue = paid;
     line.colorIndex = static_cast<int>(out.winningPaylines.size());
-    line.payout = model.pay(paid, count) * multiplierSum;
+    line.payout = payout;
     line.positions = P;
     out.winningPaylines.push_back(line);
+    out.payoutSum += payout;
 }
 
 bool pays(const SpinModel& model, int icon, int count) {
@@ -152,6 +173,7 @@ struct KeyWords {
 template <int kRows, int kColumns, class Keys>
 void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, LineScore& out) {
     out.winningPaylines.clear();
+    out.payoutSum = 0;
     const int rows = kRows > 0 ? kRows : model.rows;
     const int columns = kColumns > 0 ? kColumns : model.columns;
     const uint64_t columnCells = rows >= 64 ? ~0ULL : (1ULL << rows) - 1;
@@ -216,13 +238,13 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
         for (uint64_t winners = maskWinners | walkedWinners; winners != 0; winners &= winners - 1) {
             const int l = std::countr_zero(winners);
             if (walkedWinners >> l & 1) {
-                recordWin(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
-                          static_cast<int>(wonRuns[l] >> 16), out);
+                recordWin<kColumns>(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
+                                    static_cast<int>(wonRuns[l] >> 16), out);
                 continue;
             }
             int count = 0;
             for (int k = 0; k < columns; ++k) count += static_cast<int>(reach[k] >> l & 1);
-            recordWin(model, grid, l + 1, count, keys.at(model.lineOpenerCell[l]), out);
+            recordWin<kColumns>(model, grid, l + 1, count, keys.at(model.lineOpenerCell[l]), out);
         }
         out.isFiveInARow = five;
         return;
@@ -289,6 +311,7 @@ void scoreLinesByKeyWords(const SpinModel& model, const Grid& grid, const Compac
 
 void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out) {
     out.winningPaylines.clear();
+    out.payoutSum = 0;
     bool five = false;
     for (int l = 1; l <= model.paylineCount; ++l) {
         const Run run = walkLine(grid, model.payline(l));
@@ -313,6 +336,14 @@ double getPaylineWinnings(std::span<const WinningLine> lines, double betAmount, 
     double win = sum * betAmount;
     if (bonusIcons > 0) win *= 2.0 * bonusIcons;
     return win;
+}
+
+double scoredLineWinnings(const LineScore& score, double betAmount, int bonusIcons) {
+    // The sum the loop above makes, already added by the scorer in the same order; chosen rather
+    // than branched on, as whether the spin won is as unforeseeable as the draw.
+    const double win = score.payoutSum * betAmount;
+    const double boosted = bonusIcons > 0 ? win * (2.0 * bonusIcons) : win;
+    return score.winningPaylines.empty() ? 0.0 : boosted;
 }
 
 }  // namespace slots

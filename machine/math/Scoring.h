@@ -22,6 +22,7 @@ struct WinningLine {
 struct LineScore {
     std::vector<WinningLine> winningPaylines;  // in payline order
     bool isFiveInARow = false;                 // some line ran exactly five icons, paying or not
+    double payoutSum = 0;                      // the winning lines' payouts added in payline order
     // Scratch for the scoring by masks: per cell in column order (column by column, top row first),
     // 0 for a wild, else the icon id.
     alignas(16) std::array<uint8_t, kMaskedPositions> columnKeys{};
@@ -46,5 +47,8 @@ void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& ou
 
 // `getPaylineWinnings`: the spin's total line win for the bet, times 2 × bonusIcons when above 0.
 double getPaylineWinnings(std::span<const WinningLine> lines, double betAmount, int bonusIcons);
+
+// The same from a score's payoutSum, as the scorers leave it, without reading the lines back.
+double scoredLineWinnings(const LineScore& score, double betAmount, int bonusIcons);
 
 }  // namespace slots

@@ -41,7 +41,7 @@ void finishSpin(const SpinModel& model, engine::Random& random, double betAmount
         out.bonusIcons = out.firstDrawing.bonusBadges + out.orbs.bonusBadges;
         checkWinningPaylines(model, out.grid, out.lines);
     }
-    out.totalSpinWinnings = getPaylineWinnings(out.lines.winningPaylines, betAmount, out.bonusIcons);
+    out.totalSpinWinnings = scoredLineWinnings(out.lines, betAmount, out.bonusIcons);
     out.minigameLanded = out.landed.minigameLanded || out.orbs.minigameLanded;
     out.diamondIcons = out.landed.diamondIcons;
     out.diamondChests = out.landed.diamondChests;
