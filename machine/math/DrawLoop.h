@@ -5,7 +5,6 @@
 // give (ReelDraw.cpp): per result row, bottom first, one real for the forced-row chance (and a whole
 // number choosing the combination when it hits), then one whole number per column, left to right.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Random.h"
@@ -21,7 +20,11 @@ inline uint64_t forcedRowBound(const SpinModel& model) {
     // Read at every draw: a test (or a tool) may change the model's chance after it is built.
     if (model.forcedComboCount <= 0 || !(model.forcedResultPercentage > 0)) return 0;
     if (model.forcedResultPercentage >= 1) return uint64_t{1} << 53;
-    return static_cast<uint64_t>(std::ceil(model.forcedResultPercentage * 0x1.0p53));
+    // The ceiling of x in (0, 2^53) by hand: its whole part is exact in both types, and std::ceil
+    // without SSE4.1 is a call's worth of branches and conversions at every draw.
+    const double x = model.forcedResultPercentage * 0x1.0p53;
+    const auto whole = static_cast<uint64_t>(x);
+    return whole + (static_cast<double>(whole) < x);
 }
 
 // Draws the result into `ids` (result row 1 first) and calls onCell(resultRow, column, id) for every
