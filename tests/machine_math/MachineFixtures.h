@@ -2,11 +2,15 @@
 // Small inline machines for the math tests, and helpers to lay a chosen grid.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Random.h"
 #include "machine/math/Grid.h"
 #include "machine/math/ReelDraw.h"
 #include "machine/math/SpinModel.h"
@@ -26,6 +30,42 @@ inline SpinModel buildOrFail(const MachineJson& m) {
     for (const auto& e : built.errors) ADD_FAILURE() << e;
     EXPECT_TRUE(built.model.has_value());
     return built.model ? std::move(*built.model) : SpinModel{};
+}
+
+// The shipped machine's model, from its files.
+inline SpinModel tarkel() {
+    const std::filesystem::path dir = std::filesystem::path(SLOTS_RESOURCES_DIR) / "machines" / "tarkel";
+    auto read = [&](const char* f) {
+        std::ifstream in(dir / f);
+        std::stringstream text;
+        text << in.rdbuf();
+        return json::parse(text.str());
+    };
+    return buildOrFail({read("reeldata.json"), read("odds.json"), read("winningcombos.json")});
+}
+
+// The draw as the rules say it, one number at a time through the generator's ordinary calls: what
+// the fast paths must agree with.
+inline void drawByTheRules(const SpinModel& m, engine::Random& random, ReelCombos& out) {
+    out.resize(m.rows, m.columns);
+    bool spread = false;
+    for (int r = 1; r <= m.rows; ++r) {
+        if (random.uniformReal() < m.forcedResultPercentage && m.forcedComboCount > 0) {
+            const auto combo = m.forcedCombo(static_cast<int>(random.uniformInt(1, m.forcedComboCount)));
+            for (int c = 1; c <= m.columns; ++c) out.set(r, c, combo[c - 1]);
+            continue;
+        }
+        for (int c = 1; c <= m.columns; ++c) {
+            int64_t x = random.uniformInt(1, m.column(c).total - 1);
+            int i = 1;
+            while (m.icon(i).odds <= x) x -= m.icon(i++).odds;
+            if (m.icon(i).has(kWildSpread)) {
+                if (spread) i = 1;
+                spread = true;
+            }
+            out.set(r, c, i);
+        }
+    }
 }
 
 inline json reelDataJson(int rows, const std::vector<int>& maxReelNumbers, const json& icons) {

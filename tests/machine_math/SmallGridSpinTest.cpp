@@ -17,29 +17,6 @@ using namespace slots::testing;
 
 namespace {
 
-// The draw as the rules say it, through the generator's ordinary calls.
-void drawByTheRules(const SpinModel& m, engine::Random& random, ReelCombos& out) {
-    out.resize(m.rows, m.columns);
-    bool spread = false;
-    for (int r = 1; r <= m.rows; ++r) {
-        if (random.uniformReal() < m.forcedResultPercentage && m.forcedComboCount > 0) {
-            const auto combo = m.forcedCombo(static_cast<int>(random.uniformInt(1, m.forcedComboCount)));
-            for (int c = 1; c <= m.columns; ++c) out.set(r, c, combo[c - 1]);
-            continue;
-        }
-        for (int c = 1; c <= m.columns; ++c) {
-            int64_t x = random.uniformInt(1, m.column(c).total - 1);
-            int i = 1;
-            while (m.icon(i).odds <= x) x -= m.icon(i++).odds;
-            if (m.icon(i).has(kWildSpread)) {
-                if (spread) i = 1;
-                spread = true;
-            }
-            out.set(r, c, i);
-        }
-    }
-}
-
 // One spin by the rules: what playSpin must give, number for number.
 struct PlainSpin {
     ReelCombos combos;
@@ -163,17 +140,6 @@ MachineJson richMachine(int rows, int columns) {
     return {reelDataJson(rows, std::vector<int>(static_cast<size_t>(columns), 14), icons),
             {{"forcedResultPercentage", 0.05}, {"forcedCombos", forced}},
             {{"paylines", paylines}, {"paylineColors", colors}, {"winAmounts", winAmounts}}};
-}
-
-SpinModel tarkel() {
-    const std::filesystem::path dir = std::filesystem::path(SLOTS_RESOURCES_DIR) / "machines" / "tarkel";
-    auto read = [&](const char* f) {
-        std::ifstream in(dir / f);
-        std::stringstream text;
-        text << in.rdbuf();
-        return json::parse(text.str());
-    };
-    return buildOrFail({read("reeldata.json"), read("odds.json"), read("winningcombos.json")});
 }
 
 void playAgainstTheRules(const SpinModel& model, uint64_t seed, int spins) {

@@ -99,19 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, ExactAgainstSimulate,
                          ::testing::Values(threeByOne(), threeByThreeWithWild(), forcedSpreadingWild()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-SpinModel tarkelModel() {
-    const std::filesystem::path dir = std::filesystem::path(SLOTS_RESOURCES_DIR) / "machines" / "tarkel";
-    auto read = [&](const char* f) {
-        std::ifstream in(dir / f);
-        std::stringstream text;
-        text << in.rdbuf();
-        return json::parse(text.str());
-    };
-    return buildOrFail({read("reeldata.json"), read("odds.json"), read("winningcombos.json")});
-}
-
 TEST(ExactAgainstSimulate, Tarkel) {
-    const SpinModel model = tarkelModel();
+    const SpinModel model = tarkel();
     const math::RoundRules rules{3, 10, 100, 50, 20};
     const math::ExactReport exact = math::exactReturn(model, rules, 20000, 0, 5);
     const math::SimulationReport sim = math::simulate(model, rules, 1000000, 4, 5);
@@ -123,7 +112,7 @@ TEST(ExactAgainstSimulate, Tarkel) {
 }
 
 TEST(Simulate, TheSameSeedAndThreadsGiveTheSameRounds) {
-    const SpinModel model = tarkelModel();
+    const SpinModel model = tarkel();
     const math::RoundRules rules{3, 10, 100, 50, 20};
     const auto a = math::simulate(model, rules, 30000, 3, 9), b = math::simulate(model, rules, 30000, 3, 9);
     EXPECT_EQ(a.returnToPlayer.value, b.returnToPlayer.value);
