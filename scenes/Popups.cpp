@@ -56,6 +56,16 @@ engine::DisplayObject* burst(App& app, engine::Group& parent, const std::string&
     return &e;
 }
 
+engine::Rect& listRowBand(engine::Group& parent, double x, double y, double w, double h, size_t index) {
+    engine::Rect& band = engine::newRect(parent, x, y, w, h);
+    if (index % 2 == 0)
+        band.setFillColor(0.2f, 0.2f, 0.22f);
+    else
+        band.setFillColor(0.3f, 0.18f, 0.1f);
+    band.alpha = 0.5;
+    return band;
+}
+
 Machine* machineBelow(const engine::Scene& overlay) {
     return dynamic_cast<Machine*>(overlay.parentScene());
 }

@@ -23,6 +23,9 @@ inline constexpr double kCanvasWidth = engine::kCanvasWidth, kCanvasHeight = eng
 
 engine::Rect& dimLayer(engine::Group& parent, double opacity);  // black over the whole canvas
 Machine* machineBelow(const engine::Scene& overlay);            // the machine beneath; null without one
+// A list's row band centred at (x, y): dark grey for odd rows (counted from 1), dark brown for even
+// ones, at half opacity, so the shop and the settings read alike.
+engine::Rect& listRowBand(engine::Group& parent, double x, double y, double w, double h, size_t index);
 // A running particle emitter from a description file at the canvas centre, its particles drawn with
 // `texture`. Null (and a note in the debug log) when the description or its picture cannot be read:
 // the popup then simply goes without it.

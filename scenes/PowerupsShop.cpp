@@ -60,12 +60,7 @@ void PowerupsShop::create(const SceneParams&) {
         const auto& item = items[k];
         const double top = static_cast<double>(k) * kRowHeight + 8;
         const double middle = top + kRowHeight / 2;
-        Rect& row = newRect(content, kListWidth / 2, middle, rowWidth, kRowHeight);
-        if (k % 2 == 0)
-            row.setFillColor(0.2f, 0.2f, 0.22f);  // odd rows (from 1): dark grey
-        else
-            row.setFillColor(0.3f, 0.18f, 0.1f);  // even rows: dark brown
-        row.alpha = 0.5;
+        Rect& row = popups::listRowBand(content, kListWidth / 2, middle, rowWidth, kRowHeight, k);
         row.id = "powerupRow" + std::to_string(k + 1);
         const std::string name = item.name;
         const double amount = item.timeToRun;

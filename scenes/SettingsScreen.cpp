@@ -55,12 +55,7 @@ void SettingsScreen::create(const SceneParams&) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const MachineDescription::Setting& row = rows[i];
         const double middle = static_cast<double>(i) * kRowHeight + kRowHeight / 2;
-        Rect& band = newRect(content, kListWidth / 2, middle, rowWidth, kRowHeight);
-        if (i % 2 == 0)
-            band.setFillColor(0.2f, 0.2f, 0.22f);  // odd rows (from 1): dark grey
-        else
-            band.setFillColor(0.3f, 0.18f, 0.1f);  // even rows: dark brown
-        band.alpha = 0.5;
+        Rect& band = popups::listRowBand(content, kListWidth / 2, middle, rowWidth, kRowHeight, i);
         band.id = "settingsRow" + std::to_string(i + 1);
         const std::string& name = row.name;
         Text& title = newText(content, row.title, rowLeft + 25, middle, "system", 30, 450);

@@ -92,7 +92,7 @@ printf '%s' '{"isDebug": true, "memoryMeterMs": 1000}' > "$work/debug-settings.j
 DEBUG_STORE='{"username": "Player24680", "avatar": "0", "doubleCredits": 1767229200}'
 console=("tap-id spinButton" "wait 6000" "tap-id menuButton" "wait 600" "tap-id menu_showDebug" "wait 600")
 SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-storetable 5 "${console[@]}"
-SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-specials 5 "${console[@]}" \
+SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-one-shots 5 "${console[@]}" \
   "tap-id tab_specials" "tap-id specialFiveRow" "tap-id specialMegaWin" "tap-id launchNotification" "wait 3100"
 SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-debug-info 5 "${console[@]}" \
   "tap-id tab_debugInfo" "tap-id debugLine11" "wait 100"
