@@ -27,11 +27,22 @@ inline uint64_t forcedRowBound(const SpinModel& model) {
     return whole + (static_cast<double>(whole) < x);
 }
 
-// Draws the result into `ids` (result row 1 first) and calls onCell(resultRow, column, id) for every
-// position, 0-based, in the order drawn. kRows and kColumns, when not 0, are the model's, so the
-// loop unrolls and its ranges stay in registers.
-template <int kRows, int kColumns, class OnCell>
-inline void drawMarkedRows(const SpinModel& model, engine::Random& random, uint8_t* ids, OnCell&& onCell) {
+// The spreading wilds of a draw put right once it is done: the first drawn (in `ids` order, the
+// order drawn) stays, every later one becomes icon 1. Forced rows hold plain ids and are left alone.
+inline void settleSpreadingWilds(uint8_t* ids, int positions) {
+    bool drawn = false;
+    for (int p = 0; p < positions; ++p) {
+        if (!(ids[p] & 0x80)) continue;
+        ids[p] = drawn ? 1 : ids[p] & 0x7F;
+        drawn = true;
+    }
+}
+
+// Draws the result into `ids` (result row 1 first). kRows and kColumns, when not 0, are the
+// model's, so the loop unrolls and its ranges stay in registers. A spreading wild is rare: each id
+// is stored as its table marks it, and one test after the draw puts the marked ones right.
+template <int kRows, int kColumns>
+inline void drawMarkedRows(const SpinModel& model, engine::Random& random, uint8_t* ids) {
     const int rows = kRows > 0 ? kRows : model.rows;
     const int columns = kColumns > 0 ? kColumns : model.columns;
     constexpr int kSlots = kColumns > 0 ? kColumns : kFastDrawColumns;
@@ -48,32 +59,28 @@ inline void drawMarkedRows(const SpinModel& model, engine::Random& random, uint8
     // every store of an id (a byte, which may alias anything) a possible change to them.
     asm volatile("" : : "r"(&col) : "memory");
     const uint64_t forcedBound = forcedRowBound(model);
-    bool spreadingWildDrawn = false;
-    engine::Random::Batch batch(random);
+    unsigned marks = 0;
+    {
+        engine::Random::Batch batch(random);
 #pragma GCC unroll 8
-    for (int r = 0; r < rows; ++r) {
-        uint8_t* row = ids + r * columns;
-        if ((batch.next() >> 11) < forcedBound) [[unlikely]] {
-            const auto k =
-                std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1, model.forcedComboCount);
-            const uint8_t* combo = model.forcedCombos.data() + (k - 1) * columns;
-            for (int c = 0; c < columns; ++c) {
-                row[c] = combo[c];
-                onCell(r, c, static_cast<unsigned>(combo[c]));
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* row = ids + r * columns;
+            if ((batch.next() >> 11) < forcedBound) [[unlikely]] {
+                const auto k = std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1,
+                                                   model.forcedComboCount);
+                std::copy_n(model.forcedCombos.data() + (k - 1) * columns, columns, row);
+                continue;
             }
-            continue;
-        }
 #pragma GCC unroll 16
-        for (int c = 0; c < columns; ++c) {
-            unsigned id = col.table[c][batch.below(col.range[c])];
-            if (id & 0x80) [[unlikely]] {
-                id = spreadingWildDrawn ? 1 : id & 0x7F;
-                spreadingWildDrawn = true;
+            for (int c = 0; c < columns; ++c) {
+                const unsigned id = col.table[c][batch.below(col.range[c])];
+                marks |= id;
+                row[c] = static_cast<uint8_t>(id);
             }
-            row[c] = static_cast<uint8_t>(id);
-            onCell(r, c, id);
         }
     }
+    if (marks & 0x80) [[unlikely]]
+        settleSpreadingWilds(ids, rows * columns);
 }
 
 }  // namespace slots::detail

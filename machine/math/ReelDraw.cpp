@@ -32,10 +32,8 @@ using detail::kFastDrawColumns;
 
 // Every column through its marked table, each drawing from at least 2 values: one load per position.
 void drawMarked(const SpinModel& model, engine::Random& random, uint8_t* ids) {
-    auto nothing = [](int, int, unsigned) {};
-    if (model.rows == 3 && model.columns == 5)
-        return detail::drawMarkedRows<3, 5>(model, random, ids, nothing);
-    detail::drawMarkedRows<0, 0>(model, random, ids, nothing);
+    if (model.rows == 3 && model.columns == 5) return detail::drawMarkedRows<3, 5>(model, random, ids);
+    detail::drawMarkedRows<0, 0>(model, random, ids);
 }
 
 template <bool kAllLookedUp>

@@ -62,22 +62,27 @@ int paidIcon(const SpinModel& model, const Run& run) {
     return run.allWild && model.allWildIcon > 0 ? model.allWildIcon : run.value;
 }
 
-// Records a winner. With kColumns known (the masks' unrolled shapes), the wilds' multipliers are
-// summed over every column, the cells past the run and the plain icons adding +0.0, which leaves the
-// sum as the rules make it: the run's length is as unforeseeable as the draw, and a branch per cell
-// would guess it wrong one winner in two.
+// Records a winner. With kColumns known (the masks' unrolled shapes), `wilds` holds the grid's wild
+// cells in column order: a line through none of them (nine winners in ten on the built-in
+// machine) has the multiplier 1 without reading the grid. Otherwise the wilds' multipliers are
+// summed over every column, the cells past the run and the plain icons adding +0.0, which leaves
+// the sum as the rules make it: the run's length is as unforeseeable as the draw, and a branch per
+// cell would guess it wrong one winner in two.
 template <int kColumns = 0>
-void recordWin(const SpinModel& model, const Grid& grid, int payline, int count, int paid, LineScore& out) {
+void recordWin(const SpinModel& model, const Grid& grid, int payline, int count, int paid, LineScore& out,
+               uint64_t wilds = 0) {
     const std::span<const int16_t> P = model.payline(payline);
     double multiplierSum = 0;
     double payout;
     if constexpr (kColumns > 0) {
-        const GridCell* cells = grid.data() - 1;  // indexed by grid position
+        if ((wilds & model.lineCells[static_cast<size_t>(payline) - 1]) != 0) {
+            const GridCell* cells = grid.data() - 1;  // indexed by grid position
 #pragma GCC unroll 16
-        for (int j = 0; j < kColumns; ++j) {
-            const GridCell& cell = cells[P[j]];
-            const uint64_t use = 0 - static_cast<uint64_t>((j < count) & cell.isWild());
-            multiplierSum += std::bit_cast<double>(std::bit_cast<uint64_t>(cell.multiplier) & use);
+            for (int j = 0; j < kColumns; ++j) {
+                const GridCell& cell = cells[P[j]];
+                const uint64_t use = 0 - static_cast<uint64_t>((j < count) & cell.isWild());
+                multiplierSum += std::bit_cast<double>(std::bit_cast<uint64_t>(cell.multiplier) & use);
+            }
         }
         multiplierSum = multiplierSum == 0 ? 1.0 : multiplierSum;
         // paid is an icon id and count a run of 1 to kColumns here: pay()'s range checks pass.
@@ -239,12 +244,12 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
             const int l = std::countr_zero(winners);
             if (walkedWinners >> l & 1) {
                 recordWin<kColumns>(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
-                                    static_cast<int>(wonRuns[l] >> 16), out);
+                                    static_cast<int>(wonRuns[l] >> 16), out, wilds);
                 continue;
             }
             int count = 0;
             for (int k = 0; k < columns; ++k) count += static_cast<int>(reach[k] >> l & 1);
-            recordWin<kColumns>(model, grid, l + 1, count, keys.at(model.lineOpenerCell[l]), out);
+            recordWin<kColumns>(model, grid, l + 1, count, keys.at(model.lineOpenerCell[l]), out, wilds);
         }
         out.isFiveInARow = five;
         return;
@@ -343,7 +348,8 @@ double scoredLineWinnings(const LineScore& score, double betAmount, int bonusIco
     // than branched on, as whether the spin won is as unforeseeable as the draw.
     const double win = score.payoutSum * betAmount;
     const double boosted = bonusIcons > 0 ? win * (2.0 * bonusIcons) : win;
-    return score.winningPaylines.empty() ? 0.0 : boosted;
+    const uint64_t won = 0 - static_cast<uint64_t>(!score.winningPaylines.empty());
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(boosted) & won);
 }
 
 }  // namespace slots

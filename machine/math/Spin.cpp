@@ -117,17 +117,45 @@ struct SmallGrid {
     }
 };
 
+// The landing of a grid of 3 rows, a column at a time from the model's column landings: the same
+// grid, keys and counts as SmallGrid, with no branch on the tall icons.
+template <int kColumns>
+struct ThreeRowGrid {
+    static_assert(3 * kColumns <= 16);
+    const uint8_t* ids;  // result row 1 (the bottom row) first
+    const ColumnLanding* columns;
+    const GridCell* landedCells;
+    GridCell* cells;  // top row first
+    uint64_t lo = 0, hi = 0;
+    uint64_t lanes = 0;
+
+    void land() {
+#pragma GCC unroll 8
+        for (int c = 0; c < kColumns; ++c) {
+            const unsigned index =
+                unsigned{ids[2 * kColumns + c]} << 8 | unsigned{ids[kColumns + c]} << 4 | ids[c];
+            const ColumnLanding& column = columns[index];
+            lanes += column.lanes;
+            // The column's three keys go to cells 3c to 3c + 2 of the pair.
+            const uint64_t keys = column.keys;
+            const int shift = 24 * c;
+            if (shift < 64) lo |= keys << shift;
+            if (shift > 40 && shift < 64) hi |= keys >> (64 - shift);
+            if (shift >= 64) hi |= keys << (shift - 64);
+#pragma GCC unroll 3
+            for (int v = 0; v < 3; ++v) cells[v * kColumns + c] = landedCells[column.cells[v]];
+        }
+    }
+};
+
 // The spins of every day (no hook, nothing scripted, every column through its marked table) on a
 // grid of up to 16 positions: the draw of getReelColumns, the landing unrolled, the keys handed to
 // the scoring in registers.
-template <int kRows, int kColumns>
-void playSmall(const SpinModel& model, engine::Random& random, double betAmount, SpinState& out) {
-    out.reelCombos.resize(kRows, kColumns);
-    out.grid.resize(kRows, kColumns);
-    uint8_t* ids = out.reelCombos.mutableIds();
-    detail::drawMarkedRows<kRows, kColumns>(model, random, ids, [](int, int, unsigned) {});
-    SmallGrid<kRows, kColumns> grid{ids, model.smallLanding.data(), out.grid.data()};
-    grid.land();
+// What a small grid's landing left (the keys in two words, the counts in bytes) handed to the
+// rest of the spin.
+template <class LandedGrid>
+void finishSmall(const SpinModel& model, engine::Random& random, double betAmount, const LandedGrid& grid,
+                 SpinState& out) {
     const CompactKeys keys{grid.lo, grid.hi};
     std::memcpy(out.lines.columnKeys.data(), &keys, sizeof keys);
     auto lane = [&grid](SmallLane at) { return static_cast<int>(grid.lanes >> (8 * at) & 0xFF); };
@@ -139,6 +167,28 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
     landed.counts.minigameLanded = lane(kMinigameByte) > 0;
     landed.scatterIcons = lane(kScatterByte);
     finishSpin(model, random, betAmount, landed, &keys, out);
+}
+
+// The spins of every day (no hook, nothing scripted, every column through its marked table) on a
+// grid of up to 16 positions: the draw of getReelColumns, the landing unrolled (a column at a time
+// on 3 rows when the model has column landings), the keys handed to the scoring in registers.
+template <int kRows, int kColumns>
+void playSmall(const SpinModel& model, engine::Random& random, double betAmount, SpinState& out) {
+    out.reelCombos.resize(kRows, kColumns);
+    out.grid.resize(kRows, kColumns);
+    uint8_t* ids = out.reelCombos.mutableIds();
+    detail::drawMarkedRows<kRows, kColumns>(model, random, ids);
+    if constexpr (kRows == 3) {
+        if (!model.columnLanding.empty()) {
+            ThreeRowGrid<kColumns> grid{ids, model.columnLanding.data(), model.landedCells.data(),
+                                        out.grid.data()};
+            grid.land();
+            return finishSmall(model, random, betAmount, grid, out);
+        }
+    }
+    SmallGrid<kRows, kColumns> grid{ids, model.smallLanding.data(), out.grid.data()};
+    grid.land();
+    finishSmall(model, random, betAmount, grid, out);
 }
 
 }  // namespace

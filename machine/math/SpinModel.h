@@ -54,6 +54,16 @@ constexpr int kSmallGridColumns = 8;
 // apart (which would make their loads wait on unrelated stores).
 constexpr int kSmallLandingStride = 130;
 
+// One column of a 3-row grid as it lands, for machines of up to 15 icons: indexed by the column's
+// ids as top << 8 | middle << 4 | bottom, it holds what the landing makes of them with the tall icons'
+// rule already applied, so that a column lands from one record.
+struct alignas(16) ColumnLanding {
+    uint64_t lanes = 0;  // SmallLanding::lanes summed over the column, without the tall-icon bits
+    uint32_t keys = 0;   // the column keys of rows top, middle and bottom in bytes 0 to 2
+    uint8_t cells[3]{};  // per row, top first: the shown icon's id, + 128 when it is covered
+};
+constexpr int kColumnLandingIcons = 15;
+
 struct ReelColumn {
     int maxReelNumber = 0;        // the column shows icons 1 to maxReelNumber
     int64_t total = 0;            // sum of their odds
@@ -94,6 +104,7 @@ struct SpinModel {
     bool openersInFirstColumn = false;     // every openerCell is in the first column (cell = row - 1)
     std::vector<uint64_t> rowOpenerLines;  // [r - 1]: then the lines opening at row r, 0 when none
     std::vector<int16_t> lineOpenerCell;   // [l - 1]: the cell of payline l's first position
+    std::vector<uint64_t> lineCells;       // [l - 1]: the cells payline l passes through, as bits
     // [id]: for an icon opening a line, the index of the last of the first minComboForPayout cells,
     // i.e. minComboForPayout - 1, or C when the icon never pays on a line. [0] unused.
     std::vector<uint8_t> payingRunIndex;
@@ -105,6 +116,10 @@ struct SpinModel {
     // [(c - 1) × kSmallLandingStride + id], for machines of up to 4 rows, kSmallGridColumns columns
     // and 127 icons; empty for others.
     std::vector<SmallLanding> smallLanding;
+    // For machines of 3 rows and up to kColumnLandingIcons icons, else empty: 4096 column landings,
+    // and the grid cells they point to ([id] as landed, [id + 128] covered).
+    std::vector<ColumnLanding> columnLanding;
+    std::vector<GridCell> landedCells;
     // R × 100 + C when the spins of every day take the unrolled path for small grids (Spin.cpp):
     // every column drawn through its marked table, scored by masks per column pattern, and
     // `smallLanding` built; else 0.

@@ -268,9 +268,14 @@ class Builder {
         for (int l = 1; l <= m_.paylineCount; ++l) {
             const uint64_t bit = 1ULL << (l - 1);
             const auto P = m_.payline(l);
-            for (const int16_t p : P) m_.linesThrough[static_cast<size_t>(cellOf(p))] |= bit;
+            uint64_t cells = 0;
+            for (const int16_t p : P) {
+                m_.linesThrough[static_cast<size_t>(cellOf(p))] |= bit;
+                cells |= 1ULL << cellOf(p);
+            }
             opening[static_cast<size_t>(cellOf(P[0]))] |= bit;
             m_.lineOpenerCell.push_back(static_cast<int16_t>(cellOf(P[0])));
+            m_.lineCells.push_back(cells);
         }
         if (rows <= kPatternRows) {
             const int patterns = 1 << rows;
@@ -376,6 +381,7 @@ class Builder {
             }
         }
         buildSmallLanding();
+        buildColumnLanding();
         const int shape = m_.rows * 100 + m_.columns;
         if (m_.allColumnsMarked && m_.scoredByMasks && !m_.linesThroughColumn.empty() &&
             !m_.smallLanding.empty() && (shape == 305 || shape == 303 || shape == 404))
@@ -400,6 +406,45 @@ class Builder {
                 small.key = landing.key;
                 small.rowsTall = landing.rowsTall;
             }
+    }
+
+    // Every column of three icons, landed by the rule of TallIcons.h: going down, a row is covered
+    // while the last tall icon seen has rows left to cover, and otherwise may start one of its
+    // own; a covered row shows and counts as the icon covering it, its scatter as fed in.
+    void buildColumnLanding() {
+        if (m_.rows != 3 || m_.smallLanding.empty() || m_.iconCount() > kColumnLandingIcons) return;
+        m_.landedCells.assign(256, GridCell{});
+        for (int id = 1; id <= m_.iconCount(); ++id) {
+            m_.landedCells[id] = m_.landing[id - 1].cell;
+            m_.landedCells[id + 128] = m_.landing[id - 1].cell;
+            m_.landedCells[id + 128].covered = true;
+        }
+        m_.columnLanding.assign(4096, ColumnLanding{});
+        const SmallLanding* icons = m_.smallLanding.data();  // the first column's records
+        const int n = m_.iconCount();
+        for (int top = 1; top <= n; ++top)
+            for (int middle = 1; middle <= n; ++middle)
+                for (int bottom = 1; bottom <= n; ++bottom) {
+                    const int fed[3] = {top, middle, bottom};
+                    ColumnLanding& column =
+                        m_.columnLanding[static_cast<size_t>(top << 8 | middle << 4 | bottom)];
+                    int shown = 0, rest = 0;
+                    for (int v = 0; v < 3; ++v) {
+                        const bool covered = rest > 0;
+                        if (covered) {
+                            --rest;
+                        } else {
+                            shown = fed[v];
+                            rest = icons[shown].rowsTall - 1;
+                        }
+                        const uint64_t landingBytes = icons[shown].lanes & kSmallLandingBytes;
+                        const uint64_t scatterByte =
+                            icons[fed[v]].lanes & (uint64_t{0xFF} << (8 * kScatterByte));
+                        column.lanes += landingBytes + scatterByte;
+                        column.keys |= static_cast<uint32_t>(icons[shown].key) << (8 * v);
+                        column.cells[v] = static_cast<uint8_t>(shown + (covered ? 128 : 0));
+                    }
+                }
     }
 
     const J& reelData_;
