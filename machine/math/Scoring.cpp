@@ -290,7 +290,83 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
     out.isFiveInARow = five;
 }
 
+// Scoring by masks for a grid of 3 rows landed a column at a time, every line opening in the first
+// column: a group's matching cells in column k come from one table read on the column's index, so
+// no key is compared and the column steps depend on nothing but the column they read. Otherwise as
+// scoreByMasks.
+template <int kColumns>
+void scoreByColumnLandings(const SpinModel& model, const Grid& grid, const uint16_t* columns,
+                           LineScore& out) {
+    out.winningPaylines.clear();
+    out.payoutSum = 0;
+    const uint64_t* byColumn = model.linesThroughColumn.data();
+    const uint8_t* matches = model.columnMatches.data();
+    const uint8_t* payingRun = model.payingRunIndex.data();
+    const ColumnLanding* landings = model.columnLanding.data();
+    const uint32_t firstKeys = landings[columns[0]].keys;  // the groups' symbols, by opening row
+    uint32_t* wonRuns = out.wonRuns.data();
+    uint64_t walkedWinners = 0;
+    uint64_t maskWinners = 0;
+    bool five = false;
+    uint64_t reach[kColumns + 1] = {};
+#pragma GCC unroll 3
+    for (int r = 0; r < 3; ++r) {
+        const uint64_t group = model.rowOpenerLines[r];
+        const unsigned symbol = firstKeys >> (8 * r) & 0xFF;
+        if (symbol == 0) [[unlikely]] {
+            for (uint64_t lines = group; lines != 0; lines &= lines - 1) {
+                const int l = std::countr_zero(lines);
+                const Run run = walkLine(grid, model.payline(l + 1));
+                five = five || run.count == 5;
+                const int paid = paidIcon(model, run);
+                if (!pays(model, paid, run.count)) continue;
+                walkedWinners |= 1ULL << l;
+                wonRuns[l] = static_cast<uint32_t>(run.count) | static_cast<uint32_t>(paid) << 16;
+            }
+            continue;
+        }
+        uint64_t run[kColumns + 1];
+        run[0] = group;
+        reach[0] |= group;
+#pragma GCC unroll 8
+        for (int k = 1; k < kColumns; ++k) {
+            run[k] = run[k - 1] & byColumn[(k << 3) + matches[columns[k] * 16u + symbol]];
+            reach[k] |= run[k];
+        }
+        run[kColumns] = 0;
+        maskWinners |= run[payingRun[symbol]];
+    }
+    if (kColumns >= 5) five = five || (reach[4] & ~reach[5]) != 0;
+    const uint64_t winners = maskWinners | walkedWinners;
+    if (winners == 0) {
+        out.isFiveInARow = five;
+        return;
+    }
+    uint64_t wilds = 0;  // the grid's wild cells in column order
+#pragma GCC unroll 8
+    for (int c = 0; c < kColumns; ++c) wilds |= static_cast<uint64_t>(landings[columns[c]].wilds) << (3 * c);
+    for (uint64_t left = winners; left != 0; left &= left - 1) {
+        const int l = std::countr_zero(left);
+        if (walkedWinners >> l & 1) {
+            recordWin<kColumns>(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
+                                static_cast<int>(wonRuns[l] >> 16), out, wilds);
+            continue;
+        }
+        int count = 0;
+        for (int k = 0; k < kColumns; ++k) count += static_cast<int>(reach[k] >> l & 1);
+        const int paid = static_cast<int>(firstKeys >> (8 * model.lineOpenerCell[l]) & 0xFF);
+        recordWin<kColumns>(model, grid, l + 1, count, paid, out, wilds);
+    }
+    out.isFiveInARow = five;
+}
+
 }  // namespace
+
+void scoreLinesByColumnLandings(const SpinModel& model, const Grid& grid, const uint16_t* columns,
+                                LineScore& out) {
+    if (model.columns == 5) return scoreByColumnLandings<5>(model, grid, columns, out);
+    scoreByColumnLandings<3>(model, grid, columns, out);
+}
 
 void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* columnKeys, LineScore& out) {
     const int chunks = model.maskChunks;

@@ -42,6 +42,11 @@ void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* 
 // draw and landing leaves them.
 void scoreLinesByKeyWords(const SpinModel& model, const Grid& grid, const CompactKeys& keys, LineScore& out);
 
+// The same for a grid of 3 rows landed a column at a time (Spin.cpp): `columns[c]` is column c's
+// index into the model's column landings; only for models that have them.
+void scoreLinesByColumnLandings(const SpinModel& model, const Grid& grid, const uint16_t* columns,
+                                LineScore& out);
+
 // The rules followed step by step along every line; the reference the masks are tested against.
 void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out);
 

@@ -15,11 +15,11 @@ struct Landed {
     int scatterIcons = 0;
 };
 
-// The spin after the landing: scored at the stop without a spreading wild, else after its orbs.
-// `keys`, when given, are the landed grid's column keys in two words; otherwise they are in
-// out.lines.columnKeys (for models scored by masks).
+// The spin after the landing: scored at the stop without a spreading wild (by scoreAtStop, with
+// what the landing left for it), else after its orbs.
+template <class ScoreAtStop>
 void finishSpin(const SpinModel& model, engine::Random& random, double betAmount, const Landed& landed,
-                const CompactKeys* keys, SpinState& out) {
+                ScoreAtStop&& scoreAtStop, SpinState& out) {
     out.scatterIcons = landed.scatterIcons;
     out.landed = landed.counts;
     out.hadSpreadingWild = out.landed.orbs > 0;
@@ -28,12 +28,7 @@ void finishSpin(const SpinModel& model, engine::Random& random, double betAmount
     out.orbs.targets.clear();
     if (!out.hadSpreadingWild) {
         // Scored at the stop; the landing effects come 250 ms later and cannot change the win.
-        if (keys)
-            scoreLinesByKeyWords(model, out.grid, *keys, out.lines);
-        else if (model.scoredByMasks)
-            scoreLinesByMasks(model, out.grid, out.lines.columnKeys.data(), out.lines);
-        else
-            scoreLinesByWalking(model, out.grid, out.lines);
+        scoreAtStop();
         out.bonusIcons = 0;
     } else {
         drawLandingEffects(out.grid, out.firstDrawing);
@@ -118,46 +113,34 @@ struct SmallGrid {
 };
 
 // The landing of a grid of 3 rows, a column at a time from the model's column landings: the same
-// grid, keys and counts as SmallGrid, with no branch on the tall icons.
+// grid and counts as SmallGrid, with no branch on the tall icons. The columns' indexes are kept
+// for the scoring (scoreLinesByColumnLandings).
 template <int kColumns>
 struct ThreeRowGrid {
-    static_assert(3 * kColumns <= 16);
     const uint8_t* ids;  // result row 1 (the bottom row) first
     const ColumnLanding* columns;
     const GridCell* landedCells;
     GridCell* cells;  // top row first
-    uint64_t lo = 0, hi = 0;
     uint64_t lanes = 0;
+    uint16_t index[kColumns]{};
 
     void land() {
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
-            const unsigned index =
-                unsigned{ids[2 * kColumns + c]} << 8 | unsigned{ids[kColumns + c]} << 4 | ids[c];
-            const ColumnLanding& column = columns[index];
+            index[c] = static_cast<uint16_t>(ids[2 * kColumns + c] << 8 | ids[kColumns + c] << 4 | ids[c]);
+            const ColumnLanding& column = columns[index[c]];
             lanes += column.lanes;
-            // The column's three keys go to cells 3c to 3c + 2 of the pair.
-            const uint64_t keys = column.keys;
-            const int shift = 24 * c;
-            if (shift < 64) lo |= keys << shift;
-            if (shift > 40 && shift < 64) hi |= keys >> (64 - shift);
-            if (shift >= 64) hi |= keys << (shift - 64);
 #pragma GCC unroll 3
             for (int v = 0; v < 3; ++v) cells[v * kColumns + c] = landedCells[column.cells[v]];
         }
     }
 };
 
-// The spins of every day (no hook, nothing scripted, every column through its marked table) on a
-// grid of up to 16 positions: the draw of getReelColumns, the landing unrolled, the keys handed to
-// the scoring in registers.
-// What a small grid's landing left (the keys in two words, the counts in bytes) handed to the
-// rest of the spin.
-template <class LandedGrid>
+// The counts a small grid's landing left in bytes, and the scoring at the stop, handed to the rest
+// of the spin.
+template <class LandedGrid, class ScoreAtStop>
 void finishSmall(const SpinModel& model, engine::Random& random, double betAmount, const LandedGrid& grid,
-                 SpinState& out) {
-    const CompactKeys keys{grid.lo, grid.hi};
-    std::memcpy(out.lines.columnKeys.data(), &keys, sizeof keys);
+                 ScoreAtStop&& scoreAtStop, SpinState& out) {
     auto lane = [&grid](SmallLane at) { return static_cast<int>(grid.lanes >> (8 * at) & 0xFF); };
     Landed landed;
     landed.counts.bonusBadges = lane(kBonusByte);
@@ -166,12 +149,13 @@ void finishSmall(const SpinModel& model, engine::Random& random, double betAmoun
     landed.counts.diamondChests = lane(kChestByte);
     landed.counts.minigameLanded = lane(kMinigameByte) > 0;
     landed.scatterIcons = lane(kScatterByte);
-    finishSpin(model, random, betAmount, landed, &keys, out);
+    finishSpin(model, random, betAmount, landed, scoreAtStop, out);
 }
 
 // The spins of every day (no hook, nothing scripted, every column through its marked table) on a
 // grid of up to 16 positions: the draw of getReelColumns, the landing unrolled (a column at a time
-// on 3 rows when the model has column landings), the keys handed to the scoring in registers.
+// on 3 rows when the model has column landings), and what the landing found handed to the scoring
+// in registers.
 template <int kRows, int kColumns>
 void playSmall(const SpinModel& model, engine::Random& random, double betAmount, SpinState& out) {
     out.reelCombos.resize(kRows, kColumns);
@@ -183,12 +167,16 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
             ThreeRowGrid<kColumns> grid{ids, model.columnLanding.data(), model.landedCells.data(),
                                         out.grid.data()};
             grid.land();
-            return finishSmall(model, random, betAmount, grid, out);
+            auto score = [&] { scoreLinesByColumnLandings(model, out.grid, grid.index, out.lines); };
+            return finishSmall(model, random, betAmount, grid, score, out);
         }
     }
     SmallGrid<kRows, kColumns> grid{ids, model.smallLanding.data(), out.grid.data()};
     grid.land();
-    finishSmall(model, random, betAmount, grid, out);
+    const CompactKeys keys{grid.lo, grid.hi};
+    std::memcpy(out.lines.columnKeys.data(), &keys, sizeof keys);
+    auto score = [&] { scoreLinesByKeyWords(model, out.grid, keys, out.lines); };
+    finishSmall(model, random, betAmount, grid, score, out);
 }
 
 }  // namespace
@@ -211,7 +199,13 @@ DebugHooks playSpin(const SpinModel& model, engine::Random& random, DebugHooks h
     Landed landed;
     landed.counts = unpackLandingCounts(summary.countLanes);
     landed.scatterIcons = summary.scatterIcons;
-    finishSpin(model, random, betAmount, landed, nullptr, out);
+    auto score = [&] {
+        if (model.scoredByMasks)
+            scoreLinesByMasks(model, out.grid, out.lines.columnKeys.data(), out.lines);
+        else
+            scoreLinesByWalking(model, out.grid, out.lines);
+    };
+    finishSpin(model, random, betAmount, landed, score, out);
     return hooks;
 }
 

@@ -61,6 +61,7 @@ struct alignas(16) ColumnLanding {
     uint64_t lanes = 0;  // SmallLanding::lanes summed over the column, without the tall-icon bits
     uint32_t keys = 0;   // the column keys of rows top, middle and bottom in bytes 0 to 2
     uint8_t cells[3]{};  // per row, top first: the shown icon's id, + 128 when it is covered
+    uint8_t wilds = 0;   // the rows (bit 0 the top) showing a wild
 };
 constexpr int kColumnLandingIcons = 15;
 
@@ -116,10 +117,13 @@ struct SpinModel {
     // [(c - 1) × kSmallLandingStride + id], for machines of up to 4 rows, kSmallGridColumns columns
     // and 127 icons; empty for others.
     std::vector<SmallLanding> smallLanding;
-    // For machines of 3 rows and up to kColumnLandingIcons icons, else empty: 4096 column landings,
-    // and the grid cells they point to ([id] as landed, [id + 128] covered).
+    // For machines of 3 rows and up to kColumnLandingIcons icons whose lines all open in the first
+    // column, else empty: 4096 column landings, the grid cells they point to ([id] as landed,
+    // [id + 128] covered), and [index × 16 + id] the rows of the column showing that icon or a wild
+    // (as linesThroughColumn's patterns).
     std::vector<ColumnLanding> columnLanding;
     std::vector<GridCell> landedCells;
+    std::vector<uint8_t> columnMatches;
     // R × 100 + C when the spins of every day take the unrolled path for small grids (Spin.cpp):
     // every column drawn through its marked table, scored by masks per column pattern, and
     // `smallLanding` built; else 0.

@@ -412,7 +412,9 @@ class Builder {
     // while the last tall icon seen has rows left to cover, and otherwise may start one of its
     // own; a covered row shows and counts as the icon covering it, its scatter as fed in.
     void buildColumnLanding() {
-        if (m_.rows != 3 || m_.smallLanding.empty() || m_.iconCount() > kColumnLandingIcons) return;
+        if (m_.rows != 3 || m_.smallLanding.empty() || m_.iconCount() > kColumnLandingIcons ||
+            m_.linesThroughColumn.empty() || !m_.openersInFirstColumn)
+            return;
         m_.landedCells.assign(256, GridCell{});
         for (int id = 1; id <= m_.iconCount(); ++id) {
             m_.landedCells[id] = m_.landing[id - 1].cell;
@@ -420,6 +422,7 @@ class Builder {
             m_.landedCells[id + 128].covered = true;
         }
         m_.columnLanding.assign(4096, ColumnLanding{});
+        m_.columnMatches.assign(4096 * 16, 0);
         const SmallLanding* icons = m_.smallLanding.data();  // the first column's records
         const int n = m_.iconCount();
         for (int top = 1; top <= n; ++top)
@@ -443,7 +446,15 @@ class Builder {
                         column.lanes += landingBytes + scatterByte;
                         column.keys |= static_cast<uint32_t>(icons[shown].key) << (8 * v);
                         column.cells[v] = static_cast<uint8_t>(shown + (covered ? 128 : 0));
+                        column.wilds |= static_cast<uint8_t>((icons[shown].key == 0) << v);
                     }
+                    const size_t index = static_cast<size_t>(top << 8 | middle << 4 | bottom);
+                    for (int id = 1; id <= n; ++id)
+                        for (int v = 0; v < 3; ++v) {
+                            const unsigned key = column.keys >> (8 * v) & 0xFF;
+                            if (key == 0 || key == static_cast<unsigned>(id))
+                                m_.columnMatches[index * 16 + id] |= static_cast<uint8_t>(1 << v);
+                        }
                 }
     }
 
