@@ -38,49 +38,40 @@ inline void settleSpreadingWilds(uint8_t* ids, int positions) {
     }
 }
 
-// Draws the result into `ids` (result row 1 first). kRows and kColumns, when not 0, are the
-// model's, so the loop unrolls and its ranges stay in registers. A spreading wild is rare: each id
-// is stored as its table marks it, and one test after the draw puts the marked ones right.
+// Draws the result into `ids` (result row 1 first), each id as its column's marked table gives it:
+// a spreading wild keeps bit 7 until settleSpreadingWilds, which the caller runs once it has seen
+// a marked id (one in 200 spins on the built-in machine). The test is left to the caller, which
+// reads the ids anyway: in this loop, short of registers as it is, it would cost a spill per draw.
+// kRows and kColumns, when not 0, are the model's, so the loop over the columns unrolls.
 template <int kRows, int kColumns>
 inline void drawMarkedRows(const SpinModel& model, engine::Random& random, uint8_t* ids) {
     const int rows = kRows > 0 ? kRows : model.rows;
     const int columns = kColumns > 0 ? kColumns : model.columns;
     constexpr int kSlots = kColumns > 0 ? kColumns : kFastDrawColumns;
-    struct Columns {
-        uint64_t range[kSlots];
-        const uint8_t* table[kSlots];
-    } col;
+    // In locals whose address never escapes, so that the stores of ids (bytes, which may alias
+    // anything) do not make the compiler read them again.
+    uint64_t range[kSlots];
+    const uint8_t* table[kSlots];
     for (int c = 0; c < columns; ++c) {
-        col.range[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
-        col.table[c] = model.reelColumns[c].marked.data() + 1;  // x runs from 1
+        range[c] = static_cast<uint64_t>(model.reelColumns[c].total - 1);
+        table[c] = model.reelColumns[c].marked.data() + 1;  // x runs from 1
     }
-    // The columns' ranges and tables are read from memory at every draw rather than held in
-    // registers: the generator's four words then keep theirs. Letting the address escape makes
-    // every store of an id (a byte, which may alias anything) a possible change to them.
-    asm volatile("" : : "r"(&col) : "memory");
     const uint64_t forcedBound = forcedRowBound(model);
-    unsigned marks = 0;
-    {
-        engine::Random::Batch batch(random);
-#pragma GCC unroll 8
-        for (int r = 0; r < rows; ++r) {
-            uint8_t* row = ids + r * columns;
-            if ((batch.next() >> 11) < forcedBound) [[unlikely]] {
-                const auto k = std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1,
-                                                   model.forcedComboCount);
-                std::copy_n(model.forcedCombos.data() + (k - 1) * columns, columns, row);
-                continue;
-            }
-#pragma GCC unroll 16
-            for (int c = 0; c < columns; ++c) {
-                const unsigned id = col.table[c][batch.below(col.range[c])];
-                marks |= id;
-                row[c] = static_cast<uint8_t>(id);
-            }
+    engine::Random::Batch batch(random);
+    // The columns unrolled, the rows not: unrolled both ways the loop runs short of registers and
+    // spills the generator's words between draws.
+#pragma GCC unroll 1
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* row = ids + r * columns;
+        if ((batch.next() >> 11) < forcedBound) [[unlikely]] {
+            const auto k =
+                std::clamp<int64_t>(batch.uniformInt(1, model.forcedComboCount), 1, model.forcedComboCount);
+            std::copy_n(model.forcedCombos.data() + (k - 1) * columns, columns, row);
+            continue;
         }
+#pragma GCC unroll 16
+        for (int c = 0; c < columns; ++c) row[c] = table[c][batch.below(range[c])];
     }
-    if (marks & 0x80) [[unlikely]]
-        settleSpreadingWilds(ids, rows * columns);
 }
 
 }  // namespace slots::detail

@@ -32,8 +32,11 @@ using detail::kFastDrawColumns;
 
 // Every column through its marked table, each drawing from at least 2 values: one load per position.
 void drawMarked(const SpinModel& model, engine::Random& random, uint8_t* ids) {
-    if (model.rows == 3 && model.columns == 5) return detail::drawMarkedRows<3, 5>(model, random, ids);
-    detail::drawMarkedRows<0, 0>(model, random, ids);
+    if (model.rows == 3 && model.columns == 5)
+        detail::drawMarkedRows<3, 5>(model, random, ids);
+    else
+        detail::drawMarkedRows<0, 0>(model, random, ids);
+    detail::settleSpreadingWilds(ids, model.positions());
 }
 
 template <bool kAllLookedUp>

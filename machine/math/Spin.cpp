@@ -123,11 +123,16 @@ struct ThreeRowGrid {
     GridCell* cells;  // top row first
     uint64_t lanes = 0;
     uint16_t index[kColumns]{};
+    unsigned marks = 0;  // the ids ORed: bit 7 when a spreading wild is still marked
 
     void land() {
+        lanes = marks = 0;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
-            index[c] = static_cast<uint16_t>(ids[2 * kColumns + c] << 8 | ids[kColumns + c] << 4 | ids[c]);
+            const unsigned top = ids[2 * kColumns + c], middle = ids[kColumns + c], bottom = ids[c];
+            marks |= top | middle | bottom;
+            // Masked so that a marked id still reads a record; the landing is then made again.
+            index[c] = static_cast<uint16_t>((top << 8 | middle << 4 | bottom) & 0xFFF);
             const ColumnLanding& column = columns[index[c]];
             lanes += column.lanes;
 #pragma GCC unroll 3
@@ -167,10 +172,15 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
             ThreeRowGrid<kColumns> grid{ids, model.columnLanding.data(), model.landedCells.data(),
                                         out.grid.data()};
             grid.land();
+            if (grid.marks & 0x80) [[unlikely]] {
+                detail::settleSpreadingWilds(ids, kRows * kColumns);
+                grid.land();
+            }
             auto score = [&] { scoreLinesByColumnLandings(model, out.grid, grid.index, out.lines); };
             return finishSmall(model, random, betAmount, grid, score, out);
         }
     }
+    detail::settleSpreadingWilds(ids, kRows * kColumns);
     SmallGrid<kRows, kColumns> grid{ids, model.smallLanding.data(), out.grid.data()};
     grid.land();
     const CompactKeys keys{grid.lo, grid.hi};
