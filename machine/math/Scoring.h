@@ -19,10 +19,37 @@ struct WinningLine {
     std::span<const int16_t> positions;  // the payline's grid positions, one per column
 };
 
+// The winning lines of a score, in payline order, over slots kept between scorings. Clearing it
+// only sets its count: a vector's clear tests whether it held anything, which after a spin is as
+// unforeseeable as the draw.
+class WinningLines {
+  public:
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    WinningLine* data() { return slots_.data(); }
+    const WinningLine* data() const { return slots_.data(); }
+    WinningLine* begin() { return data(); }
+    WinningLine* end() { return data() + count_; }
+    const WinningLine* begin() const { return data(); }
+    const WinningLine* end() const { return data() + count_; }
+    WinningLine& operator[](size_t k) { return slots_[k]; }
+    const WinningLine& operator[](size_t k) const { return slots_[k]; }
+    void clear() { count_ = 0; }
+    void push_back(const WinningLine& line) {
+        if (count_ == slots_.size()) [[unlikely]]
+            slots_.resize(slots_.size() * 2 + 8);
+        slots_[count_++] = line;
+    }
+
+  private:
+    std::vector<WinningLine> slots_;
+    size_t count_ = 0;
+};
+
 struct LineScore {
-    std::vector<WinningLine> winningPaylines;  // in payline order
-    bool isFiveInARow = false;                 // some line ran exactly five icons, paying or not
-    double payoutSum = 0;                      // the winning lines' payouts added in payline order
+    WinningLines winningPaylines;  // in payline order
+    bool isFiveInARow = false;     // some line ran exactly five icons, paying or not
+    double payoutSum = 0;          // the winning lines' payouts added in payline order
     // Scratch for the scoring by masks: per cell in column order (column by column, top row first),
     // 0 for a wild, else the icon id.
     alignas(16) std::array<uint8_t, kMaskedPositions> columnKeys{};
