@@ -107,8 +107,8 @@ void BM_DrawOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawOnly);
 
-// The draw and the landing together, as a spin runs them: with BM_DrawOnly and
-// BM_SpinDrawAndScore it tells what the landing and the scoring each take.
+// The draw and the general landing (position by position, as machines beyond the small grids'
+// shapes land, and the exact report): with BM_DrawOnly it tells what that landing takes.
 void BM_DrawAndLand(benchmark::State& state) {
     std::string name;
     const slots::SpinModel model = loadModel(name);

@@ -1,5 +1,6 @@
-// The spin's path for small grids (Spin.cpp: the draw, the landing unrolled with the tall icons
-// found by its own sum, the keys in two words, the scoring per row) against the rules written out
+// The spin's path for small grids (Spin.cpp: the draw, the landing a column at a time from the
+// model's column landings on 3 rows, or unrolled with the tall icons found by its own sum, the
+// scoring per row from the column indexes or from keys in two words) against the rules written out
 // plainly: the draw one number at a time, the general landing, the walk along every line, and the
 // landing effects and orbs as the scene plays them. Millions of spins over machines far richer in
 // wilds, tall icons, spreading wilds and forced rows than the built-in one.
@@ -82,8 +83,8 @@ void expectSameSpin(const SpinState& fast, const PlainSpin& plain, int spin) {
 }
 
 // Every kind of icon, with odds that make wins, long runs, all-wild lines, tall icons of two and
-// three rows, spreading wilds and forced rows common.
-MachineJson richMachine(int rows, int columns) {
+// three rows, spreading wilds and forced rows common; `plainIcons` more plain icons after them.
+MachineJson richMachine(int rows, int columns, int plainIcons = 0) {
     json icons = json::array({
         plainIcon(60),                                                                                  // 1
         plainIcon(40),                                                                                  // 2
@@ -100,6 +101,7 @@ MachineJson richMachine(int rows, int columns) {
         {{"odds", 9}, {"rowsTall", 2}, {"special", {{"wild", true}, {"multiplier", 1}}}},               // 13
         plainIcon(20),                                                                                  // 14
     });
+    for (int k = 0; k < plainIcons; ++k) icons.push_back(plainIcon(10 + k));
     auto row = [columns](std::vector<json> v) {
         v.resize(static_cast<size_t>(columns), 0);
         return json(v);
@@ -120,6 +122,7 @@ MachineJson richMachine(int rows, int columns) {
         row({0, 0, "x", 7, 9}),
         row({0, 0, 1.5, 2.5, 3.5}),
     });
+    for (int k = 0; k < plainIcons; ++k) winAmounts.push_back(row({0, 0, 1, 2, 3}));
     // Every line through the columns, as many as the masks take, in a scrambled order.
     json paylines = json::array(), colors = json::array();
     int count = 1;
@@ -137,7 +140,7 @@ MachineJson richMachine(int rows, int columns) {
         for (int c = 0; c < columns; ++c) combo.push_back((k * 5 + c * 3) % 14 + 1);
         forced.push_back(combo);
     }
-    return {reelDataJson(rows, std::vector<int>(static_cast<size_t>(columns), 14), icons),
+    return {reelDataJson(rows, std::vector<int>(static_cast<size_t>(columns), 14 + plainIcons), icons),
             {{"forcedResultPercentage", 0.05}, {"forcedCombos", forced}},
             {{"paylines", paylines}, {"paylineColors", colors}, {"winAmounts", winAmounts}}};
 }
@@ -163,9 +166,18 @@ TEST(SmallGridSpins, TheBuiltInMachineAgreesWithTheRules) {
 TEST(SmallGridSpins, RichMachinesOfEveryShapeAgreeWithTheRules) {
     for (const auto& [rows, columns] : {std::pair{3, 5}, {3, 3}, {4, 4}}) {
         SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
-        playAgainstTheRules(buildOrFail(richMachine(rows, columns)), static_cast<uint64_t>(rows * columns),
+        const SpinModel model = buildOrFail(richMachine(rows, columns));
+        EXPECT_EQ(model.columnLanding.empty(), rows != 3) << "3-row grids land a column at a time";
+        playAgainstTheRules(model, static_cast<uint64_t>(rows * columns),
                             rows == 3 && columns == 5 ? 1'000'000 : 300'000);
     }
+}
+
+// Past the icons a column landing can index, a 3-row machine lands its positions one by one.
+TEST(SmallGridSpins, AThreeRowMachineOfManyIconsAgreesWithTheRules) {
+    const SpinModel model = buildOrFail(richMachine(3, 5, 3));
+    ASSERT_TRUE(model.columnLanding.empty());
+    playAgainstTheRules(model, 17, 300'000);
 }
 
 // The machine's chance of a forced row is read at every spin, as a tool may change it.
