@@ -112,6 +112,41 @@ bool pays(const SpinModel& model, int icon, int count) {
     return minimum != 0 && minimum <= count;
 }
 
+// The lines of a group that opens with a wild, walked one by one: each winner's run and paid icon
+// go to wonRuns and its bit to walkedWinners.
+inline void walkGroup(const SpinModel& model, const Grid& grid, uint64_t group, uint32_t* wonRuns,
+                      uint64_t& walkedWinners, bool& five) {
+    for (uint64_t lines = group; lines != 0; lines &= lines - 1) {
+        const int l = std::countr_zero(lines);
+        const Run run = walkLine(grid, model.payline(l + 1));
+        five = five || run.count == 5;
+        const int paid = paidIcon(model, run);
+        if (!pays(model, paid, run.count)) continue;
+        walkedWinners |= 1ULL << l;
+        wonRuns[l] = static_cast<uint32_t>(run.count) | static_cast<uint32_t>(paid) << 16;
+    }
+}
+
+// Records the winners in payline order: a walked line with the run and paid icon it left in
+// wonRuns, any other with the number of reach sets holding it as its run and openerIcon(l) as its
+// paid icon.
+template <int kColumns, class OpenerIcon>
+void recordWinners(const SpinModel& model, const Grid& grid, uint64_t winners, uint64_t walkedWinners,
+                   const uint64_t* reach, int columns, const uint32_t* wonRuns, uint64_t wilds,
+                   OpenerIcon&& openerIcon, LineScore& out) {
+    for (; winners != 0; winners &= winners - 1) {
+        const int l = std::countr_zero(winners);
+        if (walkedWinners >> l & 1) {
+            recordWin<kColumns>(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
+                                static_cast<int>(wonRuns[l] >> 16), out, wilds);
+            continue;
+        }
+        int count = 0;
+        for (int k = 0; k < columns; ++k) count += static_cast<int>(reach[k] >> l & 1);
+        recordWin<kColumns>(model, grid, l + 1, count, openerIcon(l), out, wilds);
+    }
+}
+
 // The column keys as the masks read them: the key of a cell, and the cells holding a key as bits.
 // In memory, in 16-cell chunks (kChunks of them when not 0).
 template <int kChunks>
@@ -195,15 +230,6 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
             wonRuns[std::countr_zero(lines)] = static_cast<uint32_t>(count) | static_cast<uint32_t>(paid)
                                                                                   << 16;
     };
-    auto walkGroup = [&](uint64_t group) {
-        for (uint64_t lines = group; lines != 0; lines &= lines - 1) {
-            const int l = std::countr_zero(lines);
-            const Run run = walkLine(grid, model.payline(l + 1));
-            five = five || run.count == 5;
-            const int paid = paidIcon(model, run);
-            if (pays(model, paid, run.count)) keep(1ULL << l, run.count, paid);
-        }
-    };
     if (!model.linesThroughColumn.empty()) {
         // Every column's step without a branch: reach[k] holds the lines (of every group not
         // walked) whose first k + 1 cells match, so a line's run is the number of reach sets
@@ -216,7 +242,7 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
         uint64_t maskWinners = 0;
         auto runGroup = [&](uint64_t group, uint8_t symbol) {
             if (symbol == 0) [[unlikely]] {
-                walkGroup(group);
+                walkGroup(model, grid, group, wonRuns, walkedWinners, five);
                 return;
             }
             const uint64_t matching = keys.holding(symbol) | wilds;
@@ -240,17 +266,9 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
                 runGroup(model.openerLines[g], keys.at(model.openerCell[g]));
         }
         if (columns >= 5) five = five || (reach[4] & ~reach[5]) != 0;
-        for (uint64_t winners = maskWinners | walkedWinners; winners != 0; winners &= winners - 1) {
-            const int l = std::countr_zero(winners);
-            if (walkedWinners >> l & 1) {
-                recordWin<kColumns>(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
-                                    static_cast<int>(wonRuns[l] >> 16), out, wilds);
-                continue;
-            }
-            int count = 0;
-            for (int k = 0; k < columns; ++k) count += static_cast<int>(reach[k] >> l & 1);
-            recordWin<kColumns>(model, grid, l + 1, count, keys.at(model.lineOpenerCell[l]), out, wilds);
-        }
+        recordWinners<kColumns>(
+            model, grid, maskWinners | walkedWinners, walkedWinners, reach, columns, wonRuns, wilds,
+            [&](int l) { return keys.at(model.lineOpenerCell[l]); }, out);
         out.isFiveInARow = five;
         return;
     }
@@ -258,7 +276,7 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
         const uint64_t group = model.openerLines[g];
         const uint8_t symbol = keys.at(model.openerCell[g]);
         if (symbol == 0) {
-            walkGroup(group);
+            walkGroup(model, grid, group, wonRuns, walkedWinners, five);
             continue;
         }
         const uint64_t matching = keys.holding(symbol) | wilds;
@@ -314,15 +332,7 @@ void scoreByColumnLandings(const SpinModel& model, const Grid& grid, const uint1
         const uint64_t group = model.rowOpenerLines[r];
         const unsigned symbol = firstKeys >> (8 * r) & 0xFF;
         if (symbol == 0) [[unlikely]] {
-            for (uint64_t lines = group; lines != 0; lines &= lines - 1) {
-                const int l = std::countr_zero(lines);
-                const Run run = walkLine(grid, model.payline(l + 1));
-                five = five || run.count == 5;
-                const int paid = paidIcon(model, run);
-                if (!pays(model, paid, run.count)) continue;
-                walkedWinners |= 1ULL << l;
-                wonRuns[l] = static_cast<uint32_t>(run.count) | static_cast<uint32_t>(paid) << 16;
-            }
+            walkGroup(model, grid, group, wonRuns, walkedWinners, five);
             continue;
         }
         uint64_t run[kColumns + 1];
@@ -345,18 +355,9 @@ void scoreByColumnLandings(const SpinModel& model, const Grid& grid, const uint1
     uint64_t wilds = 0;  // the grid's wild cells in column order
 #pragma GCC unroll 8
     for (int c = 0; c < kColumns; ++c) wilds |= static_cast<uint64_t>(landings[columns[c]].wilds) << (3 * c);
-    for (uint64_t left = winners; left != 0; left &= left - 1) {
-        const int l = std::countr_zero(left);
-        if (walkedWinners >> l & 1) {
-            recordWin<kColumns>(model, grid, l + 1, static_cast<int>(wonRuns[l] & 0xFFFF),
-                                static_cast<int>(wonRuns[l] >> 16), out, wilds);
-            continue;
-        }
-        int count = 0;
-        for (int k = 0; k < kColumns; ++k) count += static_cast<int>(reach[k] >> l & 1);
-        const int paid = static_cast<int>(firstKeys >> (8 * model.lineOpenerCell[l]) & 0xFF);
-        recordWin<kColumns>(model, grid, l + 1, count, paid, out, wilds);
-    }
+    recordWinners<kColumns>(
+        model, grid, winners, walkedWinners, reach, kColumns, wonRuns, wilds,
+        [&](int l) { return static_cast<int>(firstKeys >> (8 * model.lineOpenerCell[l]) & 0xFF); }, out);
     out.isFiveInARow = five;
 }
 
