@@ -313,15 +313,14 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
 // no key is compared and the column steps depend on nothing but the column they read. Otherwise as
 // scoreByMasks.
 template <int kColumns>
-void scoreByColumnLandings(const SpinModel& model, const Grid& grid, const uint16_t* columns,
-                           LineScore& out) {
+void scoreByColumnLandings(const SpinModel& model, const Grid& grid, ColumnIndexes columns, LineScore& out) {
     out.winningPaylines.clear();
     out.payoutSum = 0;
     const uint64_t* byColumn = model.linesThroughColumn.data();
     const uint8_t* matches = model.columnMatches.data();
     const uint8_t* payingRun = model.payingRunIndex.data();
     const ColumnLanding* landings = model.columnLanding.data();
-    const uint32_t firstKeys = landings[columns[0]].keys;  // the groups' symbols, by opening row
+    const uint32_t firstKeys = columns.firstKeys;  // the groups' symbols, by opening row
     uint32_t* wonRuns = out.wonRuns.data();
     uint64_t walkedWinners = 0;
     uint64_t maskWinners = 0;
@@ -363,7 +362,7 @@ void scoreByColumnLandings(const SpinModel& model, const Grid& grid, const uint1
 
 }  // namespace
 
-void scoreLinesByColumnLandings(const SpinModel& model, const Grid& grid, const uint16_t* columns,
+void scoreLinesByColumnLandings(const SpinModel& model, const Grid& grid, ColumnIndexes columns,
                                 LineScore& out) {
     if (model.columns == 5) return scoreByColumnLandings<5>(model, grid, columns, out);
     scoreByColumnLandings<3>(model, grid, columns, out);

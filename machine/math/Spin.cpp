@@ -122,18 +122,21 @@ struct ThreeRowGrid {
     const GridCell* landedCells;
     GridCell* cells;  // top row first
     uint64_t lanes = 0;
-    uint16_t index[kColumns]{};
+    ColumnIndexes indexes;
     unsigned marks = 0;  // the ids ORed: bit 7 when a spreading wild is still marked
 
     void land() {
         lanes = marks = 0;
+        indexes.packed = 0;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
             const unsigned top = ids[2 * kColumns + c], middle = ids[kColumns + c], bottom = ids[c];
             marks |= top | middle | bottom;
             // Masked so that a marked id still reads a record; the landing is then made again.
-            index[c] = static_cast<uint16_t>((top << 8 | middle << 4 | bottom) & 0xFFF);
-            const ColumnLanding& column = columns[index[c]];
+            const unsigned index = (top << 8 | middle << 4 | bottom) & 0xFFF;
+            indexes.packed |= uint64_t{index} << (12 * c);
+            const ColumnLanding& column = columns[index];
+            if (c == 0) indexes.firstKeys = column.keys;
             lanes += column.lanes;
 #pragma GCC unroll 3
             for (int v = 0; v < 3; ++v) cells[v * kColumns + c] = landedCells[column.cells[v]];
@@ -176,7 +179,7 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
                 detail::settleSpreadingWilds(ids, kRows * kColumns);
                 grid.land();
             }
-            auto score = [&] { scoreLinesByColumnLandings(model, out.grid, grid.index, out.lines); };
+            auto score = [&] { scoreLinesByColumnLandings(model, out.grid, grid.indexes, out.lines); };
             return finishSmall(model, random, betAmount, grid, score, out);
         }
     }
