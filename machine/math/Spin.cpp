@@ -122,7 +122,7 @@ struct ThreeRowGrid {
     const GridCell* landedCells;
     GridCell* cells;  // top row first
     uint64_t lanes = 0;
-    ColumnIndexes indexes;
+    ColumnIndexes indexes{};
     unsigned marks = 0;  // the ids ORed: bit 7 when a spreading wild is still marked
 
     void land() {
