@@ -76,11 +76,14 @@ slots::SpinModel loadModel(std::string& name) {
     return std::move(*built.model);
 }
 
+// As the simulator plays: the results without the grid laid out when no wild shows. With the
+// argument 1 the grid is laid out at every spin, as the tests and any caller reading it get it.
 void BM_SpinDrawAndScore(benchmark::State& state) {
     std::string name;
     const slots::SpinModel model = loadModel(name);
     engine::Random random(20240601);
     slots::SpinState spin;
+    spin.layGrid = state.range(0) != 0;
     double paid = 0;
     for (auto _ : state) {
         slots::playSpin(model, random, {}, 1, spin);
@@ -92,7 +95,7 @@ void BM_SpinDrawAndScore(benchmark::State& state) {
                    std::to_string(model.paylineCount) + " lines");
     state.counters["lineReturn"] = paid / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SpinDrawAndScore);
+BENCHMARK(BM_SpinDrawAndScore)->Arg(0)->Arg(1);
 
 void BM_DrawOnly(benchmark::State& state) {
     std::string name;

@@ -124,9 +124,10 @@ struct ThreeRowGrid {
     uint64_t lanes = 0;
     ColumnIndexes indexes{};
     unsigned marks = 0;  // the ids ORed: bit 7 when a spreading wild is still marked
+    unsigned wilds = 0;  // the columns' wild rows ORed: not 0 when a wild shows
 
     void land() {
-        lanes = marks = 0;
+        lanes = marks = wilds = 0;
         indexes.packed = 0;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
@@ -138,6 +139,14 @@ struct ThreeRowGrid {
             const ColumnLanding& column = columns[index];
             if (c == 0) indexes.firstKeys = column.keys;
             lanes += column.lanes;
+            wilds |= column.wilds;
+        }
+    }
+
+    void layCells() {
+#pragma GCC unroll 8
+        for (int c = 0; c < kColumns; ++c) {
+            const ColumnLanding& column = columns[indexes[c]];
 #pragma GCC unroll 3
             for (int v = 0; v < 3; ++v) cells[v * kColumns + c] = landedCells[column.cells[v]];
         }
@@ -179,6 +188,9 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
                 detail::settleSpreadingWilds(ids, kRows * kColumns);
                 grid.land();
             }
+            // Without a wild or a spreading icon, neither the scoring nor the orbs read a cell
+            // (SpinState::layGrid).
+            if (out.layGrid || grid.wilds != 0 || (grid.lanes >> (8 * kOrbByte) & 0xFF) != 0) grid.layCells();
             auto score = [&] { scoreLinesByColumnLandings(model, out.grid, grid.indexes, out.lines); };
             return finishSmall(model, random, betAmount, grid, score, out);
         }

@@ -12,8 +12,12 @@ namespace slots {
 // One spin's math from the draw to the total line win, with no display and no waiting. Keep one
 // and pass it to every spin: its buffers are reused, so a spin allocates nothing once warmed up.
 struct SpinState {
+    // False for a caller that reads the results but not the grid (the simulator): a spin of the
+    // built-in machine then lays its grid out only when a wild shows, as its scoring reads cells only
+    // then (about one spin in ten).
+    bool layGrid = true;
     ReelCombos reelCombos;
-    Grid grid;  // the landed grid as it stands when scored (orb-made wilds included)
+    Grid grid;  // the landed grid as it stands when scored (orb-made wilds included); see layGrid
     LineScore lines;
     LandingCounts landed;         // what the first drawing of the landing effects counts
     LandingDrawing firstDrawing;  // that drawing itself, made only when a spreading wild sends orbs

@@ -47,12 +47,13 @@ struct PlainSpin {
     }
 };
 
+// With `layGrid` false the fast spin's grid is left out of the comparison, everything else holds.
 void expectSameSpin(const SpinState& fast, const PlainSpin& plain, int spin) {
     ASSERT_TRUE(
         std::equal(fast.reelCombos.ids().begin(), fast.reelCombos.ids().end(), plain.combos.ids().begin()))
         << "spin " << spin;
     ASSERT_EQ(fast.grid.positions(), plain.grid.positions());
-    for (int p = 1; p <= fast.grid.positions(); ++p) {
+    for (int p = 1; fast.layGrid && p <= fast.grid.positions(); ++p) {
         const GridCell &x = fast.grid.cell(p), &y = plain.grid.cell(p);
         ASSERT_TRUE(x.value == y.value && x.covered == y.covered && x.flags == y.flags &&
                     x.multiplier == y.multiplier)
@@ -145,10 +146,11 @@ MachineJson richMachine(int rows, int columns, int plainIcons = 0) {
             {{"paylines", paylines}, {"paylineColors", colors}, {"winAmounts", winAmounts}}};
 }
 
-void playAgainstTheRules(const SpinModel& model, uint64_t seed, int spins) {
+void playAgainstTheRules(const SpinModel& model, uint64_t seed, int spins, bool layGrid = true) {
     ASSERT_NE(model.smallGridShape, 0) << "the machine does not take the small-grid path";
     engine::Random fast(seed), plain(seed);
     SpinState spin;
+    spin.layGrid = layGrid;
     PlainSpin reference;
     for (int n = 0; n < spins; ++n) {
         playSpin(model, fast, {}, 3, spin);
@@ -171,6 +173,13 @@ TEST(SmallGridSpins, RichMachinesOfEveryShapeAgreeWithTheRules) {
         playAgainstTheRules(model, static_cast<uint64_t>(rows * columns),
                             rows == 3 && columns == 5 ? 1'000'000 : 300'000);
     }
+}
+
+// A spin that need not lay its grid out (as the simulator plays) scores the same: every wild the
+// scoring reads is on a grid laid out.
+TEST(SmallGridSpins, ResultsWithoutTheGridAgreeWithTheRules) {
+    playAgainstTheRules(buildOrFail(richMachine(3, 5)), 23, 300'000, /*layGrid=*/false);
+    playAgainstTheRules(tarkel(), 24, 300'000, /*layGrid=*/false);
 }
 
 // Past the icons a column landing can index, a 3-row machine lands its positions one by one.

@@ -75,6 +75,7 @@ void RoundTally::add(const RoundTally& o) {
 void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random& random, int64_t rounds,
                 RoundTally& t, std::atomic<int64_t>* done) {
     SpinState spin;
+    spin.layGrid = false;  // rounds are tallied from the results alone
     int64_t streak = 0;
     bool lostThroughout = true;
     for (int64_t r = 0; r < rounds; ++r) {
