@@ -6,6 +6,7 @@
 
 #include "machine/math/LandingEffects.h"
 #include "machine/math/SpinModel.h"
+#include "machine/math/TallIcons.h"
 
 namespace slots {
 
@@ -408,9 +409,8 @@ class Builder {
             }
     }
 
-    // Every column of three icons, landed by the rule of TallIcons.h: going down, a row is covered
-    // while the last tall icon seen has rows left to cover, and otherwise may start one of its
-    // own; a covered row shows and counts as the icon covering it, its scatter as fed in.
+    // Every column of three icons, landed by the rule of TallIcons.h (the landing's own): a
+    // covered row shows and counts as the icon covering it, its scatter as fed in.
     void buildColumnLanding() {
         if (m_.rows != 3 || m_.smallLanding.empty() || m_.iconCount() > kColumnLandingIcons ||
             m_.linesThroughColumn.empty() || !m_.openersInFirstColumn)
@@ -424,31 +424,32 @@ class Builder {
         m_.columnLanding.assign(4096, ColumnLanding{});
         m_.columnMatches.assign(4096 * 16, 0);
         const SmallLanding* icons = m_.smallLanding.data();  // the first column's records
-        const int n = m_.iconCount();
+        const int n = m_.iconCount(), columns = m_.columns;
+        // A grid of the model's shape whose first column holds the three icons (result row 1, the
+        // bottom row, first), landed as the reels land it.
+        std::vector<uint8_t> ids(static_cast<size_t>(3 * columns), 1);
+        std::vector<GridCell> cells(static_cast<size_t>(3 * columns));
         for (int top = 1; top <= n; ++top)
             for (int middle = 1; middle <= n; ++middle)
                 for (int bottom = 1; bottom <= n; ++bottom) {
-                    const int fed[3] = {top, middle, bottom};
-                    ColumnLanding& column =
-                        m_.columnLanding[static_cast<size_t>(top << 8 | middle << 4 | bottom)];
-                    int shown = 0, rest = 0;
+                    const int fed[3] = {top, middle, bottom};  // by visible row, top first
                     for (int v = 0; v < 3; ++v) {
-                        const bool covered = rest > 0;
-                        if (covered) {
-                            --rest;
-                        } else {
-                            shown = fed[v];
-                            rest = icons[shown].rowsTall - 1;
-                        }
-                        const uint64_t landingBytes = icons[shown].lanes & kSmallLandingBytes;
-                        const uint64_t scatterByte =
-                            icons[fed[v]].lanes & (uint64_t{0xFF} << (8 * kScatterByte));
-                        column.lanes += landingBytes + scatterByte;
-                        column.keys |= static_cast<uint32_t>(icons[shown].key) << (8 * v);
-                        column.cells[v] = static_cast<uint8_t>(shown + (covered ? 128 : 0));
-                        column.wilds |= static_cast<uint8_t>((icons[shown].key == 0) << v);
+                        ids[static_cast<size_t>(2 - v) * columns] = static_cast<uint8_t>(fed[v]);
+                        cells[static_cast<size_t>(v) * columns] = m_.landing[fed[v] - 1].cell;
                     }
+                    detail::coverBelowTallIcons(m_, ids.data(), cells.data(), 0,
+                                                [](const IconLanding&, const IconLanding&, int) {});
                     const size_t index = static_cast<size_t>(top << 8 | middle << 4 | bottom);
+                    ColumnLanding& column = m_.columnLanding[index];
+                    for (int v = 0; v < 3; ++v) {
+                        const GridCell& cell = cells[static_cast<size_t>(v) * columns];
+                        const SmallLanding& shown = icons[cell.value];
+                        column.lanes += (shown.lanes & kSmallLandingBytes) +
+                                        (icons[fed[v]].lanes & (uint64_t{0xFF} << (8 * kScatterByte)));
+                        column.keys |= static_cast<uint32_t>(shown.key) << (8 * v);
+                        column.cells[v] = static_cast<uint8_t>(cell.value + (cell.covered ? 128 : 0));
+                        column.wilds |= static_cast<uint8_t>((shown.key == 0) << v);
+                    }
                     for (int id = 1; id <= n; ++id)
                         for (int v = 0; v < 3; ++v) {
                             const unsigned key = column.keys >> (8 * v) & 0xFF;
