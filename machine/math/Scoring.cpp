@@ -308,65 +308,35 @@ void scoreByMasks(const SpinModel& model, const Grid& grid, const Keys& keys, Li
     out.isFiveInARow = five;
 }
 
-// Scoring by masks for a grid of 3 rows landed a column at a time, every line opening in the first
-// column: a group's matching cells in column k come from one table read on the column's index, so
-// no key is compared and the column steps depend on nothing but the column they read. Otherwise as
-// scoreByMasks.
-template <int kColumns>
-void scoreByColumnLandings(const SpinModel& model, const Grid& grid, ColumnIndexes columns, LineScore& out) {
-    out.winningPaylines.clear();
-    out.payoutSum = 0;
-    const uint64_t* byColumn = model.linesThroughColumn.data();
-    const uint8_t* matches = model.columnMatches.data();
-    const uint8_t* payingRun = model.payingRunIndex.data();
-    const ColumnLanding* landings = model.columnLanding.data();
-    const uint32_t firstKeys = columns.firstKeys;  // the groups' symbols, by opening row
-    uint32_t* wonRuns = out.wonRuns.data();
-    uint64_t walkedWinners = 0;
-    uint64_t maskWinners = 0;
-    bool five = false;
-    uint64_t reach[kColumns + 1] = {};
-#pragma GCC unroll 3
-    for (int r = 0; r < 3; ++r) {
-        const uint64_t group = model.rowOpenerLines[r];
-        const unsigned symbol = firstKeys >> (8 * r) & 0xFF;
-        if (symbol == 0) [[unlikely]] {
-            walkGroup(model, grid, group, wonRuns, walkedWinners, five);
-            continue;
-        }
-        uint64_t run[kColumns + 1];
-        run[0] = group;
-        reach[0] |= group;
-#pragma GCC unroll 8
-        for (int k = 1; k < kColumns; ++k) {
-            run[k] = run[k - 1] & byColumn[(k << 3) + matches[columns[k] * 16u + symbol]];
-            reach[k] |= run[k];
-        }
-        run[kColumns] = 0;
-        maskWinners |= run[payingRun[symbol]];
-    }
-    if (kColumns >= 5) five = five || (reach[4] & ~reach[5]) != 0;
-    const uint64_t winners = maskWinners | walkedWinners;
-    if (winners == 0) {
-        out.isFiveInARow = five;
-        return;
-    }
-    uint64_t wilds = 0;  // the grid's wild cells in column order
-#pragma GCC unroll 8
-    for (int c = 0; c < kColumns; ++c) wilds |= static_cast<uint64_t>(landings[columns[c]].wilds) << (3 * c);
-    recordWinners<kColumns>(
-        model, grid, winners, walkedWinners, reach, kColumns, wonRuns, wilds,
-        [&](int l) { return static_cast<int>(firstKeys >> (8 * model.lineOpenerCell[l]) & 0xFF); }, out);
-    out.isFiveInARow = five;
-}
-
 }  // namespace
 
-void scoreLinesByColumnLandings(const SpinModel& model, const Grid& grid, ColumnIndexes columns,
-                                LineScore& out) {
-    if (model.columns == 5) return scoreByColumnLandings<5>(model, grid, columns, out);
-    scoreByColumnLandings<3>(model, grid, columns, out);
+namespace detail {
+
+void walkColumnGroup(const SpinModel& model, const Grid& grid, uint64_t group, uint64_t& walkedWinners,
+                     bool& five, LineScore& out) {
+    walkGroup(model, grid, group, out.wonRuns.data(), walkedWinners, five);
 }
+
+void recordColumnWinners(const SpinModel& model, const Grid& grid, int columns, uint64_t winners,
+                         uint64_t walkedWinners, const uint64_t* reach, uint32_t firstKeys, bool wildShows,
+                         LineScore& out) {
+    uint64_t wilds = 0;  // the grid's wild cells in column order, as model.lineCells
+    if (wildShows) {
+        for (int c = 0; c < columns; ++c)
+            for (int v = 0; v < 3; ++v)
+                wilds |= static_cast<uint64_t>(grid.data()[v * columns + c].isWild()) << (3 * c + v);
+    }
+    auto openerKey = [&](int l) {
+        return static_cast<int>(firstKeys >> (8 * model.lineOpenerCell[l]) & 0xFF);
+    };
+    if (columns == 5)
+        return recordWinners<5>(model, grid, winners, walkedWinners, reach, 5, out.wonRuns.data(), wilds,
+                                openerKey, out);
+    recordWinners<3>(model, grid, winners, walkedWinners, reach, 3, out.wonRuns.data(), wilds, openerKey,
+                     out);
+}
+
+}  // namespace detail
 
 void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* columnKeys, LineScore& out) {
     const int chunks = model.maskChunks;

@@ -69,19 +69,6 @@ void scoreLinesByMasks(const SpinModel& model, const Grid& grid, const uint8_t* 
 // draw and landing leaves them.
 void scoreLinesByKeyWords(const SpinModel& model, const Grid& grid, const CompactKeys& keys, LineScore& out);
 
-// What the landing of a grid of 3 rows a column at a time (Spin.cpp) hands the scoring, in
-// registers: each column's index into the model's column landings, 12 bits from bit 12c for column
-// c, and the first column's keys (ColumnLanding::keys).
-struct ColumnIndexes {
-    uint64_t packed = 0;
-    uint32_t firstKeys = 0;
-    unsigned operator[](int c) const { return static_cast<unsigned>(packed >> (12 * c)) & 0xFFF; }
-};
-
-// The same for a grid of 3 rows landed a column at a time; only for models with column landings.
-void scoreLinesByColumnLandings(const SpinModel& model, const Grid& grid, ColumnIndexes columns,
-                                LineScore& out);
-
 // The rules followed step by step along every line; the reference the masks are tested against.
 void scoreLinesByWalking(const SpinModel& model, const Grid& grid, LineScore& out);
 

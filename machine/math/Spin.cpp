@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "machine/math/ColumnScoring.h"
 #include "machine/math/DrawLoop.h"
 
 namespace slots {
@@ -113,31 +114,33 @@ struct SmallGrid {
 };
 
 // The landing of a grid of 3 rows, a column at a time from the model's column landings: the same
-// grid and counts as SmallGrid, with no branch on the tall icons. The columns' indexes are kept
-// for the scoring (scoreLinesByColumnLandings).
+// grid and counts as SmallGrid, with no branch on the tall icons. Each column's row of matches is
+// kept for the scoring (ColumnScoring.h).
 template <int kColumns>
 struct ThreeRowGrid {
     const uint8_t* ids;  // result row 1 (the bottom row) first
     const ColumnLanding* columns;
     const GridCell* landedCells;
-    GridCell* cells;  // top row first
+    const uint8_t* matches;  // the model's columnMatches
+    GridCell* cells;         // top row first
     uint64_t lanes = 0;
-    ColumnIndexes indexes{};
+    unsigned index[kColumns]{};
+    const uint8_t* match[kColumns]{};
+    uint32_t firstKeys = 0;
     unsigned marks = 0;  // the ids ORed: bit 7 when a spreading wild is still marked
     unsigned wilds = 0;  // the columns' wild rows ORed: not 0 when a wild shows
 
     void land() {
         lanes = marks = wilds = 0;
-        indexes.packed = 0;
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
             const unsigned top = ids[2 * kColumns + c], middle = ids[kColumns + c], bottom = ids[c];
             marks |= top | middle | bottom;
             // Masked so that a marked id still reads a record; the landing is then made again.
-            const unsigned index = (top << 8 | middle << 4 | bottom) & 0xFFF;
-            indexes.packed |= uint64_t{index} << (12 * c);
-            const ColumnLanding& column = columns[index];
-            if (c == 0) indexes.firstKeys = column.keys;
+            index[c] = (top << 8 | middle << 4 | bottom) & 0xFFF;
+            match[c] = matches + 16 * index[c];
+            const ColumnLanding& column = columns[index[c]];
+            if (c == 0) firstKeys = column.keys;
             lanes += column.lanes;
             wilds |= column.wilds;
         }
@@ -146,7 +149,7 @@ struct ThreeRowGrid {
     void layCells() {
 #pragma GCC unroll 8
         for (int c = 0; c < kColumns; ++c) {
-            const ColumnLanding& column = columns[indexes[c]];
+            const ColumnLanding& column = columns[index[c]];
 #pragma GCC unroll 3
             for (int v = 0; v < 3; ++v) cells[v * kColumns + c] = landedCells[column.cells[v]];
         }
@@ -182,7 +185,7 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
     if constexpr (kRows == 3) {
         if (!model.columnLanding.empty()) {
             ThreeRowGrid<kColumns> grid{ids, model.columnLanding.data(), model.landedCells.data(),
-                                        out.grid.data()};
+                                        model.columnMatches.data(), out.grid.data()};
             grid.land();
             if (grid.marks & 0x80) [[unlikely]] {
                 detail::settleSpreadingWilds(ids, kRows * kColumns);
@@ -191,7 +194,10 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
             // Without a wild or a spreading icon, neither the scoring nor the orbs read a cell
             // (SpinState::layGrid).
             if (out.layGrid || grid.wilds != 0 || (grid.lanes >> (8 * kOrbByte) & 0xFF) != 0) grid.layCells();
-            auto score = [&] { scoreLinesByColumnLandings(model, out.grid, grid.indexes, out.lines); };
+            auto score = [&] {
+                scoreLinesByColumnLandings<kColumns>(model, out.grid, grid.match, grid.firstKeys,
+                                                     grid.wilds != 0, out.lines);
+            };
             return finishSmall(model, random, betAmount, grid, score, out);
         }
     }
