@@ -1,7 +1,7 @@
 #pragma once
 // The scoring of a grid of 3 rows landed a column at a time (Spin.cpp's ThreeRowGrid), every line
-// opening in the first column. Inline, so that the landing hands it each column's row of matches
-// in registers: a group's matching cells in column k are one byte read on that row, so no key is
+// opening in the first column. Inline, so that the landing hands it each column's matches
+// in registers: a group's matching cells in column k are one byte of that column's record, so no key is
 // compared and the column steps depend on nothing but the column they read. The rest is
 // scoreLinesByMasks's (Scoring.cpp): reach sets, the paying run by look-up, a wild-opened group
 // walked line by line, winners recorded in payline order.
@@ -29,7 +29,7 @@ void recordColumnWinners(const SpinModel& model, const Grid& grid, int columns, 
 
 }  // namespace detail
 
-// match[k]: column k's row of model.columnMatches ([icon] the rows showing that icon or a wild);
+// match[k]: column k's ColumnLanding::matches ([icon] the rows showing that icon or a wild);
 // firstKeys: the first column's keys (ColumnLanding::keys), a group's symbol by opening row.
 template <int kColumns>
 inline void scoreLinesByColumnLandings(const SpinModel& model, const Grid& grid, const uint8_t* const* match,

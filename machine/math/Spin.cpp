@@ -114,15 +114,14 @@ struct SmallGrid {
 };
 
 // The landing of a grid of 3 rows, a column at a time from the model's column landings: the same
-// grid and counts as SmallGrid, with no branch on the tall icons. Each column's row of matches is
-// kept for the scoring (ColumnScoring.h).
+// grid and counts as SmallGrid, with no branch on the tall icons. Each column's matches are kept
+// for the scoring (ColumnScoring.h).
 template <int kColumns>
 struct ThreeRowGrid {
     const uint8_t* ids;  // result row 1 (the bottom row) first
     const ColumnLanding* columns;
     const GridCell* landedCells;
-    const uint8_t* matches;  // the model's columnMatches
-    GridCell* cells;         // top row first
+    GridCell* cells;  // top row first
     uint64_t lanes = 0;
     unsigned index[kColumns]{};
     const uint8_t* match[kColumns]{};
@@ -138,8 +137,8 @@ struct ThreeRowGrid {
             marks |= top | middle | bottom;
             // Masked so that a marked id still reads a record; the landing is then made again.
             index[c] = (top << 8 | middle << 4 | bottom) & 0xFFF;
-            match[c] = matches + 16 * index[c];
             const ColumnLanding& column = columns[index[c]];
+            match[c] = column.matches;
             if (c == 0) firstKeys = column.keys;
             lanes += column.lanes;
             wilds |= column.wilds;
@@ -185,7 +184,7 @@ void playSmall(const SpinModel& model, engine::Random& random, double betAmount,
     if constexpr (kRows == 3) {
         if (!model.columnLanding.empty()) {
             ThreeRowGrid<kColumns> grid{ids, model.columnLanding.data(), model.landedCells.data(),
-                                        model.columnMatches.data(), out.grid.data()};
+                                        out.grid.data()};
             grid.land();
             if (grid.marks & 0x80) [[unlikely]] {
                 detail::settleSpreadingWilds(ids, kRows * kColumns);

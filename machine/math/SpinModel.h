@@ -56,12 +56,15 @@ constexpr int kSmallLandingStride = 130;
 
 // One column of a 3-row grid as it lands, for machines of up to 15 icons: indexed by the column's
 // ids as top << 8 | middle << 4 | bottom, it holds what the landing makes of them with the tall icons'
-// rule already applied, so that a column lands from one record.
-struct alignas(16) ColumnLanding {
+// rule already applied, so that a column lands, and is matched against any symbol, from one record
+// (one cache line a column).
+struct alignas(32) ColumnLanding {
     uint64_t lanes = 0;  // SmallLanding::lanes summed over the column, without the tall-icon bits
     uint32_t keys = 0;   // the column keys of rows top, middle and bottom in bytes 0 to 2
     uint8_t cells[3]{};  // per row, top first: the shown icon's id, + 128 when it is covered
     uint8_t wilds = 0;   // the rows (bit 0 the top) showing a wild
+    // [id]: the rows (bit 0 the top) showing that icon or a wild, as linesThroughColumn's patterns
+    uint8_t matches[16]{};
 };
 constexpr int kColumnLandingIcons = 15;
 
@@ -118,12 +121,10 @@ struct SpinModel {
     // and 127 icons; empty for others.
     std::vector<SmallLanding> smallLanding;
     // For machines of 3 rows and up to kColumnLandingIcons icons whose lines all open in the first
-    // column, else empty: 4096 column landings, the grid cells they point to ([id] as landed,
-    // [id + 128] covered), and [index × 16 + id] the rows of the column showing that icon or a wild
-    // (as linesThroughColumn's patterns).
+    // column, else empty: 4096 column landings and the grid cells they point to ([id] as landed,
+    // [id + 128] covered).
     std::vector<ColumnLanding> columnLanding;
     std::vector<GridCell> landedCells;
-    std::vector<uint8_t> columnMatches;
     // R × 100 + C when the spins of every day take the unrolled path for small grids (Spin.cpp):
     // every column drawn through its marked table, scored by masks per column pattern, and
     // `smallLanding` built; else 0.

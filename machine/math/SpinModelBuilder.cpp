@@ -422,7 +422,6 @@ class Builder {
             m_.landedCells[id + 128].covered = true;
         }
         m_.columnLanding.assign(4096, ColumnLanding{});
-        m_.columnMatches.assign(4096 * 16, 0);
         const SmallLanding* icons = m_.smallLanding.data();  // the first column's records
         const int n = m_.iconCount(), columns = m_.columns;
         // A grid of the model's shape whose first column holds the three icons (result row 1, the
@@ -454,7 +453,7 @@ class Builder {
                         for (int v = 0; v < 3; ++v) {
                             const unsigned key = column.keys >> (8 * v) & 0xFF;
                             if (key == 0 || key == static_cast<unsigned>(id))
-                                m_.columnMatches[index * 16 + id] |= static_cast<uint8_t>(1 << v);
+                                column.matches[id] |= static_cast<uint8_t>(1 << v);
                         }
                 }
     }
