@@ -5,6 +5,7 @@
 // give (ReelDraw.cpp): per result row, bottom first, one real for the forced-row chance (and a whole
 // number choosing the combination when it hits), then one whole number per column, left to right.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "engine/core/Random.h"
@@ -14,17 +15,15 @@ namespace slots::detail {
 
 constexpr int kFastDrawColumns = 64;
 
-// The forced-row chance as a bound on the 53 bits a real is made of: uniformReal() < chance exactly
-// when those bits are below ceil(chance × 2^53), both sides being exact in a double.
+// The forced-row chance as a bound on the 53 bits a real is made of (forcedRowBoundFor), as the
+// model worked it out when built unless its chance or combinations changed since (a test or a tool
+// may change them).
 inline uint64_t forcedRowBound(const SpinModel& model) {
-    // Read at every draw: a test (or a tool) may change the model's chance after it is built.
-    if (model.forcedComboCount <= 0 || !(model.forcedResultPercentage > 0)) return 0;
-    if (model.forcedResultPercentage >= 1) return uint64_t{1} << 53;
-    // The ceiling of x in (0, 2^53) by hand: its whole part is exact in both types, and std::ceil
-    // without SSE4.1 is a call's worth of branches and conversions at every draw.
-    const double x = model.forcedResultPercentage * 0x1.0p53;
-    const auto whole = static_cast<uint64_t>(x);
-    return whole + (static_cast<double>(whole) < x);
+    if (std::bit_cast<uint64_t>(model.forcedResultPercentage) ==
+            std::bit_cast<uint64_t>(model.forcedBoundChance) &&
+        model.forcedComboCount == model.forcedBoundCount) [[likely]]
+        return model.forcedBound;
+    return forcedRowBoundFor(model.forcedResultPercentage, model.forcedComboCount);
 }
 
 // The spreading wilds of a draw put right once it is done: the first drawn (in `ids` order, the

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -9,14 +10,19 @@
 namespace slots {
 
 // The developer hooks armed from the debug console; the draw clears them as it uses them.
-struct DebugHooks {
+struct DebugHooks {  // four flags and nothing else (any() reads them as one word)
     bool isDebugMinigame = false;
     bool isDebugFiveRow = false;
     bool isDebugMegaWin = false;
     bool isDebugFreeSpins = false;
-    bool any() const { return isDebugMinigame || isDebugFiveRow || isDebugMegaWin || isDebugFreeSpins; }
+    bool any() const {  // the four flags read as one word: every spin asks
+        uint32_t flags;
+        std::memcpy(&flags, this, sizeof flags);
+        return flags != 0;
+    }
     bool operator==(const DebugHooks&) const = default;
 };
+static_assert(sizeof(DebugHooks) == sizeof(uint32_t));
 
 // A spin's result: R result rows of C icon ids. Result row 1 is the BOTTOM visible row.
 class ReelCombos {

@@ -133,6 +133,10 @@ struct SpinModel {
     int winAmountRows = 0;             // rows present in `winAmounts`
     double maxWin = 0;
     double forcedResultPercentage = 0;
+    // forcedRowBoundFor(forcedBoundChance, forcedBoundCount), worked out when the model is built
+    uint64_t forcedBound = 0;
+    double forcedBoundChance = 0;
+    int forcedBoundCount = 0;
     std::vector<uint8_t> forcedCombos;  // forcedComboCount × C icon ids
     int forcedComboCount = 0;
     int paylineColorCount = 0;
@@ -164,6 +168,19 @@ struct SpinModel {
         return linePay[static_cast<size_t>(id - 1) * (columns + 1) + count];
     }
 };
+
+// The forced-row chance as a bound on the 53 bits a real is made of: uniformReal() < chance exactly
+// when those bits are below ceil(chance × 2^53), both sides being exact in a double. 0 without
+// combinations to force.
+inline uint64_t forcedRowBoundFor(double chance, int combinations) {
+    if (combinations <= 0 || !(chance > 0)) return 0;
+    if (chance >= 1) return uint64_t{1} << 53;
+    // The ceiling of x in (0, 2^53) by hand: its whole part is exact in both types, and std::ceil
+    // without SSE4.1 is a call's worth of branches and conversions.
+    const double x = chance * 0x1.0p53;
+    const auto whole = static_cast<uint64_t>(x);
+    return whole + (static_cast<double>(whole) < x);
+}
 
 struct BuiltSpinModel {
     std::optional<SpinModel> model;     // absent when any error was found

@@ -73,6 +73,9 @@ class Builder {
             readWinAmounts();
             deriveIconTables();
         }
+        m_.forcedBoundChance = m_.forcedResultPercentage;
+        m_.forcedBoundCount = m_.forcedComboCount;
+        m_.forcedBound = forcedRowBoundFor(m_.forcedResultPercentage, m_.forcedComboCount);
         if (out_.errors.empty()) out_.model = std::move(m_);
         return std::move(out_);
     }
