@@ -1,8 +1,8 @@
 #pragma once
 // The scoring of a grid of 3 rows landed a column at a time (Spin.cpp's ThreeRowGrid), every line
-// opening in the first column. Inline, so that the landing hands it each column's matches
-// in registers: a group's matching cells in column k are one byte of that column's record, so no key is
-// compared and the column steps depend on nothing but the column they read. The rest is
+// opening in the first column. Inline, so that the landing hands it each column's matches in
+// registers: a group's matching cells in column k are one byte of that column's record, so no key
+// is compared and the column steps depend on nothing but the column they read. The rest is
 // scoreLinesByMasks's (Scoring.cpp): reach sets, the paying run by look-up, a wild-opened group
 // walked line by line, winners recorded in payline order.
 #include <cstdint>
