@@ -235,12 +235,21 @@ class Builder {
                 error("winningcombos.json", name + " does not hold one grid position per column");
                 continue;
             }
-            for (const auto& p : line) {
-                const auto v = wholeNumber(&p);
+            for (int j = 0; j < m_.columns; ++j) {
+                const auto v = wholeNumber(&line[static_cast<size_t>(j)]);
                 if (!v || *v < 1 || *v > positions) {
                     error("winningcombos.json",
                           name + " holds something that is not a grid position from 1 to " +
                               std::to_string(positions));
+                    break;
+                }
+                // A line is read from the left, its j-th position in column j: the scoring by
+                // masks and the exact return count on it, and a line through one column twice
+                // would pay what the reels do not show.
+                if ((*v - 1) % m_.columns != j) {
+                    error("winningcombos.json", name + ": its position " + std::to_string(j + 1) + " (" +
+                                                    std::to_string(*v) + ") is not in column " +
+                                                    std::to_string(j + 1));
                     break;
                 }
                 m_.paylinePositions.push_back(static_cast<int16_t>(*v));

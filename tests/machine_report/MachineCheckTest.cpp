@@ -102,6 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                        j["paylines"][3] = {1, 7, 13, 9};
                    }),
               "winningcombos.json: payline 4 does not hold one grid position per column"},
+        // Five positions, but the second in the first column and none in the second.
+        Fault{"PaylineOutOfItsColumns",
+              edit("winningcombos.json",
+                   [](Json& j) {
+                       j["paylines"][3] = {1, 6, 13, 9, 15};
+                   }),
+              "winningcombos.json: payline 4: its position 2 (6) is not in column 2"},
         Fault{"ForcedComboOutOfRange", edit("odds.json", [](Json& j) { j["forcedCombos"][1][2] = 15; }),
               "odds.json: forcedCombos entry 2 holds something that is not an icon id"},
         Fault{"SpeedOutOfRange", edit("reeldata.json", [](Json& j) { j["data"]["speed"] = 0; }),
