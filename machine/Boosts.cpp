@@ -24,34 +24,61 @@ bool Boosts::isDoubleCredits() const {
     return m_.app().storeTable.get(store::doubleCredits) > static_cast<double>(rt_.wallClock().now());
 }
 
-void Boosts::runPowerupItem(const std::string& kind, double value) {
-    PlayerStore& s = m_.app().storeTable;
-    const double now = static_cast<double>(rt_.wallClock().now());
+void Boosts::runPowerupItem(const std::string& kind, double value, double afterMs) {
     // A value that is no amount at all grants nothing (a designer's file or a caller's slip).
     if (!std::isfinite(value) || value < 0) return;
-    if (kind == "doubleDiamonds") {
-        s.set(store::doubleDiamondTime, now + value);  // replaces any earlier end
-        m_.updateTextFields();                         // the bar's caption
-    } else if (kind == "minigameOdds") {
-        s.set(store::minigameOddsIncrease, now + value);
-    } else if (kind == "doubleCredits") {
-        // Bought while it runs, the time adds up.
-        s.set(store::doubleCredits, (isDoubleCredits() ? s.get(store::doubleCredits) : now) + value);
-    } else if (kind == "credits") {
-        s_.boolean.areReelsSpinning = true;
-        m_.runPayout(value);
-    } else if (kind == "freeSpins") {
-        // A whole count the player could be given; anything else gives nothing.
-        if (value >= 1 && value <= 1e6) {
-            s_.boolean.areReelsSpinning = true;
-            m_.showFreeSpinPopup(static_cast<int>(value));
+    const bool throughChain = kind == "credits" || kind == "freeSpins" || kind == "miniGame";
+    if (!throughChain) {
+        if (afterMs > 0) {
+            rt_.after(m_.scope(), afterMs,
+                      [this, kind, value](const TimerEvent&) { runPowerupItem(kind, value, 0); });
+            return;
         }
-    } else if (kind == "miniGame") {
-        s_.boolean.areReelsSpinning = true;
-        m_.startMinigame();
+        PlayerStore& s = m_.app().storeTable;
+        const double now = static_cast<double>(rt_.wallClock().now());
+        if (kind == "doubleDiamonds") {
+            s.set(store::doubleDiamondTime, now + value);  // replaces any earlier end
+            m_.updateTextFields();                         // the bar's caption
+        } else if (kind == "minigameOdds") {
+            s.set(store::minigameOddsIncrease, now + value);
+        } else if (kind == "doubleCredits") {
+            // Bought while it runs, the time adds up.
+            s.set(store::doubleCredits, (isDoubleCredits() ? s.get(store::doubleCredits) : now) + value);
+        }
+    } else if (kind != "freeSpins" || (value >= 1 && value <= 1e6)) {
+        // What pays through the chain locks the machine now and waits for it to be idle: run into a
+        // spin, it would be overwritten by the spin's own win or push aside the screen that is up.
+        // Free spins take a whole count the player could be given; anything else gives nothing.
+        std::optional<double> after;
+        if (afterMs > 0) after = afterMs;
+        m_.grants().whenIdle(
+            [this, kind, value] {
+                s_.boolean.areReelsSpinning = true;
+                if (kind == "credits")
+                    m_.runPayout(value);
+                else if (kind == "freeSpins")
+                    m_.showFreeSpinPopup(static_cast<int>(value));
+                else
+                    m_.startMinigame();
+                m_.app().saveStore();
+            },
+            after);
     }
     m_.app().saveStore();
     createPowerupTimers();
+}
+
+void Boosts::refreshDoubleDiamondCaption() {
+    m_.topBar().showDoubleDiamondCaption(m_.isDoubleDiamonds());
+    // The text fields refresh at every tick of a counted win: the watch is set again only when the
+    // end time has changed.
+    const double end = m_.app().storeTable.get(store::doubleDiamondTime);
+    if (doubleDiamondEnd_.isPending() && end == watchedEnd_) return;
+    doubleDiamondEnd_.cancel();
+    const double left = end - static_cast<double>(rt_.wallClock().now());
+    if (!std::isfinite(left) || left <= 0 || left > kLongestBadgeSeconds) return;
+    watchedEnd_ = end;
+    doubleDiamondEnd_ = rt_.after(m_.scope(), left * 1000, [this](const TimerEvent&) { refreshDoubleDiamondCaption(); });
 }
 
 void Boosts::removePowerupTimers() {
@@ -61,6 +88,7 @@ void Boosts::removePowerupTimers() {
 void Boosts::createPowerupTimers() {
     removePowerupTimers();
     if (!m_.isBuilt()) return;
+    refreshDoubleDiamondCaption();
     s_.groups.timersGroup = &newGroup(m_.view());
     const PlayerStore& s = m_.app().storeTable;
     // In this order: each one's own step, so a badge that cannot be made costs only itself.

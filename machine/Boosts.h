@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Timers.h"
+
 #include "machine/MachineState.h"
 
 namespace engine {
@@ -18,11 +20,16 @@ class Boosts {
   public:
     explicit Boosts(CoreScene& machine);
 
-    // `value`: seconds for the timed kinds, an amount for "credits" and "freeSpins".
-    void runPowerupItem(const std::string& kind, double value);
+    // `value`: seconds for the timed kinds, an amount for "credits" and "freeSpins". `afterMs`: how
+    // long the caller's advert holds it back. The kinds that pay through the chain lock the machine
+    // at once and run when it is idle (Grants).
+    void runPowerupItem(const std::string& kind, double value, double afterMs = 0);
     void createPowerupTimers();  // the badges again, from the store
     void removePowerupTimers();  // as the app leaves: the badges go
     bool isDoubleCredits() const;
+    // The bar's "DOUBLE DIAMOND MODE" follows the boost: shown now if it runs, and hidden the moment
+    // its end time passes (a level's double diamonds end with the level-up, in the bar itself).
+    void refreshDoubleDiamondCaption();
 
   private:
     void badge(const std::string& line1, const std::string& line2, double endTime, int slot);
@@ -30,6 +37,8 @@ class Boosts {
     CoreScene& m_;
     MachineState& s_;
     engine::Runtime& rt_;
+    engine::Timer doubleDiamondEnd_;
+    double watchedEnd_ = 0;
 };
 
 }  // namespace slots

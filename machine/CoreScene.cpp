@@ -33,7 +33,8 @@ CoreScene::CoreScene(App& app)
       payout_(*this),
       topBar_(*this),
       boosts_(*this),
-      gifts_(*this) {}
+      gifts_(*this),
+      grants_(*this) {}
 
 // Whatever the machine scheduled belongs to its scope; ending it here covers a scene destroyed
 // outside the scene manager too.
@@ -212,7 +213,7 @@ void CoreScene::updateTextFields() {
             }
         }
     }
-    topBar_.showDoubleDiamondCaption(isDoubleDiamonds());
+    boosts_.refreshDoubleDiamondCaption();
 }
 
 void CoreScene::setupButtons() {
@@ -252,7 +253,7 @@ void CoreScene::buttonTap(const std::string& id) {
         return;
     }
     if (id == "spinButton") {
-        if (!boolean.areReelsSpinning) {
+        if (!isLocked()) {
             spinButtonPressed();
         } else if (description_.reels.allowInstantStop) {
             if (reels_.stopsPending()) {
@@ -263,7 +264,7 @@ void CoreScene::buttonTap(const std::string& id) {
         }
         return;
     }
-    if (boolean.areReelsSpinning) return;  // everything else waits for the spin to end
+    if (isLocked()) return;  // everything else waits for the spin (or a waiting grant) to end
     if (id == "leaderboardsButton") {
         app_.designEvent("Buttons:Leaderboard");
         app_.networkcalls->submitUsersData(true, true);

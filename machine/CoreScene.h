@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "machine/Boosts.h"
 #include "machine/Gifts.h"
+#include "machine/Grants.h"
 #include "machine/Machine.h"
 #include "machine/MachineFiles.h"
 #include "machine/PayoutChain.h"
@@ -54,8 +55,9 @@ class CoreScene final : public engine::Scene, public Machine {
     void showFreeSpinPopup(int count) override { payout_.showFreeSpinPopup(count); }
     void changeToFreespinBG() override { payout_.changeToFreespinBG(); }
     void startMinigame() override { payout_.startMinigame(); }
-    void runPowerupItem(const std::string& name, double amount) override {
-        boosts_.runPowerupItem(name, amount);
+    using Machine::runPowerupItem;
+    void runPowerupItem(const std::string& name, double amount, double afterMs) override {
+        boosts_.runPowerupItem(name, amount, afterMs);
     }
     void setupNotification(int64_t seconds) override { gifts_.setupNotification(seconds); }
 
@@ -76,6 +78,9 @@ class CoreScene final : public engine::Scene, public Machine {
     TopBar& topBar() { return topBar_; }
     Boosts& boosts() { return boosts_; }
     Gifts& gifts() { return gifts_; }
+    Grants& grants() { return grants_; }
+    // The buttons are locked: a spin or its payout is in progress, or a grant waits for its turn.
+    bool isLocked() const { return boolean.areReelsSpinning || grants_.pending(); }
 
     // Entry points kept under the game's names.
     void startReelsSpinning() { reels_.startReelsSpinning(); }
@@ -121,6 +126,7 @@ class CoreScene final : public engine::Scene, public Machine {
     TopBar topBar_;
     Boosts boosts_;
     Gifts gifts_;
+    Grants grants_;
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
     std::optional<engine::Point> spinTouch_;  // where the spin button was last released

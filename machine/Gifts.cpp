@@ -1,5 +1,5 @@
 // Everything here is scheduled in the scene's scope. A gift that pays through the payout chain locks
-// the machine first (the chain's end unlocks it) and waits for a spin in progress to end.
+// the machine at once and waits for a spin in progress, or a screen that is up, to end (Grants).
 #include "machine/Gifts.h"
 
 #include <cmath>
@@ -11,10 +11,6 @@
 namespace slots {
 
 using namespace engine;
-
-namespace {
-constexpr double kIdleCheckMs = 500;
-}
 
 Gifts::Gifts(CoreScene& machine) : m_(machine), s_(machine.state_), rt_(machine.rt()) {}
 
@@ -51,12 +47,6 @@ void Gifts::setupNotification(int64_t delaySeconds) {
     app.saveStore();
 }
 
-void Gifts::whenIdle(std::function<void()> gift) {
-    if (!s_.boolean.areReelsSpinning && !rt_.scenes().overlay()) return gift();
-    rt_.after(m_.scope(), kIdleCheckMs,
-              [this, gift = std::move(gift)](const TimerEvent&) { whenIdle(gift); });
-}
-
 void Gifts::showGiftPopup() {
     s_.boolean.areReelsSpinning = true;
     // Without the popup in this build the chain runs as if it had closed with nothing to pay.
@@ -71,20 +61,20 @@ void Gifts::onNotification(const Notification&) {
     s.set(store::bonusTimer, static_cast<double>(rt_.wallClock().now() + kGiftEverySeconds));
     app.saveStore();
     if (!giftType || *giftType == "freeGift") {
-        whenIdle([this] { showGiftPopup(); });
+        m_.grants().whenIdle([this] { showGiftPopup(); });
     } else if (giftType->ends_with("fs")) {
         if (const auto spins = freeSpinsOf(*giftType))
-            whenIdle([this, n = *spins] {
+            m_.grants().whenIdle([this, n = *spins] {
                 s_.boolean.areReelsSpinning = true;
                 m_.showFreeSpinPopup(n);
             });
     } else if (*giftType == "freeMinigame") {
-        rt_.after(m_.scope(), 750, [this](const TimerEvent&) {
-            whenIdle([this] {
+        m_.grants().whenIdle(
+            [this] {
                 s_.boolean.areReelsSpinning = true;
                 m_.startMinigame();
-            });
-        });
+            },
+            750);
     } else if (*giftType == "doubleDiamonds") {
         m_.runPowerupItem("doubleDiamonds", 600);
         m_.updateTextFields();
@@ -130,9 +120,9 @@ void Gifts::onSystemEvent(LifecycleEvent e) {
     // first look waits a frame, so the gift never opens under the splash only to be replaced by it
     // (and lost). It then waits for the splash, like any other screen, to go.
     if (e == LifecycleEvent::Start)
-        rt_.after(m_.scope(), 0, [this, give](const TimerEvent&) { whenIdle(give); });
+        m_.grants().whenIdle(give, 0);
     else
-        whenIdle(give);
+        m_.grants().whenIdle(give);
 }
 
 }  // namespace slots

@@ -38,9 +38,6 @@ class Gifts {
     static std::optional<int> freeSpinsOf(const std::string& giftType);
 
   private:
-    // Runs `gift` once no spin is in progress and no other screen is up: a gift that pays through the
-    // chain must never run into a spin's own payout, nor push aside what the player is looking at.
-    void whenIdle(std::function<void()> gift);
     void showGiftPopup();
 
     CoreScene& m_;

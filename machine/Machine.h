@@ -30,7 +30,10 @@ class Machine {
     virtual void showFreeSpinPopup(int count) = 0;
     virtual void changeToFreespinBG() = 0;  // the free-spin backdrop, built only when not up already
     virtual void startMinigame() = 0;
-    virtual void runPowerupItem(const std::string& name, double amount) = 0;
+    // A powerup; `afterMs`: how long the caller's advert holds it back. One that pays through the
+    // chain (credits, free spins, a minigame) locks the machine at once and runs when it is idle.
+    virtual void runPowerupItem(const std::string& name, double amount, double afterMs) = 0;
+    void runPowerupItem(const std::string& name, double amount) { runPowerupItem(name, amount, 0); }
     // The gift notification, `seconds` from now (the developer console tries it out in 10 s).
     virtual void setupNotification(int64_t /*seconds*/) {}
 };

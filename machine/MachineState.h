@@ -75,6 +75,12 @@ struct MachineWatchers {
     std::function<void(int column)> columnLanded;
     std::function<void(int column)> feedRestarted;  // a stop request made a feeding column start over
     std::function<void()> roundOver;
+    // The ledger: what the chain is owed (a spin's line win, each amount handed to it), the owed sum
+    // doubled by double credits, and each payment into the credits. Every payment must be exactly
+    // what was owed since the one before.
+    std::function<void(double amount)> owed;
+    std::function<void()> doubled;
+    std::function<void(double amount)> credited;
 };
 
 // The machine's shared state, named as the game names it. The scene owns it; its parts and the

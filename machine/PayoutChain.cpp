@@ -28,6 +28,7 @@ void PayoutChain::runPayout(double amount) {
     const auto& reels = m_.description().reels;
     // 1. An amount joins what the spin owes.
     if (amount > 0) {
+        if (s_.watchers.owed) s_.watchers.owed(amount);
         boolean.isInMinigame = false;
         if (s.freeSpins() > 0)
             number.freeSpinWinnings = addCredits(number.freeSpinWinnings, amount);
@@ -91,8 +92,10 @@ void PayoutChain::runPayout(double amount) {
         return roundOver();
     }
     // 11.-12. Double credits, then the celebration or the big-win picture.
-    if (m_.isDoubleCredits())
+    if (m_.isDoubleCredits()) {
         number.totalSpinWinnings = addCredits(number.totalSpinWinnings, number.totalSpinWinnings);
+        if (s_.watchers.doubled) s_.watchers.doubled();
+    }
     const double bet = s.betAmount();
     if (number.totalSpinWinnings >= 0.25 * number.maxWin * bet) {
         boolean.didCoinExplodeRun = true;
@@ -148,6 +151,7 @@ void PayoutChain::payWin() {
 void PayoutChain::finishCount(double win, double added) {
     PlayerStore& s = m_.app().storeTable;
     s.setCredits(addCredits(s.credits(), win - added));
+    if (s_.watchers.credited) s_.watchers.credited(win);
     s_.number.amountWon = win;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -157,6 +161,7 @@ void PayoutChain::finishCount(double win, double added) {
 void PayoutChain::creditWin() {
     PlayerStore& s = m_.app().storeTable;
     s.setCredits(addCredits(s.credits(), s_.number.totalSpinWinnings));
+    if (s_.watchers.credited) s_.watchers.credited(s_.number.totalSpinWinnings);
     s_.number.amountWon = s_.number.totalSpinWinnings;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;

@@ -65,7 +65,7 @@ void TopBar::updateThumbnail() {
     const double side = kBarHeight - 15;
     fitImage(pic, side, side, false);
     pic.onTap([this](const TapEvent&) {
-        if (!s_.boolean.areReelsSpinning) rt_.scenes().showOverlay(screens::kMyProfile, {.isModal = true});
+        if (!m_.isLocked()) rt_.scenes().showOverlay(screens::kMyProfile, {.isModal = true});
         return true;
     });
     avatar_ = &pic;
@@ -136,6 +136,7 @@ void TopBar::updateDiamondBar() {
         bar->cornerRadius = std::min(d.diamondBar.maxHeight, width) / 2;
     }
     if (Text* t = level_.get()) t->setText("LEVEL " + numberText(level));
+    showDoubleDiamondCaption(m_.isDoubleDiamonds());  // a level's double diamonds end with it
     if (Image* diamond = diamond_.get()) diamond->toFront();
     app.saveStore();
 }

@@ -72,15 +72,13 @@ void AdPopup::choose(const std::string& reward) {
     PlayerStore& s = app_.storeTable;
     s.set(store::videoPopupTimer, static_cast<double>(app_.rt.wallClock().now()) + kAfterChoiceSeconds);
     app_.saveStore();
-    if (Scene* below = parentScene())
-        app_.rt.after(below->scope(), kRewardAfterMs, [below, reward](const TimerEvent&) {
-            auto* machine = dynamic_cast<Machine*>(below);
-            if (!machine) return;
-            if (reward == "doubleCredits")
-                machine->runPowerupItem("doubleCredits", 300);
-            else
-                machine->runPowerupItem("freeSpins", 20);
-        });
+    // Given now, so the machine locks at once; it runs when the advert's second has passed.
+    if (auto* machine = dynamic_cast<Machine*>(parentScene())) {
+        if (reward == "doubleCredits")
+            machine->runPowerupItem("doubleCredits", 300, kRewardAfterMs);
+        else
+            machine->runPowerupItem("freeSpins", 20, kRewardAfterMs);
+    }
     close();
     app_.rt.events().emit(kAdListener, AdListenerEvent{"video", "show"});
 }

@@ -57,8 +57,10 @@ void LevelUpPopup::applyReward(const Reward& reward) {
             s.set(store::freeSpins, s.freeSpins() + 10);
             break;
         case 3:
-            // Double diamonds for the whole of this level: until the next level-up.
+            // Double diamonds for the whole of this level: until the next level-up. The bar's caption
+            // says so from now, not from the next refresh after whatever screen comes next.
             s.set(store::doubleDiamondTime, s.level());
+            if (Machine* machine = popups::machineBelow(*this)) machine->updateTextFields();
             break;
         case 6:
             if (Machine* machine = popups::machineBelow(*this))

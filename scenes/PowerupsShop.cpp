@@ -87,10 +87,8 @@ void PowerupsShop::create(const SceneParams&) {
 void PowerupsShop::rowItemTapped(const std::string& name, double timeToRun) {
     if (closing_) return;
     app_.rt.events().emit(kAdListener, AdListenerEvent{"video", "show"});
-    if (Scene* below = parentScene())
-        app_.rt.after(below->scope(), kGrantAfterMs, [below, name, timeToRun](const TimerEvent&) {
-            if (auto* machine = dynamic_cast<Machine*>(below)) machine->runPowerupItem(name, timeToRun);
-        });
+    // Given now, so the machine locks at once; it runs when the advert's second has passed.
+    if (auto* machine = dynamic_cast<Machine*>(parentScene())) machine->runPowerupItem(name, timeToRun, kGrantAfterMs);
     close();
 }
 

@@ -346,3 +346,44 @@ TEST(TopBar, WithoutATopBarLevelsStillRise) {
 }
 
 }  // namespace
+
+// "DOUBLE DIAMOND MODE" follows the boost itself: up the moment a level's double diamonds are given
+// (while their popup is still up), gone at the next level-up, and a timed boost's caption goes the
+// second its end time passes, with nothing else refreshing the bar.
+TEST(Levels, DoubleDiamondModeShowsFromTheBoostsStartToItsEnd) {
+    Game g(storing({{"level", 3}, {"diamonds", {{"totalDiamonds", 862}}}}));  // 864 to level 4
+    auto caption = [&g] {
+        engine::DisplayObject* o = g.find("doubleDiamondText");
+        return o && o->isVisible;
+    };
+    g.core->number.nextLevelDiamonds = slots::nextLevelDiamonds(3);
+    g.nextResult({1, 1, 1});
+    g.tapId("spinButton");
+    for (int t = 0; t < 100 && g.rt.scenes().overlayName() != slots::screens::kLevelUp; ++t) g.rt.advance(100);
+    ASSERT_EQ(g.rt.scenes().overlayName(), slots::screens::kLevelUp);
+    EXPECT_EQ(g.text("levelUpRewardLine2"), "DIAMONDS");
+    EXPECT_TRUE(caption());
+    g.rt.advance(1000);
+    g.tapId("levelUpOk");
+    g.playOut();
+    EXPECT_TRUE(caption());
+    // The next level-up ends them, as the diamonds land, before the spin is over.
+    g.app.storeTable.set(totalDiamonds, slots::nextLevelDiamonds(4) - 1);
+    g.nextResult({1, 1, 1});
+    g.tapId("spinButton");
+    for (int t = 0; t < 30 && g.app.storeTable.level() == 4; ++t) g.rt.advance(100);
+    EXPECT_EQ(g.app.storeTable.level(), 5);
+    EXPECT_TRUE(g.core->boolean.areReelsSpinning);
+    EXPECT_FALSE(caption());
+    for (int t = 0; t < 100 && g.rt.scenes().overlayName() != slots::screens::kLevelUp; ++t) g.rt.advance(100);
+    g.rt.advance(1000);
+    g.tapId("levelUpOk");
+    g.playOut();
+    // Ten minutes of them from a gift: shown at once, and gone with the last second.
+    g.core->runPowerupItem("doubleDiamonds", 600);
+    EXPECT_TRUE(caption());
+    g.rt.advance(599000);
+    EXPECT_TRUE(caption());
+    g.rt.advance(1500);
+    EXPECT_FALSE(caption());
+}

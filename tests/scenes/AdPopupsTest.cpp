@@ -90,7 +90,7 @@ TEST_F(AdPopups, TheOfferStandsWhereItsArtworkSaysAndSwallowsEveryOtherTouch) {
               app.log.lines().end());
 }
 
-TEST_F(AdPopups, AChoiceIsGrantedOnTheMachineASecondAndAHalfAfterThePopupHasGone) {
+TEST_F(AdPopups, AChoiceIsHandedToTheMachineAtOnceToStartASecondAndAHalfAfterThePopupHasGone) {
     open(slots::screens::kAdPopup);
     std::vector<slots::AdListenerEvent> requests;
     auto heard = rt.events().on<slots::AdListenerEvent>(
@@ -103,10 +103,8 @@ TEST_F(AdPopups, AChoiceIsGrantedOnTheMachineASecondAndAHalfAfterThePopupHasGone
     EXPECT_EQ(requests[0].intent, "show");
     EXPECT_EQ(app.storeTable.get(slots::store::videoPopupTimer),
               static_cast<double>(rt.wallClock().now() + 360));
-    rt.advance(1450);
-    EXPECT_TRUE(calls.empty());
-    rt.advance(100);
-    EXPECT_EQ(calls, Lines{"runPowerupItem doubleCredits"});
+    // Handed over at once, to start a second and a half later: the machine stays locked meanwhile.
+    EXPECT_EQ(calls, Lines{"runPowerupItem doubleCredits after 1500"});
 }
 
 // --- The house ad ----------------------------------------------------------------------------------

@@ -49,8 +49,10 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
     }
     void changeToFreespinBG() override { calls_.push_back("changeToFreespinBG"); }
     void startMinigame() override { calls_.push_back("startMinigame"); }
-    void runPowerupItem(const std::string& name, double) override {
-        calls_.push_back("runPowerupItem " + name);
+    // The hold a caller asks for is noted: the real machine locks at once and waits it out.
+    void runPowerupItem(const std::string& name, double, double afterMs) override {
+        calls_.push_back("runPowerupItem " + name +
+                         (afterMs > 0 ? " after " + std::to_string(static_cast<int>(afterMs)) : ""));
     }
 
   private:

@@ -67,17 +67,16 @@ TEST_F(Shop, ShowsTheMachinesPowerupsInOrder) {
     EXPECT_EQ(list().maxScrollY(), 0);  // three rows fit
 }
 
-// The tap asks for a video, closes the shop at once, and the powerup starts a second later whatever
-// the advert does.
+// The tap asks for a video, closes the shop at once, and hands the machine the powerup at once, to
+// start a second later whatever the advert does (the machine stays locked in that second).
 TEST_F(Shop, ARowTapClosesAtOnceAndGrantsASecondLater) {
     openShop(kThree);
     tap("powerupRow2");
     EXPECT_TRUE(overlayGone());
     EXPECT_EQ(ads, (std::vector<std::string>{"video/show"}));
-    rt.advance(990);
-    EXPECT_TRUE(calls.empty());
-    rt.advance(20);
-    EXPECT_EQ(calls, (Calls{"runPowerupItem credits"}));
+    EXPECT_EQ(calls, (Calls{"runPowerupItem credits after 1000"}));
+    rt.advance(2000);
+    EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(Shop, AnEmptyListSaysSoAndTheCloseButtonGrantsNothing) {
@@ -102,7 +101,7 @@ TEST_F(Shop, BadEntriesMakeRowsAndNeverCrash) {
     EXPECT_EQ(imagesUnder(list().content()).size(), 4u);
     tap("powerupRow4");
     rt.advance(1100);
-    EXPECT_EQ(calls, (Calls{"runPowerupItem doubleCredits"}));  // the machine refuses NaN itself
+    EXPECT_EQ(calls, (Calls{"runPowerupItem doubleCredits after 1000"}));  // the machine refuses NaN itself
 }
 
 TEST_F(Shop, ALongListScrollsUpAndDownOnly) {
