@@ -46,6 +46,9 @@ CountlyClient::CountlyClient(engine::Runtime& rt, CountlySettings settings, Play
     else if (trace_ && loaded.kind == CountlyQueue::Loaded::Held)
         trace_(std::string(CountlyQueue::kFile) +
                " could not be used nor kept aside: left as it is, this run queues in memory");
+    if (trace_ && loaded.dropped > 0)
+        trace_(std::string(CountlyQueue::kFile) + " held more than " + std::to_string(queue_.maxRecords()) +
+               " records: the oldest " + std::to_string(loaded.dropped) + " dropped");
     rt_.on<CountlyListenerEvent>(scope_, kCountlyListener,
                                  [this](const CountlyListenerEvent& e) { listener(e); });
     rt_.onLifecycle(scope_, [this](engine::LifecycleEvent e) { systemEvent(e); });
@@ -54,6 +57,7 @@ CountlyClient::CountlyClient(engine::Runtime& rt, CountlySettings settings, Play
 CountlyClient::~CountlyClient() {
     *alive_ = false;
     heartbeat_.cancel();
+    beginRetry_.cancel();
 }
 
 void CountlyClient::trace(const std::string& line) const {
@@ -93,23 +97,32 @@ void CountlyClient::listener(const CountlyListenerEvent& e) {
 }
 
 void CountlyClient::init(std::function<void()> onComplete) {
-    if (beginInFlight_) return;
+    if (onComplete) beginCompletions_.push_back(std::move(onComplete));
+    // One begin-session chain at a time, whoever calls: while a begin is out or its retry waits, that
+    // chain answers this call too (the heartbeat calls here every 10 s until the session starts, and a
+    // second chain per call would multiply the requests of a device that stays offline).
+    if (beginInFlight_ || beginRetry_.isPending()) return;
     const PlayerView player = player_ ? player_() : PlayerView{};
     engine::HttpRequest req;
     req.url =
         requests_.beginSession(CountlyRequests::metrics(rt_.device()), requests_.sessionUserDetails(player));
     beginInFlight_ = true;
-    send(std::move(req), [this, onComplete](const engine::HttpResponse& r) {
+    send(std::move(req), [this](const engine::HttpResponse& r) {
         beginInFlight_ = false;
         if (r.transportError) {
             trace("begin session failed (" + r.error + "), again in 5 s");
-            rt_.after(scope_, kRetryMs, [this, onComplete](const engine::TimerEvent&) { init(onComplete); });
+            beginRetry_ = rt_.after(scope_, kRetryMs, [this](const engine::TimerEvent&) {
+                beginRetry_ = {};
+                init();
+            });
             return;
         }
         if (!heartbeat_.isPending()) startHeartbeat();
         sessionStarted_ = true;
         bulkSend();
-        if (onComplete) onComplete();
+        std::vector<std::function<void()>> done = std::move(beginCompletions_);
+        beginCompletions_.clear();
+        for (auto& f : done) f();
     });
 }
 
@@ -136,7 +149,12 @@ void CountlyClient::monitorSession() {
 }
 
 void CountlyClient::recordEvent(const Json& params) {
-    queue_.append(requests_.deviceId(), requests_.eventRecord(params));
+    enqueue(requests_.eventRecord(params));
+}
+
+void CountlyClient::enqueue(const Json& record) {
+    if (const size_t dropped = queue_.append(requests_.deviceId(), record))
+        trace("queue full: dropped the oldest " + std::to_string(dropped) + " record(s)");
 }
 
 bool CountlyClient::deferUntilStarted(std::function<void()> call) {
@@ -183,10 +201,10 @@ void CountlyClient::bulkSend() {
     }
     std::optional<CountlyQueue::Batch> batch = queue_.takeBatch();
     if (!batch) return;
-    if (batch->records.empty()) {
+    if (batch->sent == 0) {
         // Records without a device id can never be sent; left in place they would hold back
         // everything queued behind them for ever.
-        queue_.remove(batch->deviceId, batch->taken);
+        queue_.remove(*batch);
         trace("dropped " + std::to_string(batch->taken) + " queued records without a device id");
         if (batch->listBefore > batch->taken) bulkSend();
         return;
@@ -196,19 +214,19 @@ void CountlyClient::bulkSend() {
     req.url = requests_.bulkUrl();
     req.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     req.body = CountlyRequests::bulkBody(batch->records);
+    batch->records.clear();  // the request has them now
     bulkInFlight_ = true;
     bulkAgain_ = false;
-    send(std::move(req), [this, device = batch->deviceId, taken = batch->taken,
-                          before = batch->listBefore](const engine::HttpResponse& r) {
+    send(std::move(req), [this, sent = std::move(*batch)](const engine::HttpResponse& r) {
         bulkInFlight_ = false;
         const bool acknowledged = !r.transportError && r.body == kSuccessBody;
         if (acknowledged) {
-            queue_.remove(device, taken);
-            trace("bulk of " + std::to_string(taken) + " acknowledged");
+            queue_.remove(sent);
+            trace("bulk of " + std::to_string(sent.taken) + " acknowledged");
         } else {
             trace(r.transportError ? "bulk failed (" + r.error + ")" : "bulk not acknowledged: " + r.body);
         }
-        const bool again = (acknowledged && before > CountlyQueue::kBatchSize) || bulkAgain_;
+        const bool again = (acknowledged && sent.listBefore > CountlyQueue::kBatchSize) || bulkAgain_;
         bulkAgain_ = false;
         if (again) bulkSend();
     });
@@ -220,8 +238,9 @@ void CountlyClient::systemEvent(engine::LifecycleEvent e) {
             if (heartbeat_.valid()) {
                 heartbeat_.cancel();
                 heartbeat_ = {};
-                queue_.append(requests_.deviceId(), requests_.endSessionRecord(rt_.wallClock().now()));
+                enqueue(requests_.endSessionRecord(rt_.wallClock().now()));
             }
+            queue_.flush();  // the process may end right after this: the file must be whole on disk
             break;
         case engine::LifecycleEvent::Start:
             startHeartbeat();
@@ -234,6 +253,7 @@ void CountlyClient::systemEvent(engine::LifecycleEvent e) {
         case engine::LifecycleEvent::Suspend:
             heartbeat_.cancel();
             heartbeat_ = {};
+            queue_.flush();  // a phone may end a suspended app without another word
             break;
     }
 }

@@ -254,10 +254,14 @@ struct Client {
         rt.advance(ms);
         settle();
     }
-    Json queueFile() const {
+    // The queue file as it is on disk now; queueFile() first lets the writer thread catch up.
+    std::string fileText() const {
         std::ifstream in(const_cast<engine::Runtime&>(rt).files().documentsDir() / "cacheTable.json");
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return slots::parseJson(text).value_or(Json());
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    Json queueFile() const {
+        if (countly) countly->flushQueue();
+        return slots::parseJson(fileText()).value_or(Json());
     }
     // The "n" of each event queued on disk for this device, in order.
     std::vector<int> queuedNumbers() const {
