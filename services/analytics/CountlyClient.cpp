@@ -1,9 +1,11 @@
 // The analytics client. State: *session started* (true from the first begin-session answer that is
 // not a network error, for the rest of the run), *begin in flight* (at most one begin outstanding),
 // the heartbeat timer (from the first begin or an app start until suspend or exit) with its count of
-// answers with status 200 (a bulk send on every second), and one bulk send out at a time: a trigger
+// answers with status 200 (a bulk send on every second), one begin-session chain at most (a begin out
+// or its retry waiting answers every other call of init), and one bulk send out at a time: a trigger
 // that comes meanwhile runs another once it is answered, so no two requests ever carry the same
-// records at once. Records leave the queue only on the exact success body.
+// records at once. A bulk send goes only once the queue file on disk is the queue in memory. Records
+// leave the queue only on the exact success body.
 #include "services/analytics/CountlyClient.h"
 
 #include <cctype>
@@ -58,6 +60,7 @@ CountlyClient::~CountlyClient() {
     *alive_ = false;
     heartbeat_.cancel();
     beginRetry_.cancel();
+    diskWait_.cancel();
 }
 
 void CountlyClient::trace(const std::string& line) const {
@@ -197,6 +200,18 @@ void CountlyClient::bulkSend() {
     if (!sessionStarted_) return;
     if (bulkInFlight_) {
         bulkAgain_ = true;
+        return;
+    }
+    // A bulk request must carry the head of the file as it is on disk: were the app killed with the
+    // file behind (a record sent that it does not hold yet, or an acknowledged batch it still holds),
+    // the next run would send the head again in a form the collector cannot take for a resend. So the
+    // send waits for the writer thread, looking again each frame; the event thread never waits.
+    if (!queue_.onDisk()) {
+        if (!diskWait_.isPending())
+            diskWait_ = rt_.after(scope_, 0, [this](const engine::TimerEvent&) {
+                diskWait_ = {};
+                bulkSend();
+            });
         return;
     }
     std::optional<CountlyQueue::Batch> batch = queue_.takeBatch();

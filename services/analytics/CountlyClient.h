@@ -52,6 +52,7 @@ class CountlyClient final : public Countly {
     bool heartbeatRunning() const { return heartbeat_.isPending(); }
     const CountlyQueue& queue() const { return queue_; }
     void flushQueue() { queue_.flush(); }  // returns once the queue file on disk is the queue as it is
+    bool bulkWaitingForDisk() const { return diskWait_.isPending(); }
     const std::string& deviceId() const { return requests_.deviceId(); }
 
   private:
@@ -82,6 +83,7 @@ class CountlyClient final : public Countly {
     int heartbeatSuccesses_ = 0;
     bool bulkInFlight_ = false;
     bool bulkAgain_ = false;  // a trigger came while a bulk send was out
+    engine::Timer diskWait_;  // a bulk send waiting a frame for the queue file to catch up
     bool debugTrace_ = false;
 };
 

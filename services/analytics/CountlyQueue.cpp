@@ -233,4 +233,8 @@ void CountlyQueue::flush() {
     if (writer_) writer_->flush();
 }
 
+bool CountlyQueue::onDisk() const {
+    return !writer_ || writer_->caughtUp();
+}
+
 }  // namespace slots

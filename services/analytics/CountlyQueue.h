@@ -69,6 +69,7 @@ class CountlyQueue {
     std::string text() const;  // the file's text for the queue as it is now
     // Returns once the file holds the queue as it is now (exit and suspend: the app may be ended next).
     void flush();
+    bool onDisk() const;  // the file holds the queue as it is now; never waits
 
   private:
     using Text = std::shared_ptr<const std::string>;  // never changed once made: the writer reads it

@@ -35,6 +35,11 @@ void DocumentWriter::flush() {
     written_.wait(lock, [this] { return done_ == handedOver_; });
 }
 
+bool DocumentWriter::caughtUp() {
+    std::lock_guard lock(m_);
+    return done_ == handedOver_;
+}
+
 void DocumentWriter::run() {
     std::unique_lock lock(m_);
     for (;;) {

@@ -29,6 +29,7 @@ class DocumentWriter {
 
     void write(Text text);  // returns at once
     void flush();           // returns once everything handed over so far is on disk (or failed)
+    bool caughtUp();        // whether it is so now; never waits for the disk
 
   private:
     void run();

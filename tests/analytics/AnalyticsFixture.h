@@ -243,10 +243,12 @@ struct Client {
     void event(const std::string& key, int n) {
         emit("recordEvent", Json{{"key", key}, {"count", 1}, {"segmentation", {{"n", n}}}});
     }
-    // Every request out answered (or timed out) and handled, chained ones too.
+    // Every request out answered (or timed out) and handled, chained ones too (a bulk send waits a
+    // frame or so for the queue file to be on disk).
     void settle() {
-        for (int round = 0; round < 50 && rt.http().inFlight() > 0; ++round) {
+        for (int round = 0; round < 50 && (rt.http().inFlight() > 0 || countly->bulkWaitingForDisk()); ++round) {
             rt.http().waitForReplies(12000);
+            countly->flushQueue();
             rt.advance(engine::Runtime::kFrameMs);
         }
     }

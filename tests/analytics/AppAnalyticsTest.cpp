@@ -33,8 +33,9 @@ struct Launch {
         settle();
     }
     void settle() {
-        for (int round = 0; round < 50 && rt.http().inFlight() > 0; ++round) {
+        for (int round = 0; round < 50 && (rt.http().inFlight() > 0 || countly().bulkWaitingForDisk()); ++round) {
             rt.http().waitForReplies(12000);
+            countly().flushQueue();
             rt.advance(engine::Runtime::kFrameMs);
         }
     }

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     // A bounded run (the last one) lets everything queued leave before it stops.
     for (int round = 0; round < 40 && (rt.http().inFlight() > 0 || countly.queue().total() > 0); ++round) {
         rt.http().waitForReplies(2000);
+        countly.flushQueue();
         rt.advance(100);
         if (rt.http().inFlight() == 0)
             rt.events().emit(slots::kCountlyListener, slots::CountlyListenerEvent{"flush", {}, {}, true});
