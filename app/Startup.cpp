@@ -176,6 +176,11 @@ void runStartup(App& app, ServiceFactory& factory) {
     app.machineName = app.settings.machineName;
     // 6.
     stage2(app, factory);
+    // The platform's "app started" comes once, when start-up has run, to every listener of the life
+    // cycle (the analytics heartbeat starts here, so even a run that never reaches the collector ends
+    // its session at exit).
+    rt.lifecycle().start();
+    rt.settle();
 }
 
 void splashComplete(App& app) {

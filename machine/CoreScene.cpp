@@ -118,6 +118,7 @@ void CoreScene::create(const SceneParams& params) {
     // The phone may end the app once it is in the background: a payment in flight is credited and
     // saved before that can happen.
     rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
+        if (e == LifecycleEvent::Start) return;  // the machine did its start when it was built (below)
         if (e == LifecycleEvent::Suspend || e == LifecycleEvent::Exit) {
             payout_.settleInFlight();
             topBar_.settleInFlight();

@@ -1,9 +1,11 @@
 // The analytics client. State: *session started* (true from the first begin-session answer that is
 // not a network error, for the rest of the run), *begin in flight* (at most one begin outstanding),
 // the heartbeat timer (from the first begin or an app start until suspend or exit) with its count of
-// answers with status 200 (a bulk send on every second), and one bulk send out at a time: a trigger
+// answers with status 200 (a bulk send on every second), one begin-session chain at most (a begin out
+// or its retry waiting answers every other call of init), and one bulk send out at a time: a trigger
 // that comes meanwhile runs another once it is answered, so no two requests ever carry the same
-// records at once. Records leave the queue only on the exact success body.
+// records at once. A bulk send goes only once the queue file on disk is the queue in memory. Records
+// leave the queue only on the exact success body.
 #include "services/analytics/CountlyClient.h"
 
 #include <cctype>
@@ -46,6 +48,9 @@ CountlyClient::CountlyClient(engine::Runtime& rt, CountlySettings settings, Play
     else if (trace_ && loaded.kind == CountlyQueue::Loaded::Held)
         trace_(std::string(CountlyQueue::kFile) +
                " could not be used nor kept aside: left as it is, this run queues in memory");
+    if (trace_ && loaded.dropped > 0)
+        trace_(std::string(CountlyQueue::kFile) + " held more than " + std::to_string(queue_.maxRecords()) +
+               " records: the oldest " + std::to_string(loaded.dropped) + " dropped");
     rt_.on<CountlyListenerEvent>(scope_, kCountlyListener,
                                  [this](const CountlyListenerEvent& e) { listener(e); });
     rt_.onLifecycle(scope_, [this](engine::LifecycleEvent e) { systemEvent(e); });
@@ -54,6 +59,8 @@ CountlyClient::CountlyClient(engine::Runtime& rt, CountlySettings settings, Play
 CountlyClient::~CountlyClient() {
     *alive_ = false;
     heartbeat_.cancel();
+    beginRetry_.cancel();
+    diskWait_.cancel();
 }
 
 void CountlyClient::trace(const std::string& line) const {
@@ -93,23 +100,32 @@ void CountlyClient::listener(const CountlyListenerEvent& e) {
 }
 
 void CountlyClient::init(std::function<void()> onComplete) {
-    if (beginInFlight_) return;
+    if (onComplete) beginCompletions_.push_back(std::move(onComplete));
+    // One begin-session chain at a time, whoever calls: while a begin is out or its retry waits, that
+    // chain answers this call too (the heartbeat calls here every 10 s until the session starts, and a
+    // second chain per call would multiply the requests of a device that stays offline).
+    if (beginInFlight_ || beginRetry_.isPending()) return;
     const PlayerView player = player_ ? player_() : PlayerView{};
     engine::HttpRequest req;
     req.url =
         requests_.beginSession(CountlyRequests::metrics(rt_.device()), requests_.sessionUserDetails(player));
     beginInFlight_ = true;
-    send(std::move(req), [this, onComplete](const engine::HttpResponse& r) {
+    send(std::move(req), [this](const engine::HttpResponse& r) {
         beginInFlight_ = false;
         if (r.transportError) {
             trace("begin session failed (" + r.error + "), again in 5 s");
-            rt_.after(scope_, kRetryMs, [this, onComplete](const engine::TimerEvent&) { init(onComplete); });
+            beginRetry_ = rt_.after(scope_, kRetryMs, [this](const engine::TimerEvent&) {
+                beginRetry_ = {};
+                init();
+            });
             return;
         }
         if (!heartbeat_.isPending()) startHeartbeat();
         sessionStarted_ = true;
         bulkSend();
-        if (onComplete) onComplete();
+        std::vector<std::function<void()>> done = std::move(beginCompletions_);
+        beginCompletions_.clear();
+        for (auto& f : done) f();
     });
 }
 
@@ -136,7 +152,12 @@ void CountlyClient::monitorSession() {
 }
 
 void CountlyClient::recordEvent(const Json& params) {
-    queue_.append(requests_.deviceId(), requests_.eventRecord(params));
+    enqueue(requests_.eventRecord(params));
+}
+
+void CountlyClient::enqueue(const Json& record) {
+    if (const size_t dropped = queue_.append(requests_.deviceId(), record))
+        trace("queue full: dropped the oldest " + std::to_string(dropped) + " record(s)");
 }
 
 bool CountlyClient::deferUntilStarted(std::function<void()> call) {
@@ -181,12 +202,24 @@ void CountlyClient::bulkSend() {
         bulkAgain_ = true;
         return;
     }
+    // A bulk request must carry the head of the file as it is on disk: were the app killed with the
+    // file behind (a record sent that it does not hold yet, or an acknowledged batch it still holds),
+    // the next run would send the head again in a form the collector cannot take for a resend. So the
+    // send waits for the writer thread, looking again each frame; the event thread never waits.
+    if (!queue_.onDisk()) {
+        if (!diskWait_.isPending())
+            diskWait_ = rt_.after(scope_, 0, [this](const engine::TimerEvent&) {
+                diskWait_ = {};
+                bulkSend();
+            });
+        return;
+    }
     std::optional<CountlyQueue::Batch> batch = queue_.takeBatch();
     if (!batch) return;
-    if (batch->records.empty()) {
+    if (batch->sent == 0) {
         // Records without a device id can never be sent; left in place they would hold back
         // everything queued behind them for ever.
-        queue_.remove(batch->deviceId, batch->taken);
+        queue_.remove(*batch);
         trace("dropped " + std::to_string(batch->taken) + " queued records without a device id");
         if (batch->listBefore > batch->taken) bulkSend();
         return;
@@ -196,19 +229,19 @@ void CountlyClient::bulkSend() {
     req.url = requests_.bulkUrl();
     req.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     req.body = CountlyRequests::bulkBody(batch->records);
+    batch->records.clear();  // the request has them now
     bulkInFlight_ = true;
     bulkAgain_ = false;
-    send(std::move(req), [this, device = batch->deviceId, taken = batch->taken,
-                          before = batch->listBefore](const engine::HttpResponse& r) {
+    send(std::move(req), [this, sent = std::move(*batch)](const engine::HttpResponse& r) {
         bulkInFlight_ = false;
         const bool acknowledged = !r.transportError && r.body == kSuccessBody;
         if (acknowledged) {
-            queue_.remove(device, taken);
-            trace("bulk of " + std::to_string(taken) + " acknowledged");
+            queue_.remove(sent);
+            trace("bulk of " + std::to_string(sent.taken) + " acknowledged");
         } else {
             trace(r.transportError ? "bulk failed (" + r.error + ")" : "bulk not acknowledged: " + r.body);
         }
-        const bool again = (acknowledged && before > CountlyQueue::kBatchSize) || bulkAgain_;
+        const bool again = (acknowledged && sent.listBefore > CountlyQueue::kBatchSize) || bulkAgain_;
         bulkAgain_ = false;
         if (again) bulkSend();
     });
@@ -220,8 +253,9 @@ void CountlyClient::systemEvent(engine::LifecycleEvent e) {
             if (heartbeat_.valid()) {
                 heartbeat_.cancel();
                 heartbeat_ = {};
-                queue_.append(requests_.deviceId(), requests_.endSessionRecord(rt_.wallClock().now()));
+                enqueue(requests_.endSessionRecord(rt_.wallClock().now()));
             }
+            queue_.flush();  // the process may end right after this: the file must be whole on disk
             break;
         case engine::LifecycleEvent::Start:
             startHeartbeat();
@@ -234,6 +268,7 @@ void CountlyClient::systemEvent(engine::LifecycleEvent e) {
         case engine::LifecycleEvent::Suspend:
             heartbeat_.cancel();
             heartbeat_ = {};
+            queue_.flush();  // a phone may end a suspended app without another word
             break;
     }
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Events.h"
 #include "engine/core/Scope.h"
@@ -50,12 +51,15 @@ class CountlyClient final : public Countly {
     bool sessionStarted() const { return sessionStarted_; }
     bool heartbeatRunning() const { return heartbeat_.isPending(); }
     const CountlyQueue& queue() const { return queue_; }
+    void flushQueue() { queue_.flush(); }  // returns once the queue file on disk is the queue as it is
+    bool bulkWaitingForDisk() const { return diskWait_.isPending(); }
     const std::string& deviceId() const { return requests_.deviceId(); }
 
   private:
     void monitorSession();
     void startHeartbeat();
     void sendUserDetails(const Json& details);
+    void enqueue(const Json& record);
     // Until the session has started, a user-detail call comes back every 5 s with its arguments.
     bool deferUntilStarted(std::function<void()> call);
     void send(engine::HttpRequest request, std::function<void(const engine::HttpResponse&)> done);
@@ -73,10 +77,13 @@ class CountlyClient final : public Countly {
 
     bool sessionStarted_ = false;
     bool beginInFlight_ = false;
+    engine::Timer beginRetry_;                            // a failed begin's retry, while it waits
+    std::vector<std::function<void()>> beginCompletions_;  // for the chain's first success
     engine::Timer heartbeat_;
     int heartbeatSuccesses_ = 0;
     bool bulkInFlight_ = false;
     bool bulkAgain_ = false;  // a trigger came while a bulk send was out
+    engine::Timer diskWait_;  // a bulk send waiting a frame for the queue file to catch up
     bool debugTrace_ = false;
 };
 

@@ -55,8 +55,8 @@ std::string CountlyRequests::bulkUrl() const {
     return base_ + "/i/bulk?app_key=" + plainQueryValue(appKey_);
 }
 
-std::string CountlyRequests::bulkBody(const Json& records) {
-    return "requests=" + escape(jsonText(records));
+std::string CountlyRequests::bulkBody(std::string_view recordsJson) {
+    return "requests=" + escape(recordsJson);
 }
 
 Json CountlyRequests::metrics(const engine::DeviceInfo& device) {

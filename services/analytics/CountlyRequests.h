@@ -31,7 +31,8 @@ class CountlyRequests {
     std::string userDetails(const Json& details) const;                            // GET
     std::string crash(const Json& crash) const;                                    // GET
     std::string bulkUrl() const;                                                   // POST
-    static std::string bulkBody(const Json& records);  // requests=<the JSON list, form-encoded>
+    // requests=<the batch's JSON list, form-encoded>
+    static std::string bulkBody(std::string_view recordsJson);
 
     // The JSON objects sent.
     static Json metrics(const engine::DeviceInfo& device);

@@ -243,10 +243,12 @@ struct Client {
     void event(const std::string& key, int n) {
         emit("recordEvent", Json{{"key", key}, {"count", 1}, {"segmentation", {{"n", n}}}});
     }
-    // Every request out answered (or timed out) and handled, chained ones too.
+    // Every request out answered (or timed out) and handled, chained ones too (a bulk send waits a
+    // frame or so for the queue file to be on disk).
     void settle() {
-        for (int round = 0; round < 50 && rt.http().inFlight() > 0; ++round) {
+        for (int round = 0; round < 50 && (rt.http().inFlight() > 0 || countly->bulkWaitingForDisk()); ++round) {
             rt.http().waitForReplies(12000);
+            countly->flushQueue();
             rt.advance(engine::Runtime::kFrameMs);
         }
     }
@@ -254,10 +256,14 @@ struct Client {
         rt.advance(ms);
         settle();
     }
-    Json queueFile() const {
+    // The queue file as it is on disk now; queueFile() first lets the writer thread catch up.
+    std::string fileText() const {
         std::ifstream in(const_cast<engine::Runtime&>(rt).files().documentsDir() / "cacheTable.json");
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return slots::parseJson(text).value_or(Json());
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    Json queueFile() const {
+        if (countly) countly->flushQueue();
+        return slots::parseJson(fileText()).value_or(Json());
     }
     // The "n" of each event queued on disk for this device, in order.
     std::vector<int> queuedNumbers() const {

@@ -1,6 +1,7 @@
 // The whole game's start-up with an analytics server set: the client is loaded early, started by
-// "init" at the end of start-up, hears the ad mediation's events and the screens' design events, and
-// writes the end of its session at exit for the next launch to send first.
+// "init" at the end of start-up and its heartbeat by the app's start, hears the ad mediation's events
+// and the screens' design events, and writes the end of its session at exit for the next launch to
+// send first.
 #include <gtest/gtest.h>
 
 #include "app/App.h"
@@ -32,8 +33,9 @@ struct Launch {
         settle();
     }
     void settle() {
-        for (int round = 0; round < 50 && rt.http().inFlight() > 0; ++round) {
+        for (int round = 0; round < 50 && (rt.http().inFlight() > 0 || countly().bulkWaitingForDisk()); ++round) {
             rt.http().waitForReplies(12000);
+            countly().flushQueue();
             rt.advance(engine::Runtime::kFrameMs);
         }
     }
@@ -62,14 +64,24 @@ TEST(AppAnalytics, FirstLaunchOfflineQueuesTheAdEventsAndTheNextLaunchSendsThemW
         first.app.designEvent("Buttons:Mute");  // records nothing
         EXPECT_EQ(first.rt.http().log().entries().size(), requests);
         EXPECT_EQ(first.countly().queue().total(), 2u);
-        first.rt.exit();  // no heartbeat ever ran: nothing to end
-        EXPECT_EQ(first.countly().queue().total(), 2u);
+        // The heartbeat has run since the app started, session or not: the exit ends this run's
+        // session, on disk as the exit returns.
+        EXPECT_TRUE(first.countly().heartbeatRunning());
+        const int64_t exitTime = first.rt.wallClock().now();
+        first.rt.exit();
+        EXPECT_EQ(first.countly().queue().total(), 3u);
+        std::ifstream in(docs.dir / "cacheTable.json");
+        const Json file = slots::parseJson(std::string{std::istreambuf_iterator<char>(in), {}}).value_or(Json());
+        EXPECT_EQ(file["requests"]["a1b2c3d4e5f6-3f7"].back(),
+                  Json({{"device_id", "a1b2c3d4e5f6-3f7"}, {"end_session", 1}, {"timestamp", std::to_string(exitTime)}}));
     }
     Collector collector(docs.file("server.db"), port);
     {
         Launch second(docs.dir, loopback(port));
         second.start();
         EXPECT_TRUE(second.countly().sessionStarted());
+        // The first run's end went too; it names no session the collector knows (that one never began).
+        EXPECT_EQ(second.countly().queue().total(), 0u);
         EXPECT_EQ(collector.column("SELECT key FROM analytics_events ORDER BY id"),
                   (std::vector<std::string>{"Ads:loaded", "Ads:displayed"}));
         EXPECT_EQ(collector.column("SELECT json_extract(metrics, '$._os') FROM analytics_sessions"),
@@ -93,6 +105,27 @@ TEST(AppAnalytics, FirstLaunchOfflineQueuesTheAdEventsAndTheNextLaunchSendsThemW
                   (std::vector<std::string>{"10", "0"}));
         EXPECT_EQ(third.countly().queue().total(), 0u);
     }
+}
+
+// The platform's "app started" comes once, as start-up ends, to every listener: the analytics heartbeat
+// starts with it, and what the machine does at a start (the banner 3 s later, the badges) runs once.
+TEST(AppAnalytics, StartUpSendsTheAppStartOnceAndTheMachinesStartRunsOnce) {
+    TempDir docs;
+    Launch l(docs.dir, loopback(closedPort()));
+    std::vector<engine::LifecycleEvent> heard;
+    auto life = l.rt.lifecycle().addListener([&heard](engine::LifecycleEvent e) { heard.push_back(e); });
+    int bannerShows = 0;
+    engine::Scope scope;
+    l.rt.on<slots::AdListenerEvent>(scope, slots::kAdListener, [&](const slots::AdListenerEvent& e) {
+        if (e.adType == "banner" && e.intent == "show") ++bannerShows;
+    });
+    l.start();
+    EXPECT_EQ(heard, std::vector<engine::LifecycleEvent>{engine::LifecycleEvent::Start});
+    EXPECT_TRUE(l.countly().heartbeatRunning());
+    l.rt.advance(4000);
+    l.settle();
+    EXPECT_EQ(bannerShows, 1);
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The analytics client against servers on loopback: the forms of its requests, the session and its
-// heartbeats, the queue and its bulk sends, user details, crash reports, the life cycle and the queue
-// file as it is found at load.
+// heartbeats, the queue and its bulk sends, user details, crash reports, the life cycle, and the queue
+// file as it is found at load, as it is written and past its cap.
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <set>
 
 #include "services/analytics/AbTest.h"
@@ -234,6 +235,115 @@ TEST(CountlyQueue, EventsQueuedDuringASendStayAndTheHeadOfTheFirstDevicesListGoe
     EXPECT_EQ(c.countly->queue().total(), 0u);
 }
 
+// The file is the whole queue dumped as one JSON record, byte for byte, whatever the file held before
+// (members beside "requests", records of any form, numbers and escapes) and whatever an event brings
+// (text that is not UTF-8, from an ad network's message): each record's text is made once, the file
+// joins them.
+struct FileForm {
+    const char* name;
+    const char* file;  // nullptr: none
+};
+class QueueFileForm : public ::testing::TestWithParam<FileForm> {};
+
+TEST_P(QueueFileForm, TheFileIsTheWholeQueueDumpedByteForByte) {
+    TempDir docs;
+    Json expected = Json::object();
+    if (GetParam().file) {
+        std::ofstream(docs.dir / "cacheTable.json") << GetParam().file;
+        expected = slots::parseJson(GetParam().file).value();
+    }
+    if (!expected.contains("requests")) expected["requests"] = Json::object();
+    auto dumped = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    engine::Files files(docs.dir, docs.dir);
+    auto read = [&docs] {
+        std::ifstream in(docs.dir / "cacheTable.json");
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    slots::CountlyQueue queue(files);
+    ASSERT_EQ(queue.load().kind, GetParam().file ? slots::CountlyQueue::Loaded::Read
+                                                 : slots::CountlyQueue::Loaded::Missing);
+    const slots::CountlyRequests requests("http://127.0.0.1:1", kAppKey, "dev-4711", "https://a.example");
+    queue.verify("dev-4711");
+    Json& mine = expected["requests"]["dev-4711"];
+    if (mine.is_null()) mine = Json::array();
+    for (const Json& params :
+         {Json{{"key", "Ads:loaded"}, {"count", 1}, {"segmentation", {{"provider", "admob"}, {"n", 1.5}}}},
+          Json{{"key", "Ads:Error"}, {"segmentation", {{"message", "caf\xc3\xa9 \xff\xfe cut"}}}},
+          Json{{"key", "Ads:displayed"}, {"sum", 0.1}, {"duration", 12}}}) {
+        queue.append("dev-4711", requests.eventRecord(params));
+        mine.push_back(requests.eventRecord(params));
+    }
+    queue.append("dev-4711", requests.endSessionRecord(1767225600));
+    mine.push_back(requests.endSessionRecord(1767225600));
+    queue.flush();
+    EXPECT_EQ(read(), dumped(expected));
+    EXPECT_EQ(queue.text(), read());
+    // An acknowledged batch leaves the head of the first list (lists found empty first go).
+    std::optional<slots::CountlyQueue::Batch> batch;
+    while (!(batch = queue.takeBatch())) {
+        ASSERT_FALSE(expected["requests"].empty());
+        expected["requests"].erase(expected["requests"].begin());
+    }
+    queue.remove(*batch);
+    Json& first = expected["requests"].begin().value();
+    first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(batch->taken));
+    queue.flush();
+    EXPECT_EQ(read(), dumped(expected));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Forms, QueueFileForm,
+    ::testing::Values(
+        FileForm{"NoFile", nullptr},
+        FileForm{"OtherMembersAroundTheRequests",
+                 R"({"version":2,"requests":{"old":[{"device_id":"old","end_session":1,"timestamp":"1"},7,"x",)"
+                 R"({"events":[]}]},"note":{"a":[1,2.5,null,true]}})"},
+        FileForm{"NoRequestsYet", R"({"z":"\u00e9t\u00e9","a":1})"},
+        FileForm{"NumbersAndEscapes",
+                 R"({"requests":{"dev-4711":[{"device_id":"dev-4711","n":1.0,"e":1e2,"neg":-0,)"
+                 R"("big":12345678901234567890,"s":"tab\tquote\"slash\\\/ \ud83d\ude00 \u0001"}]}})"},
+        FileForm{"EmptyLists", R"({"requests":{"a":[],"dev-4711":[]}})"},
+        FileForm{"RepeatedKeys", R"({"requests":{"d":[1],"dev-4711":[],"d":[{"device_id":"d"}]}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CountlyQueue, PastOneThousandRecordsTheOldestGoWhetherFoundInTheFileOrQueued) {
+    TempDir docs;
+    // A file from a long time offline: 700 records of an earlier device id, then 600 of this one.
+    Json file = {{"requests", {{"old-device", Json::array()}, {"dev-4711", Json::array()}}}};
+    for (int n = 0; n < 1300; ++n) {
+        const std::string device = n < 700 ? "old-device" : "dev-4711";
+        file["requests"][device].push_back(
+            {{"app_key", kAppKey}, {"device_id", device}, {"events", {{{"key", "k"}, {"segmentation", {{"n", n}}}}}}});
+    }
+    std::ofstream(docs.dir / "cacheTable.json") << file.dump();
+    Client c(docs.dir, loopback(closedPort()));
+    EXPECT_EQ(c.countly->queue().total(), 1000u);
+    EXPECT_EQ(c.trace, std::vector<std::string>{"cacheTable.json held more than 1000 records: the oldest 300 dropped"});
+    std::vector<int> expected(1000);
+    std::iota(expected.begin(), expected.end(), 300);
+    EXPECT_EQ(c.queuedNumbers(), expected);  // written back bounded, before anything else is queued
+    for (int n = 1300; n < 1305; ++n) c.event("Ads:loaded", n);
+    EXPECT_EQ(c.countly->queue().total(), 1000u);
+    std::iota(expected.begin(), expected.end(), 305);
+    EXPECT_EQ(c.queuedNumbers(), expected);
+    EXPECT_EQ(c.countly->queue().size("old-device"), 395u);
+}
+
+TEST(CountlyQueue, AnAcknowledgedBatchRemovesOnlyItsOwnRecordsWhenTheCapDroppedSomeWhileItWasOut) {
+    TempDir docs;
+    engine::Files files(docs.dir, docs.dir);
+    slots::CountlyQueue queue(files, 5);
+    queue.load();
+    auto record = [](int n) { return Json{{"device_id", "d"}, {"n", n}}; };
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(queue.append("d", record(n)), 0u);
+    auto batch = queue.takeBatch();
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->sent, 5u);
+    for (int n = 6; n <= 8; ++n) EXPECT_EQ(queue.append("d", record(n)), 1u);  // 1, 2 and 3 go
+    queue.remove(*batch);  // 4 and 5 were sent; 6 to 8 were not
+    EXPECT_EQ(queue.text(), R"({"requests":{"d":[{"device_id":"d","n":6},{"device_id":"d","n":7},{"device_id":"d","n":8}]}})");
+    EXPECT_EQ(queue.total(), 3u);
+}
+
 struct FoundFile {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -365,6 +475,30 @@ TEST(CountlyLifecycle, SuspendStopsTheHeartbeatResumeRestartsItAndExitQueuesOneE
         q["requests"]["dev-4711"],
         Json::array(
             {{{"device_id", "dev-4711"}, {"end_session", 1}, {"timestamp", std::to_string(exitTime)}}}));
+}
+
+TEST(CountlyLifecycle, WithTheCollectorDownAStartedAppEndsItsSessionAtExitAndSuspendAndExitLeaveTheFileOnDisk) {
+    TempDir docs;
+    Client c(docs.dir, loopback(closedPort()));
+    c.emit("init");
+    c.rt.lifecycle().start();  // as start-up ends
+    c.wait(25000);             // the heartbeats find no session: they only ask for a begin
+    EXPECT_FALSE(c.countly->sessionStarted());
+    EXPECT_TRUE(c.countly->heartbeatRunning());
+    auto onDisk = [&c] {  // read with no wait for the writer thread
+        return slots::parseJson(c.fileText()).value_or(Json())["requests"]["dev-4711"];
+    };
+    c.event("Ads:loaded", 1);
+    c.rt.suspend();
+    ASSERT_EQ(onDisk().size(), 1u);
+    c.rt.resume();
+    c.event("Ads:loaded", 2);
+    const int64_t exitTime = c.rt.wallClock().now();
+    c.rt.exit();
+    const Json list = onDisk();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1]["events"][0]["segmentation"]["n"], 2);
+    EXPECT_EQ(list[2], Json({{"device_id", "dev-4711"}, {"end_session", 1}, {"timestamp", std::to_string(exitTime)}}));
 }
 
 TEST(CountlyListener, DesignEventsRecordNothingAndOtherIntentsOnlyForceTheirSend) {

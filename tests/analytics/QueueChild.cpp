@@ -1,6 +1,6 @@
 // The kill test's game: the analytics client over a documents folder, queueing events in a loop
-// against the collector and bulk-sending now and then. After each event is queued (its file written)
-// it prints the event's id, so the test knows what was queued before the kill.
+// against the collector and bulk-sending now and then. After each event is queued and its file written
+// (the writer thread flushed) it prints the event's id, so the test knows what was queued before the kill.
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
                                       {{"key", "Kill"}, {"count", 1}, {"segmentation", {{"id", id}}}}};
         e.forceSend = i % 4 == 3;
         rt.events().emit(slots::kCountlyListener, e);
+        countly.flushQueue();  // the file is written on a thread of its own: the id is told once it is on disk
         const std::string line = std::to_string(id) + "\n";
         if (::write(1, line.data(), line.size()) < 0) return 1;
         rt.advance(250);
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     // A bounded run (the last one) lets everything queued leave before it stops.
     for (int round = 0; round < 40 && (rt.http().inFlight() > 0 || countly.queue().total() > 0); ++round) {
         rt.http().waitForReplies(2000);
+        countly.flushQueue();
         rt.advance(100);
         if (rt.http().inFlight() == 0)
             rt.events().emit(slots::kCountlyListener, slots::CountlyListenerEvent{"flush", {}, {}, true});
