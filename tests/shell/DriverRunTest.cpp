@@ -1,6 +1,9 @@
 // The desktop program driven from a script, end to end, as a bug report or a screenshot run uses it.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +15,10 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -178,3 +184,133 @@ INSTANTIATE_TEST_SUITE_P(
                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "", "", 1, "",
                                   "slots: no display: use --headless, or run under a display server"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Settings nest a few levels; a file nested far deeper (a generator gone wrong, or a hostile file) is
+// refused at start-up with the game's message, never copied until the stack runs out. A real file.
+struct NestedSettings {
+    const char* name;
+    int depth;   // lists within lists under one key
+    int status;  // of the run
+    const char* err;
+};
+
+class SettingsNesting : public ::testing::TestWithParam<NestedSettings> {};
+
+TEST_P(SettingsNesting, IsBoundedAsTheStoreIs) {
+    const NestedSettings& c = GetParam();
+    const TempDir dir("slots-nested");
+    std::ofstream(dir.dir / "settings.json")
+        << "{\"machineName\": \"tarkel\", \"extra\": " << std::string(static_cast<size_t>(c.depth), '[')
+        << std::string(static_cast<size_t>(c.depth), ']') << "}";
+    const std::string cmd = std::string("timeout 120 ") + SLOTS_BINARY + " --headless --documents " +
+                            (dir.dir / "docs").string() + " --settings " + (dir.dir / "settings.json").string() +
+                            " 2>" + (dir.dir / "err").string();
+    const int status = std::system(cmd.c_str());
+    const std::string err = readAll(dir.dir / "err");
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsNesting,
+    ::testing::Values(NestedSettings{"WithinTheBound", 60, 0, ""},
+                      NestedSettings{"OneLevelTooDeep", 64, 2, "is nested deeper than 64 levels"},
+                      NestedSettings{"AHundredThousandDeep", 100000, 2,
+                                     "settings.json is nested deeper than 64 levels of lists and records"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The debug console's Reset, then OK: the game exits, so the run ends there. The lines after it (a
+// spin) are not played on the emptied record, which stays empty for the next launch.
+TEST(DriverRun, TheConsolesResetEndsTheRun) {
+    Docs docs;
+    const TempDir dir("slots-reset");
+    std::ofstream(dir.dir / "debug.json") << "{\"isDebug\": true}";
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --settings " + (dir.dir / "debug.json").string(),
+                               "seed 6\nnow 1767225600\nwait 3600\ntap-id welcomePicture\nwait 30000\n"
+                               "tap-id menuButton\nwait 600\ntap-id menu_showDebug\nwait 600\n"
+                               "tap-id resetStore\nalert 1\ntap-id spinButton\nwait 4000\ndump store\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("script line 11: the game exited; the lines after it are not played"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("\"credits\""), std::string::npos) << r.out;  // no dump: the run was over
+    EXPECT_EQ(readAll(docs.dir / "gamestore.json"), "{}");
+}
+
+namespace {
+// A server on loopback that takes connections and never answers: the kernel completes the handshake
+// from its backlog, so a request goes out and waits for a reply that never comes.
+struct SilentServer {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentServer() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd, 64) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+// A server on loopback that answers every request of the game at once (an empty record).
+struct AnsweringServer {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    AnsweringServer() {
+        auto answer = [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); };
+        server.Get(".*", answer);
+        server.Post(".*", answer);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~AnsweringServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.find(part) != std::string::npos) out.push_back(l);
+    return out;
+}
+}  // namespace
+
+// A minute of virtual time against a server that never answers, twelve times the requests' own
+// time-out: virtual time does not wait for it, so the score sent from the leaderboards button is still
+// in flight when the script dumps it, and the end of the run (a bounded wait) names it. (The whole
+// run's time is in the README's driver section.)
+TEST(DriverRun, VirtualTimeNeverWaitsForAServerThatDoesNotAnswer) {
+    Docs docs;
+    SilentServer silent;
+    ASSERT_NE(silent.port, 0);
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id silent --server " + silent.url(),
+                               "seed 6\nnow 1767225600\nwait 3600\ntap-id welcomePicture\nwait 30000\n"
+                               "tap-id leaderboardsButton\nwait 60000\ndump http\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string score = "POST " + silent.url() + "/post/slots/score/ pending";
+    EXPECT_EQ(linesWith(r.out, score).size(), 2u) << r.out;  // in the dump, and named at the end
+    EXPECT_NE(r.out.find("had no reply when the run ended:\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(linesWith(r.out, " 200").empty()) << r.out;
+}
+
+// Against a server that answers, `wait-replies` delivers every reply before the script goes on.
+TEST(DriverRun, WaitRepliesDeliversWhatTheServerAnswers) {
+    Docs docs;
+    AnsweringServer server;
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id answered --server " + server.url(),
+                               "wait 100\nwait-replies\ndump http\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto sent = linesWith(r.out, server.url());
+    ASSERT_FALSE(sent.empty()) << r.out;
+    for (const auto& l : sent) EXPECT_EQ(l.substr(l.size() - 4), " 200") << r.out;
+    EXPECT_EQ(r.out.find("no reply"), std::string::npos) << r.out;
+}
