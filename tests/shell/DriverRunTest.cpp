@@ -314,3 +314,75 @@ TEST(DriverRun, WaitRepliesDeliversWhatTheServerAnswers) {
     for (const auto& l : sent) EXPECT_EQ(l.substr(l.size() - 4), " 200") << r.out;
     EXPECT_EQ(r.out.find("no reply"), std::string::npos) << r.out;
 }
+
+// The scripted ad networks steered from a script, in whole games: each command reaches the advert
+// path it names. A first run's watch-a-video offer comes at the spin after its first minute; its
+// left button asks for a video (Vungle first, then AppLovin, AdMob, Chartboost).
+struct AdRun {
+    const char* name;
+    const char* before;  // set-up before the game starts
+    const char* after;   // once the offer is up
+    std::vector<const char*> found, absent;
+};
+
+void PrintTo(const AdRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DrivenAdverts : public ::testing::TestWithParam<AdRun> {};
+
+TEST_P(DrivenAdverts, ReachTheirPath) {
+    const AdRun& c = GetParam();
+    Docs docs;
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id adverts",
+                               std::string("seed 6\nnow 1767225600\n") + c.before +
+                                   "wait 3600\ntap-id welcomePicture\nwait 60000\ntap-id spinButton\nwait 8000\n"
+                                   "dump overlay\n" +
+                                   c.after + "dump ads\ndump log\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_NE(r.out.find("scenes.adPopup\n"), std::string::npos) << r.out;
+    for (const char* f : c.found) EXPECT_NE(r.out.find(f), std::string::npos) << f << "\n" << r.out;
+    for (const char* a : c.absent) EXPECT_EQ(r.out.find(a), std::string::npos) << a << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, DrivenAdverts,
+    ::testing::Values(
+        // Clicked and closed: Vungle tells of both when the advert ends, and caches the next, which
+        // the shop's video then shows (no longer "An advert is showing already").
+        AdRun{"ClickThenClose",
+              "",
+              "tap 150 825\nwait 1000\ndump ads\nad click\nad close\nwait 3000\ntap-id menuButton\nwait 600\n"
+              "tap-id menu_launchPowerups\nwait 600\ntap-id powerupRow1\nwait 1000\n",
+              {"vungle started cached=none loads=fill late=0 showing=interstitial\n",
+               "[isCompletedView] => true", "[wasCallToActionClicked] => true", "[type] => \"adEnd\""},
+              {"An advert is showing already"}},
+        // Closed before its end: the view was cut short, and nothing was tapped.
+        AdRun{"CloseEarly",
+              "",
+              "tap 150 825\nwait 1000\nad close early\nwait 100\n",
+              {"[isCompletedView] => false", "[wasCallToActionClicked] => false",
+               "vungle started cached=interstitial loads=fill late=0 showing=none\n"},
+              {}},
+        // Vungle has nothing: the video falls through to AppLovin, whose closed advert is "hidden".
+        AdRun{"VungleFails",
+              "ad vungle fail\n",
+              "tap 150 825\nwait 1000\ndump ads\nad close\nwait 100\n",
+              {"Ads - Trying to show vungle video", "Ads - Trying to show applovin video",
+               "applovin started cached=none loads=fill late=0 showing=interstitial\n", "[phase] => \"hidden\"",
+               "vungle started cached=none loads=fail late=0 showing=none\n"},
+              {}},
+        // Vungle failed at start-up and fills later: it says so, and the video is its own again.
+        AdRun{"VungleFillsLater",
+              "ad vungle fail\n",
+              "ad vungle fill\nwait 100\ntap 150 825\nwait 1000\n",
+              {"[type] => \"cachedAdAvailable\"", "vungle started cached=none loads=fill late=0 showing=interstitial\n"},
+              {"Ads - Trying to show applovin video"}},
+        // AdMob's loads come 20 s late: the banner asked for 3 s after the start waits for its cache.
+        AdRun{"LateBanner",
+              "ad admob late 20000\n",
+              "",
+              {"Ads - banner not cached trying again in 1.5 seconds", "Ads - Banner cached lets show it",
+               "admob started cached=banner,interstitial,rewardedVideo loads=fill late=20000 showing=none banner=up"},
+              {}}),
+    [](const auto& info) { return std::string(info.param.name); });
