@@ -48,8 +48,9 @@ Options:
   --platform NAME      android or ios: the phone the game plays as (default android)
   --simulator          report running in the phone's simulator
   --device-id ID       the device identifier the game reports and saves
-  --server URL         the game server (or SLOTS_SERVER_URL)
-  --analytics URL      the analytics server (or SLOTS_ANALYTICS_URL)
+  --server URL         the game server (or SLOTS_SERVER_URL); none is built in: without one the
+                       game plays offline (scripts/run-game.sh gives it a local slots-server)
+  --analytics URL      the analytics server (or SLOTS_ANALYTICS_URL); none is built in either
   --version            print the version and stop
   -h, --help           print this and stop
 

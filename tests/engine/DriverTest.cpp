@@ -260,7 +260,7 @@ TEST_F(DrivenAds, FailDropsWhatIsCachedAndLaterLoadsFail) {
     g.play("wait 20\n");
     EXPECT_EQ(heard, (std::vector<std::string>{"admob failed interstitial error: No fill"}));
     EXPECT_FALSE(admob().isLoaded("interstitial"));
-    // Vungle keeps its cache to itself: it just has nothing to show.
+    // Vungle, which caches by itself, has nothing to show either.
     g.play("ad vungle fail\n");
     EXPECT_FALSE(vungle().isAdAvailable());
 }
