@@ -28,7 +28,8 @@ struct Settings {
     void overrideFrom(const nlohmann::ordered_json& j);  // only the keys present
 
     // A settings file's text as JSON, or nothing with `error` saying why and where ("line 3,
-    // column 1: syntax error ...", "not a JSON object").
+    // column 1: syntax error ...", "not a JSON object", "nested deeper than 64 levels ..."). Read
+    // with the bound the player store has, so no file can overflow the stack of a later copy.
     static std::optional<nlohmann::ordered_json> parse(const std::string& text, std::string& error);
 };
 

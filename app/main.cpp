@@ -48,15 +48,19 @@ Options:
   --platform NAME      android or ios: the phone the game plays as (default android)
   --simulator          report running in the phone's simulator
   --device-id ID       the device identifier the game reports and saves
-  --server URL         the game server (or SLOTS_SERVER_URL)
-  --analytics URL      the analytics server (or SLOTS_ANALYTICS_URL)
+  --server URL         the game server (or SLOTS_SERVER_URL); none is built in: without one the
+                       game plays offline (scripts/run-game.sh gives it a local slots-server)
+  --analytics URL      the analytics server (or SLOTS_ANALYTICS_URL); none is built in either
   --version            print the version and stop
   -h, --help           print this and stop
 
 Driver commands, one a line ('#' starts a comment):
   seed N               the game's random seed, a whole number (before the game starts)
   now SECONDS          the wall clock, whole seconds since 1970
-  wait MS              let MS virtual milliseconds pass (at most 86400000, a day)
+  wait MS              let MS virtual milliseconds pass (at most 86400000, a day); what the network
+                       answers meanwhile arrives at the next frame, nothing waits for it
+  wait-replies [MS]    wait in real time (at most MS ms, 15000 when not given) until every request in
+                       flight, and those their replies send, has its reply; virtual time stands still
   tap X Y              touch and release a point of the 720 x 1280 canvas
   tap-id ID            tap the middle of the visible object with that id (see dump tree)
   drag X1 Y1 X2 Y2 MS  touch, move over MS milliseconds (at most a day) and release
@@ -67,10 +71,18 @@ Driver commands, one a line ('#' starts a comment):
   notify               the player opens the earliest scheduled local notification, now
   exit                 the app is closed
   alert N              press button N (1, 2, ...) of the open native alert
-  dump WHAT            print one of: tree, store, toasts, log, sounds, http, overlay, notifications
+  ad NETWORK fill      NETWORK (admob, applovin, chartboost, vungle) has an advert of each kind ready
+                       now (when started) and its loads fill
+  ad NETWORK fail      NETWORK drops what it has ready and its loads fail ("No fill")
+  ad NETWORK late MS   NETWORK's loads settle MS virtual milliseconds after they are asked
+  ad click             the player taps the full-screen advert that is showing
+  ad close [early]     the player closes it (early: before a video's end, which earns no reward)
+  dump WHAT            print one of: tree, store, toasts, log, sounds, http, overlay, notifications,
+                       ads
   screenshot FILE      the canvas as a PNG file
-The game starts at the first command other than seed and now. A bad line stops the run with the line
-named and exit status 2.
+The game starts at the first command other than seed, now and ad NETWORK. The run ends with the
+script or when the game exits; requests still in flight then get 3 s to answer, and those that do not
+are named on standard error. A bad line stops the run with the line named and exit status 2.
 
 Saves: the documents folder holds the player record, gamestore.json (a record that cannot be read
 is kept aside beside it, as gamestore.json.bad...), the analytics queue, cacheTable.json, and for a

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game's build, tests and tools need, when any is missing.
-# Safe to run again: it does nothing once everything is there.
+# Safe to run again: it does nothing once everything is there. It says one line per step; what the
+# package installer says goes to a log file, shown only when a step fails.
 # --webview also installs WebKitGTK, which the windowed desktop game uses (when it is there at build
 # time) to show the support page as a real web page; nothing else needs it.
 set -euo pipefail
@@ -11,6 +12,8 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  # The window on a machine with no display of its own: xvfb-run scripts/run-game.sh
+  xvfb xauth
 )
 if [ "${1:-}" = "--webview" ]; then
   packages+=(libwebkit2gtk-4.1-dev)
@@ -27,7 +30,6 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo_cmd=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -36,6 +38,21 @@ else
   echo "error: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+log=$(mktemp "${TMPDIR:-/tmp}/slots-install-deps-XXXXXX")
+step() {
+  local what=$1
+  shift
+  echo "install-deps: $what"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "install-deps: $what failed; the installer said:" >&2
+    tail -n 30 "$log" >&2
+    echo "install-deps: all of it is in $log" >&2
+    exit 1
+  fi
+}
+step "updating the package lists" "${sudo_cmd[@]}" apt-get update -q
+step "installing ${#missing[@]} packages: ${missing[*]}" \
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+rm -f "$log"
+echo "install-deps: done"

@@ -14,8 +14,10 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Volume.h"
+#include "engine/platform/StderrCapture.h"
 
 namespace engine {
 
@@ -66,14 +68,21 @@ struct SdlMixerAudio::Impl {
 
     void open() {
         if (mode != Mode::Unopened) return;
-        if (tryOpen(nullptr)) {
-            mode = Mode::Device;
-        } else if (options.allowDummyDriver && tryOpen("dummy")) {
-            mode = Mode::DummyDriver;
-        } else {
-            mode = Mode::Silent;
-            return;
+        {
+            // Without a device ALSA alone writes eight lines of complaint; they go to the log.
+            StderrCapture quiet;
+            if (tryOpen(nullptr))
+                mode = Mode::Device;
+            else if (options.allowDummyDriver && tryOpen("dummy"))
+                mode = Mode::DummyDriver;
+            else
+                mode = Mode::Silent;
+            const std::vector<std::string> said = quiet.finish();
+            if (options.log)
+                for (const std::string& line : said) options.log("audio: " + line);
         }
+        if (mode != Mode::Device && options.notice) options.notice(kNoSoundDevice);
+        if (mode == Mode::Silent) return;
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
         Mix_AllocateChannels(kChannelCount);
         int freq = 0, chans = 0;

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioDevice.h"
 
@@ -19,7 +21,13 @@ class SdlMixerAudio final : public AudioDevice {
         int frequency = 44100;
         int chunkSize = 1024;          // frames per mixing callback
         bool allowDummyDriver = true;  // try SDL's dummy driver before going silent
+        // What the sound libraries write to standard error while the device opens goes here instead,
+        // a line at a time; and when no real device opens, the one line a player is told, once:
+        // kNoSoundDevice. Either may be left empty (dropped).
+        std::function<void(const std::string&)> log;
+        std::function<void(const std::string&)> notice;
     };
+    static constexpr const char* kNoSoundDevice = "no sound device: playing silently";
 
     SdlMixerAudio();
     explicit SdlMixerAudio(Options options);

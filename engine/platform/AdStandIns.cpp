@@ -26,6 +26,31 @@ void AdStandIn::makeUnready(const std::string& adType) {
     slots_[adType].ready = false;
 }
 
+void AdStandIn::fillAll() {
+    for (const std::string& t : adTypes()) {
+        setFills(t, true);
+        if (!started_ || ready(t)) continue;  // an SDK that is not running caches nothing
+        slots_[t].ready = true;
+        saidLoaded(t);
+    }
+}
+
+void AdStandIn::failAll(const std::string& failure) {
+    for (const std::string& t : adTypes()) {
+        setFills(t, false, failure);
+        makeUnready(t);
+    }
+}
+
+bool AdStandIn::fills(const std::string& adType) const {
+    const auto it = slots_.find(adType);
+    return it == slots_.end() || it->second.fills;
+}
+
+double AdStandIn::loadDelayMs() const {
+    return loadDelayMs_ ? *loadDelayMs_ : form_ == Form::Desktop ? kDesktopFillMs : 0;
+}
+
 bool AdStandIn::ready(const std::string& adType) const {
     const auto it = slots_.find(adType);
     return it != slots_.end() && it->second.ready;
@@ -54,8 +79,7 @@ void AdStandIn::begin(const std::string& appId, AdListener listener) {
 
 void AdStandIn::askLoad(const std::string& adType) {
     if (!started_) return;  // the SDK answers nothing before it is started
-    const double delay = loadDelayMs_ ? *loadDelayMs_ : form_ == Form::Desktop ? kDesktopFillMs : 0;
-    loading_.push_back({nowMs_ + delay, adType});
+    loading_.push_back({nowMs_ + loadDelayMs(), adType});
 }
 
 void AdStandIn::present(const std::string& adType) {

@@ -39,8 +39,16 @@ class AdStandIn {
     void send(AdEvent e, double afterMs = 0);   // an event as this network sends it
     void closeShown(bool watchedToEnd = true);  // the player closes the full-screen advert
     void clickShown();                          // the player taps the advert on screen
+    // Every ad type at once, as the driver's `ad NETWORK fill|fail` says it: fill caches one of each
+    // type the network has not (a started network reports each as a load that filled) and lets later
+    // loads fill; fail drops what is cached and makes later loads fail with `failure`.
+    void fillAll();
+    void failAll(const std::string& failure = "No fill");
 
+    virtual std::vector<std::string> adTypes() const = 0;  // the ad types this network serves
     bool ready(const std::string& adType) const;
+    bool fills(const std::string& adType) const;  // whether the next load of that type fills
+    double loadDelayMs() const;                   // how long after it is asked a load settles
     bool started() const { return started_; }
     const std::string& startedWith() const { return startedWith_; }  // the app id given to init
     const std::optional<std::string>& showingFullScreen() const { return fullScreen_; }
@@ -121,6 +129,7 @@ class AdMobStandIn final : public AdMob, public AdStandIn {
     bool isLoaded(const std::string& adType) const override { return ready(adType); }
     void show(const std::string& adType, const std::string& yAlign = "bottom") override;
     void hide() override;
+    std::vector<std::string> adTypes() const override { return {"banner", "interstitial", "rewardedVideo"}; }
 
   private:
     void saidInit() override;
@@ -145,6 +154,7 @@ class AppLovinStandIn final : public AppLovin, public AdStandIn {
     bool isLoaded() const override { return ready("interstitial"); }
     void show(const std::string& adType) override;
     bool verboseLogging() const { return verbose_; }
+    std::vector<std::string> adTypes() const override { return {"interstitial"}; }
 
   private:
     void saidInit() override;
@@ -170,6 +180,7 @@ class ChartboostStandIn final : public Chartboost, public AdStandIn {
     bool isLoaded(const std::string& adType) const override { return ready(adType); }
     void show(const std::string& adType) override;
     bool hadSignature() const { return hadSignature_; }  // whether one was given; never what it was
+    std::vector<std::string> adTypes() const override { return {"interstitial"}; }
 
   private:
     void saidInit() override;
@@ -198,6 +209,7 @@ class VungleStandIn final : public GenericAds, public AdStandIn {
     void show(const std::string& adType, const ShowOptions& options) override;
     const std::string& currentProvider() const { return current_; }
     std::optional<ShowOptions> lastShowOptions() const { return lastOptions_; }
+    std::vector<std::string> adTypes() const override { return {"interstitial"}; }
 
   private:
     void saidInit() override {}

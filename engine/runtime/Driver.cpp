@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "engine/display/Image.h"
 #include "engine/display/Text.h"
+#include "engine/platform/AdStandIns.h"
 
 namespace engine {
 
@@ -89,6 +91,32 @@ void dumpObject(const DisplayObject& o, double parentAlpha, int depth, std::ostr
         for (auto& c : g->children()) dumpObject(*c, alpha, depth + 1, out);
 }
 
+// The scripted ad networks of the run, in name order; a network of another kind is left out.
+std::vector<std::pair<std::string, AdStandIn*>> standIns(Runtime& rt) {
+    std::vector<std::pair<std::string, AdStandIn*>> out;
+    for (const std::string& name : rt.adNetworkNames())
+        if (auto* s = dynamic_cast<AdStandIn*>(rt.adNetwork(name))) out.emplace_back(name, s);
+    return out;
+}
+
+// "admob started cached=banner,interstitial loads=fill late=0 showing=none banner=down"
+void dumpAds(Runtime& rt, std::ostream& out) {
+    for (const auto& [name, s] : standIns(rt)) {
+        std::string cached, loads;
+        for (const std::string& t : s->adTypes()) {
+            if (s->ready(t)) cached += (cached.empty() ? "" : ",") + t;
+            const std::string f = s->fills(t) ? "fill" : "fail";
+            loads = loads.empty() || loads == f ? f : "mixed";
+        }
+        out << name << (s->started() ? " started" : " not-started") << " cached=" << (cached.empty() ? "none" : cached)
+            << " loads=" << loads << " late=" << fmt(s->loadDelayMs())
+            << " showing=" << s->showingFullScreen().value_or("none");
+        for (const std::string& t : s->adTypes())
+            if (t == "banner") out << " banner=" << (s->showingBanner() ? "up" : "down");
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 std::string Driver::shown(const std::string& text) {
@@ -105,6 +133,7 @@ Driver::Driver(Runtime& rt, std::ostream& out) : rt_(rt), out_(out) {
         const std::string name = rt_.scenes().overlayName();
         o << (name.empty() ? "none" : name) << "\n";
     });
+    addDump("ads", [this](std::ostream& o) { dumpAds(rt_, o); });
     addDump("notifications", [this](std::ostream& o) {
         const auto pending = rt_.notifications().pending();
         if (pending.empty()) o << "none\n";
@@ -157,7 +186,10 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         return false;
     };
 
-    if (cmd != "seed" && cmd != "now") ensureStarted();
+    // Seed, clock and the ad networks' scripting set up the run the game starts into.
+    const bool setsUp = cmd == "seed" || cmd == "now" || (cmd == "ad" && w.size() > 1 && w[1] != "close" &&
+                                                          w[1] != "click");
+    if (!setsUp) ensureStarted();
     if (cmd == "seed") {
         // Read as an integer, not through a double: every 64-bit seed is exact.
         uint64_t seed = 0;
@@ -182,19 +214,23 @@ bool Driver::runLine(const std::string& line, std::string& error) {
         if (!numbers(1)) return false;
         if (n[0] < 0) return error = "'wait' needs a time of 0 or more", false;
         if (!duration(n[0])) return false;
-        if (!beforeWait_) {
-            rt_.advance(n[0]);
-        } else {
-            // A reply may send the next request (a submission's reply asks for the board): every
-            // frame of the wait first gives what is in flight its moment to answer.
-            const double end = rt_.now() + n[0];
-            beforeWait_(n[0]);
-            while (rt_.now() + Runtime::kFrameMs <= end + 1e-6) {
-                rt_.stepFrame();
-                beforeWait_(end - rt_.now());
-            }
-            rt_.advance(end - rt_.now());
+        // Frame by frame on virtual time alone: what the network has answered meanwhile is delivered
+        // at the next frame, and nothing waits for what it has not. A game that closes itself ends it.
+        const double end = rt_.now() + n[0];
+        while (!rt_.exitRequested() &&
+               (static_cast<double>(rt_.frameCount()) + 1) * Runtime::kFrameMs <= end + 1e-6)
+            rt_.stepFrame();
+    } else if (cmd == "wait-replies") {
+        double budget = kRepliesMs;
+        if (w.size() != 1) {
+            if (!numbers(1)) return false;
+            if (!(n[0] >= 0 && n[0] <= kMaxRepliesMs))
+                return error = "'wait-replies' waits from 0 to 600000 ms of real time", false;
+            budget = n[0];
         }
+        awaitReplies(budget);
+    } else if (cmd == "ad") {
+        if (!adCommand(w, error)) return false;
     } else if (cmd == "tap") {
         if (!numbers(2)) return false;
         rt_.tap(n[0], n[1]);
@@ -269,10 +305,80 @@ void Driver::ensureStarted() {
     rt_.settle();
 }
 
+bool Driver::adCommand(const std::vector<std::string>& w, std::string& error) {
+    const auto nets = standIns(rt_);
+    if (w.size() >= 2 && (w[1] == "close" || w[1] == "click")) {
+        const bool early = w.size() == 3 && w[1] == "close" && w[2] == "early";
+        if (w.size() != 2 && !early)
+            return error = w[1] == "close" ? "'ad close' takes nothing, or 'early'" : "'ad click' takes nothing",
+                   false;
+        bool any = false;
+        for (const auto& [name, s] : nets) {
+            if (!s->showingFullScreen()) continue;
+            any = true;
+            if (w[1] == "click")
+                s->clickShown();
+            else
+                s->closeShown(!early);
+        }
+        if (!any) return error = "no full-screen advert is showing", false;
+        rt_.settle();
+        return true;
+    }
+    std::string names;
+    for (const auto& [name, s] : nets) names += " " + name;
+    if (w.size() < 3) return error = "'ad' takes a network and fill, fail or late MS; or close, or click", false;
+    AdStandIn* net = nullptr;
+    for (const auto& [name, s] : nets)
+        if (name == w[1]) net = s;
+    if (!net) return error = "no scripted ad network '" + shown(w[1]) + "'; one of:" + names, false;
+    const std::string& what = w[2];
+    if (what == "fill" || what == "fail") {
+        if (w.size() != 3) return error = "'ad NETWORK " + what + "' takes nothing more", false;
+        if (what == "fill")
+            net->fillAll();
+        else
+            net->failAll();
+    } else if (what == "late") {
+        double ms = 0;
+        if (w.size() != 4 || number(w[3], ms) != Parsed::Number || !(ms >= 0 && ms <= kMaxCommandMs))
+            return error = "'ad NETWORK late' takes a time from 0 to 86400000 ms", false;
+        net->setLoadDelay(ms);
+    } else {
+        return error = "'ad " + shown(w[1]) + "' takes fill, fail or late MS, not '" + shown(what) + "'", false;
+    }
+    return true;
+}
+
+size_t Driver::awaitReplies(double budgetMs) {
+    using Steady = std::chrono::steady_clock;
+    const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                              std::chrono::duration<double, std::milli>(budgetMs));
+    HttpClient& http = rt_.http();
+    while (http.inFlight() > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
+        const bool timeLeft = left > 0;
+        if (timeLeft) http.waitForReplies(static_cast<int>(left));
+        // What has come, and the requests its handlers send, which the next round waits for.
+        http.poll();
+        rt_.settle();
+        if (!timeLeft) break;
+    }
+    return http.inFlight();
+}
+
+void Driver::finish(std::ostream& err) {
+    if (awaitReplies(kEndOfRunMs) == 0) return;
+    const size_t left = rt_.http().inFlight();
+    err << "slots: " << left << (left == 1 ? " request" : " requests") << " had no reply when the run ended:\n";
+    for (const HttpLog::Entry& e : rt_.http().log().entries())
+        if (!e.done) err << "  " << e.line() << "\n";
+}
+
 int Driver::run(std::istream& script, std::ostream& err) {
     std::string line;
     int lineNo = 0;
-    while (!exited_ && std::getline(script, line)) {
+    while (!exited() && std::getline(script, line)) {
         ++lineNo;
         std::string error;
         if (!runLine(line, error)) {
@@ -280,7 +386,15 @@ int Driver::run(std::istream& script, std::ostream& err) {
             return 2;
         }
     }
+    // The game closed itself (the debug console's reset does): the run ends there, as the app would.
+    if (exited() && !exited_)
+        while (std::getline(script, line))
+            if (!words(line).empty()) {
+                err << "script line " << lineNo << ": the game exited; the lines after it are not played\n";
+                break;
+            }
     ensureStarted();
+    finish(err);
     return 0;
 }
 

@@ -35,6 +35,7 @@
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/platform/AdStandIns.h"
+#include "engine/platform/StderrCapture.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/SdlRenderer.h"
@@ -103,7 +104,14 @@ Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio)
 
 // A window stands in for the phone: the desktop forms of the platform services.
 Backends windowBackends(const ShellOptions& o, SDL_Window* window) {
-    Backends b = makeBackends(o, std::make_unique<SdlMixerAudio>());
+    // The sound libraries' complaints go to the game log; the player hears of a missing device once.
+    SdlMixerAudio::Options sound;
+    sound.log = o.log ? o.log : standardLog();
+    sound.notice = [log = sound.log](const std::string& line) {
+        std::cerr << "slots: " << line << std::endl;
+        log(line);
+    };
+    Backends b = makeBackends(o, std::make_unique<SdlMixerAudio>(sound));
 #if SLOTS_HAVE_WEBKIT
     // A real page where GTK can open the display; the drawn stand-in otherwise. The page's window
     // lies over the game's where the page's canvas rectangle is, as the letterbox puts it.
@@ -296,11 +304,6 @@ class HeadlessShell final : public Shell {
         driver_.addDump("http", [this](std::ostream& out) {
             for (auto& l : rt_.http().log().lines()) out << l << "\n";
         });
-        // Network replies come in real time while the script runs on virtual time; before time moves
-        // on, give requests in flight a moment to answer so a script sees the same replies each run.
-        driver_.setBeforeWait([this](double ms) {
-            if (rt_.http().inFlight() > 0) rt_.http().waitForReplies(static_cast<int>(std::min(ms, 5000.0)));
-        });
     }
 
   public:
@@ -320,6 +323,7 @@ class HeadlessShell final : public Shell {
         if (script_.empty()) {
             driver_.ensureStarted();
             rt_.advance(1000.0 / 60);  // one frame: the cold-start measure
+            driver_.finish(std::cerr);
             return 0;
         }
         if (script_ == "-") return driver_.run(std::cin, std::cerr);
@@ -370,7 +374,13 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL tries each way of showing a window; those that are not there (Wayland without its runtime
+    // folder) say so on standard error. The game log takes that; the player gets our own message.
+    StderrCapture quiet;
+    const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const LogSink log = o.log ? o.log : standardLog();
+    for (const std::string& line : quiet.finish()) log("video: " + line);
+    if (!videoUp) {
         error = displayNamed ? std::string("cannot open a window: ") + SDL_GetError() : kNoDisplay;
         return nullptr;
     }

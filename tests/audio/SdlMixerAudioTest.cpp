@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/SdlMixerAudio.h"
 #include "tests/audio/SoundFiles.h"
@@ -152,9 +154,15 @@ TEST_F(SdlMixerAudioTest, NoOutputDeviceFallsBackToTheDummyDriver) {
 
 TEST_F(SdlMixerAudioTest, NoAudioAtAllDegradesToSilentBookkeeping) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SdlMixerAudio audio(SdlMixerAudio::Options{.allowDummyDriver = false});
+    SdlMixerAudio::Options options;
+    options.allowDummyDriver = false;
+    std::vector<std::string> told;
+    options.notice = [&told](const std::string& line) { told.push_back(line); };
+    SdlMixerAudio audio(options);
     auto tone = audio.loadStream(audiotest::soundAt(kTone));
     EXPECT_EQ(audio.mode(), SdlMixerAudio::Mode::Silent);
+    audio.loadSound(audiotest::soundAt(kTone));
+    EXPECT_EQ(told, std::vector<std::string>{SdlMixerAudio::kNoSoundDevice});  // once, when it opened
     ASSERT_TRUE(tone.valid());
     EXPECT_FALSE(audio.loadSound(audiotest::soundAt((dir_ / "missing.ogg").string())).valid());
     EXPECT_TRUE(audio.play(tone, 7, 0));

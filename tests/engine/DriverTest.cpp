@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/display/Display.h"
+#include "engine/platform/AdStandIns.h"
 #include "engine/runtime/Driver.h"
 
 using namespace engine;
@@ -85,7 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"NowFarInThePast", "now -1e300", "'now' takes whole seconds"},
                       BadLine{"NowAfterTheYear9999", "now 253402300800", "'now' takes whole seconds"},
                       BadLine{"AlertButtonBeyondEveryButton", "alert 1e20", "'alert' takes a button number"},
-                      BadLine{"AlertButtonOfAFraction", "alert 1.5", "'alert' takes a button number"}),
+                      BadLine{"AlertButtonOfAFraction", "alert 1.5", "'alert' takes a button number"},
+                      BadLine{"WaitRepliesForAWord", "wait-replies soon", "'soon' is not a number"},
+                      BadLine{"WaitRepliesOfAnHour", "wait-replies 3600000", "waits from 0 to 600000 ms"},
+                      BadLine{"AdOfNoNetwork", "ad nowhere fill",
+                              "no scripted ad network 'nowhere'; one of: admob applovin chartboost vungle"},
+                      BadLine{"AdWithoutWhat", "ad admob", "'ad' takes a network and fill, fail or late MS"},
+                      BadLine{"AdOfAnUnknownKind", "ad admob explode", "takes fill, fail or late MS, not 'explode'"},
+                      BadLine{"AdFillWithMore", "ad admob fill banner", "'ad NETWORK fill' takes nothing more"},
+                      BadLine{"AdLateWithoutTime", "ad vungle late", "'ad NETWORK late' takes a time"},
+                      BadLine{"AdLateOfElevenDays", "ad vungle late 1e9", "'ad NETWORK late' takes a time"},
+                      BadLine{"AdCloseWithNoneShowing", "ad close", "no full-screen advert is showing"},
+                      BadLine{"AdClickWithNoneShowing", "ad click", "no full-screen advert is showing"},
+                      BadLine{"AdCloseOfAWord", "ad close now", "'ad close' takes nothing, or 'early'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Lines at the edges of what each command takes run, and leave the runtime where they say.
@@ -155,3 +169,158 @@ TEST(DriverShown, CutsAtACharacterBoundary) {
     EXPECT_EQ(Driver::shown(text), std::string(79, 'a') + "\u2026");
     EXPECT_EQ(Driver::shown("short"), "short");
 }
+
+// The game closing itself (the debug console's reset does) ends the run there: the wait it happens
+// in stops, and the lines after it are not played, as the app would not be there to play them.
+TEST(Driver, TheRunEndsWhenTheGameExits) {
+    Game g;
+    Rect& quit = newRect(g.rt.sceneLayer(), 100, 100, 50, 50);
+    quit.id = "quitButton";
+    quit.onTap([&g](const TapEvent&) {
+        g.rt.after(100, [&g](auto&) { g.rt.exit(); });
+        return true;
+    });
+    EXPECT_EQ(g.play("tap-id quitButton\nwait 1000\n# a comment\ntap-id spinButton\ndump spins\n"), 0);
+    EXPECT_TRUE(g.driver.exited());
+    EXPECT_EQ(g.spins, 0);
+    EXPECT_EQ(g.out.str(), "");
+    EXPECT_LT(g.rt.now(), 200);  // the frame it exited in was the wait's last
+    EXPECT_NE(g.err.str().find("script line 2: the game exited; the lines after it are not played"),
+              std::string::npos)
+        << g.err.str();
+    // The script's own `exit` says nothing of the sort.
+    Game h;
+    EXPECT_EQ(h.play("exit\ntap-id spinButton\n"), 0);
+    EXPECT_EQ(h.err.str(), "");
+}
+
+// Scripting the ad networks sets up the run, as seed and now do: it does not start the game.
+TEST(Driver, AdNetworkSetUpComesBeforeTheStart) {
+    Game g;
+    bool started = false;
+    g.driver.setStart([&](std::optional<uint64_t>) { started = true; });
+    std::string error;
+    for (const char* line : {"ad admob fail", "ad vungle late 250", "ad applovin fill"}) {
+        EXPECT_TRUE(g.driver.runLine(line, error)) << error;
+        EXPECT_FALSE(started) << line;
+    }
+    EXPECT_FALSE(g.driver.runLine("ad close", error));  // the player's part starts it
+    EXPECT_TRUE(started);
+}
+
+// Every ad command reaches the network's path it names, and the network then says what it would on
+// the phone, at the next frame.
+struct DrivenAds : ::testing::Test {
+    Game g;
+    std::vector<std::string> heard;  // "admob loaded interstitial", "vungle adView", ...
+    DrivenAds() {
+        auto note = [this](const AdEvent& e) {
+            std::string what = e.provider + " " + (e.phase.empty() ? e.type : e.phase + " " + e.type);
+            if (e.isError) what += " error: " + e.response;
+            if (e.isCompletedView) what += *e.isCompletedView ? " watched" : " cut short";
+            heard.push_back(what);
+        };
+        admob().init("app", note);
+        vungle().init("vungle", "vungleapp", note);
+        vungle().setCurrentProvider("vungle");
+        g.play("wait 20\n");  // their start-up events
+        heard.clear();
+    }
+    AdMob& admob() { return *g.rt.adNetworkAs<AdMob>("admob"); }
+    GenericAds& vungle() { return *g.rt.adNetworkAs<GenericAds>("vungle"); }
+    bool heardOf(const std::string& what) const {
+        return std::find(heard.begin(), heard.end(), what) != heard.end();
+    }
+    std::string dumped(const std::string& network) {
+        g.out.str("");
+        g.play("dump ads\n");
+        const std::string all = g.out.str();
+        const size_t at = all.find(network + " ");
+        return at == std::string::npos ? "" : all.substr(at, all.find('\n', at) - at);
+    }
+};
+
+TEST_F(DrivenAds, FillCachesEveryKindAndLaterLoadsFill) {
+    EXPECT_EQ(dumped("admob"), "admob started cached=none loads=fill late=0 showing=none banner=down");
+    ASSERT_EQ(g.play("ad admob fill\nwait 20\n"), 0) << g.err.str();
+    EXPECT_EQ(heard, (std::vector<std::string>{"admob loaded banner", "admob loaded interstitial",
+                                               "admob loaded rewardedVideo"}));
+    EXPECT_EQ(dumped("admob"),
+              "admob started cached=banner,interstitial,rewardedVideo loads=fill late=0 showing=none banner=down");
+    // A network the game never started caches nothing: its SDK is not running.
+    ASSERT_EQ(g.play("ad chartboost fill\nwait 20\n"), 0);
+    EXPECT_EQ(dumped("chartboost"), "chartboost not-started cached=none loads=fill late=0 showing=none");
+}
+
+TEST_F(DrivenAds, FailDropsWhatIsCachedAndLaterLoadsFail) {
+    g.play("ad admob fill\nwait 20\nad admob fail\n");
+    EXPECT_EQ(dumped("admob"), "admob started cached=none loads=fail late=0 showing=none banner=down");
+    heard.clear();
+    admob().load("interstitial", "unit");
+    g.play("wait 20\n");
+    EXPECT_EQ(heard, (std::vector<std::string>{"admob failed interstitial error: No fill"}));
+    EXPECT_FALSE(admob().isLoaded("interstitial"));
+    // Vungle, which caches by itself, has nothing to show either.
+    g.play("ad vungle fail\n");
+    EXPECT_FALSE(vungle().isAdAvailable());
+}
+
+TEST_F(DrivenAds, LateLoadsSettleThatMuchLater) {
+    g.play("ad admob late 500\n");
+    admob().load("interstitial", "unit");
+    g.play("wait 400\n");
+    EXPECT_FALSE(admob().isLoaded("interstitial"));
+    EXPECT_TRUE(heard.empty());
+    g.play("wait 200\n");
+    EXPECT_TRUE(admob().isLoaded("interstitial"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"admob loaded interstitial"}));
+    EXPECT_EQ(dumped("admob"), "admob started cached=interstitial loads=fill late=500 showing=none banner=down");
+}
+
+TEST_F(DrivenAds, ClickAndCloseEndTheAdvertShowingSoTheNextCanShow) {
+    g.play("ad admob fill\nwait 20\n");
+    admob().show("interstitial");
+    g.play("wait 20\n");
+    EXPECT_EQ(dumped("admob"),
+              "admob started cached=banner,rewardedVideo loads=fill late=0 showing=interstitial banner=down");
+    heard.clear();
+    ASSERT_EQ(g.play("ad click\nad close\nwait 20\n"), 0) << g.err.str();
+    EXPECT_EQ(heard, (std::vector<std::string>{"admob clicked interstitial", "admob closed interstitial"}));
+    heard.clear();
+    admob().show("rewardedVideo");  // no longer "An advert is showing already"
+    g.play("wait 20\n");
+    EXPECT_EQ(heard, (std::vector<std::string>{"admob displayed rewardedVideo"}));
+}
+
+// A video closed at its end earns its reward; closed early it does not (AdMob sends no reward,
+// Vungle says the view was cut short).
+struct CloseCase {
+    const char* name;
+    const char* command;
+    std::vector<std::string> admob, vungle;
+};
+
+class DrivenAdCloses : public DrivenAds, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(DrivenAdCloses, TellWhetherTheVideoWasWatched) {
+    const CloseCase& c = GetParam();
+    g.play("ad admob fill\nwait 20\n");
+    for (bool isAdMob : {true, false}) {
+        if (isAdMob)
+            admob().show("rewardedVideo");
+        else
+            vungle().show("interstitial", {false, true});
+        g.play("wait 20\n");
+        heard.clear();
+        ASSERT_EQ(g.play(std::string(c.command) + "\nwait 20\n"), 0) << g.err.str();
+        EXPECT_EQ(heard, isAdMob ? c.admob : c.vungle);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, DrivenAdCloses,
+    ::testing::Values(CloseCase{"AtTheEnd", "ad close", {"admob reward rewardedVideo", "admob closed rewardedVideo"},
+                                {"vungle adView watched", "vungle adEnd", "vungle cachedAdAvailable"}},
+                      CloseCase{"Early", "ad close early", {"admob closed rewardedVideo"},
+                                {"vungle adView cut short", "vungle adEnd", "vungle cachedAdAvailable"}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -39,6 +39,7 @@ wait 6000
 tap-id spinButton
 wait 6000
 tap-id leaderboardsButton
+wait-replies
 wait 1500
 dump toasts
 dump tree

@@ -1,6 +1,9 @@
 // The desktop program driven from a script, end to end, as a bug report or a screenshot run uses it.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +15,10 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -177,4 +183,206 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgramCase{"WindowWithNoDisplay",
                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "", "", 1, "",
                                   "slots: no display: use --headless, or run under a display server"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Settings nest a few levels; a file nested far deeper (a generator gone wrong, or a hostile file) is
+// refused at start-up with the game's message, never copied until the stack runs out. A real file.
+struct NestedSettings {
+    const char* name;
+    int depth;   // lists within lists under one key
+    int status;  // of the run
+    const char* err;
+};
+
+class SettingsNesting : public ::testing::TestWithParam<NestedSettings> {};
+
+TEST_P(SettingsNesting, IsBoundedAsTheStoreIs) {
+    const NestedSettings& c = GetParam();
+    const TempDir dir("slots-nested");
+    std::ofstream(dir.dir / "settings.json")
+        << "{\"machineName\": \"tarkel\", \"extra\": " << std::string(static_cast<size_t>(c.depth), '[')
+        << std::string(static_cast<size_t>(c.depth), ']') << "}";
+    const std::string cmd = std::string("timeout 120 ") + SLOTS_BINARY + " --headless --documents " +
+                            (dir.dir / "docs").string() + " --settings " + (dir.dir / "settings.json").string() +
+                            " 2>" + (dir.dir / "err").string();
+    const int status = std::system(cmd.c_str());
+    const std::string err = readAll(dir.dir / "err");
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << err;
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsNesting,
+    ::testing::Values(NestedSettings{"WithinTheBound", 60, 0, ""},
+                      NestedSettings{"OneLevelTooDeep", 64, 2, "is nested deeper than 64 levels"},
+                      NestedSettings{"AHundredThousandDeep", 100000, 2,
+                                     "settings.json is nested deeper than 64 levels of lists and records"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The debug console's Reset, then OK: the game exits, so the run ends there. The lines after it (a
+// spin) are not played on the emptied record, which stays empty for the next launch.
+TEST(DriverRun, TheConsolesResetEndsTheRun) {
+    Docs docs;
+    const TempDir dir("slots-reset");
+    std::ofstream(dir.dir / "debug.json") << "{\"isDebug\": true}";
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --settings " + (dir.dir / "debug.json").string(),
+                               "seed 6\nnow 1767225600\nwait 3600\ntap-id welcomePicture\nwait 30000\n"
+                               "tap-id menuButton\nwait 600\ntap-id menu_showDebug\nwait 600\n"
+                               "tap-id resetStore\nalert 1\ntap-id spinButton\nwait 4000\ndump store\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("script line 11: the game exited; the lines after it are not played"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("\"credits\""), std::string::npos) << r.out;  // no dump: the run was over
+    EXPECT_EQ(readAll(docs.dir / "gamestore.json"), "{}");
+}
+
+namespace {
+// A server on loopback that takes connections and never answers: the kernel completes the handshake
+// from its backlog, so a request goes out and waits for a reply that never comes.
+struct SilentServer {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    SilentServer() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd, 64) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+// A server on loopback that answers every request of the game at once (an empty record).
+struct AnsweringServer {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    AnsweringServer() {
+        auto answer = [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); };
+        server.Get(".*", answer);
+        server.Post(".*", answer);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~AnsweringServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.find(part) != std::string::npos) out.push_back(l);
+    return out;
+}
+}  // namespace
+
+// A minute of virtual time against a server that never answers, twelve times the requests' own
+// time-out: virtual time does not wait for it, so the score sent from the leaderboards button is still
+// in flight when the script dumps it, and the end of the run (a bounded wait) names it. (The whole
+// run's time is in the README's driver section.)
+TEST(DriverRun, VirtualTimeNeverWaitsForAServerThatDoesNotAnswer) {
+    Docs docs;
+    SilentServer silent;
+    ASSERT_NE(silent.port, 0);
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id silent --server " + silent.url(),
+                               "seed 6\nnow 1767225600\nwait 3600\ntap-id welcomePicture\nwait 30000\n"
+                               "tap-id leaderboardsButton\nwait 60000\ndump http\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string score = "POST " + silent.url() + "/post/slots/score/ pending";
+    EXPECT_EQ(linesWith(r.out, score).size(), 2u) << r.out;  // in the dump, and named at the end
+    EXPECT_NE(r.out.find("had no reply when the run ended:\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(linesWith(r.out, " 200").empty()) << r.out;
+}
+
+// Against a server that answers, `wait-replies` delivers every reply before the script goes on.
+TEST(DriverRun, WaitRepliesDeliversWhatTheServerAnswers) {
+    Docs docs;
+    AnsweringServer server;
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id answered --server " + server.url(),
+                               "wait 100\nwait-replies\ndump http\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto sent = linesWith(r.out, server.url());
+    ASSERT_FALSE(sent.empty()) << r.out;
+    for (const auto& l : sent) EXPECT_EQ(l.substr(l.size() - 4), " 200") << r.out;
+    EXPECT_EQ(r.out.find("no reply"), std::string::npos) << r.out;
+}
+
+// The scripted ad networks steered from a script, in whole games: each command reaches the advert
+// path it names. A first run's watch-a-video offer comes at the spin after its first minute; its
+// left button asks for a video (Vungle first, then AppLovin, AdMob, Chartboost).
+struct AdRun {
+    const char* name;
+    const char* before;  // set-up before the game starts
+    const char* after;   // once the offer is up
+    std::vector<const char*> found, absent;
+};
+
+void PrintTo(const AdRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DrivenAdverts : public ::testing::TestWithParam<AdRun> {};
+
+TEST_P(DrivenAdverts, ReachTheirPath) {
+    const AdRun& c = GetParam();
+    Docs docs;
+    const ProcessRun r = slots("--documents " + docs.dir.string() + " --device-id adverts",
+                               std::string("seed 6\nnow 1767225600\n") + c.before +
+                                   "wait 3600\ntap-id welcomePicture\nwait 60000\ntap-id spinButton\nwait 8000\n"
+                                   "dump overlay\n" +
+                                   c.after + "dump ads\ndump log\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_NE(r.out.find("scenes.adPopup\n"), std::string::npos) << r.out;
+    for (const char* f : c.found) EXPECT_NE(r.out.find(f), std::string::npos) << f << "\n" << r.out;
+    for (const char* a : c.absent) EXPECT_EQ(r.out.find(a), std::string::npos) << a << "\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, DrivenAdverts,
+    ::testing::Values(
+        // Clicked and closed: Vungle tells of both when the advert ends, and caches the next, which
+        // the shop's video then shows (no longer "An advert is showing already").
+        AdRun{"ClickThenClose",
+              "",
+              "tap 150 825\nwait 1000\ndump ads\nad click\nad close\nwait 3000\ntap-id menuButton\nwait 600\n"
+              "tap-id menu_launchPowerups\nwait 600\ntap-id powerupRow1\nwait 1000\n",
+              {"vungle started cached=none loads=fill late=0 showing=interstitial\n",
+               "[isCompletedView] => true", "[wasCallToActionClicked] => true", "[type] => \"adEnd\""},
+              {"An advert is showing already"}},
+        // Closed before its end: the view was cut short, and nothing was tapped.
+        AdRun{"CloseEarly",
+              "",
+              "tap 150 825\nwait 1000\nad close early\nwait 100\n",
+              {"[isCompletedView] => false", "[wasCallToActionClicked] => false",
+               "vungle started cached=interstitial loads=fill late=0 showing=none\n"},
+              {}},
+        // Vungle has nothing: the video falls through to AppLovin, whose closed advert is "hidden".
+        AdRun{"VungleFails",
+              "ad vungle fail\n",
+              "tap 150 825\nwait 1000\ndump ads\nad close\nwait 100\n",
+              {"Ads - Trying to show vungle video", "Ads - Trying to show applovin video",
+               "applovin started cached=none loads=fill late=0 showing=interstitial\n", "[phase] => \"hidden\"",
+               "vungle started cached=none loads=fail late=0 showing=none\n"},
+              {}},
+        // Vungle failed at start-up and fills later: it says so, and the video is its own again.
+        AdRun{"VungleFillsLater",
+              "ad vungle fail\n",
+              "ad vungle fill\nwait 100\ntap 150 825\nwait 1000\n",
+              {"[type] => \"cachedAdAvailable\"", "vungle started cached=none loads=fill late=0 showing=interstitial\n"},
+              {"Ads - Trying to show applovin video"}},
+        // AdMob's loads come 20 s late: the banner asked for 3 s after the start waits for its cache.
+        AdRun{"LateBanner",
+              "ad admob late 20000\n",
+              "",
+              {"Ads - banner not cached trying again in 1.5 seconds", "Ads - Banner cached lets show it",
+               "admob started cached=banner,interstitial,rewardedVideo loads=fill late=20000 showing=none banner=up"},
+              {}}),
     [](const auto& info) { return std::string(info.param.name); });
