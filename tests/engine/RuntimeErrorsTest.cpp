@@ -116,6 +116,27 @@ TEST(LoopCatches, AnErrorNobodyHandlesEndsTheGameOnceItsFrameIsDone) {
     EXPECT_EQ(reports.seen.size(), 1u);
 }
 
+TEST(LoopCatches, AScreenThatThrowsAsItIsCreatedLeavesSceneChangesWorking) {
+    struct Broken : Scene {
+        void create(const SceneParams&) override { throw std::runtime_error("machine file missing"); }
+    };
+    struct Fine : Scene {};
+    Runtime rt;
+    Reports reports(rt);
+    rt.scenes().registerScene("broken", [] { return std::make_unique<Broken>(); });
+    rt.scenes().registerScene("fine", [] { return std::make_unique<Fine>(); });
+    rt.after(0, [&](auto&) {
+        rt.scenes().gotoScene("broken");
+        rt.scenes().gotoScene("fine");  // queued behind it: served on the next change
+    });
+    rt.stepFrame();
+    ASSERT_EQ(reports.seen.size(), 1u);
+    EXPECT_EQ(reports.seen[0].message, "machine file missing");
+    rt.stepFrame();
+    ASSERT_NE(rt.scenes().currentScene(), nullptr);
+    EXPECT_EQ(rt.scenes().currentScene()->name(), "fine");
+}
+
 TEST(LoopCatches, AnErrorOfNoStandardKindHasAFixedMessage) {
     Runtime rt;
     Reports reports(rt);
