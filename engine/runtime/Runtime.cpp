@@ -114,13 +114,17 @@ void Runtime::entry(const char* where, F&& f) {
         std::forward<F>(f)();
         return;
     }
-    entryDepth_ = 1;
-    try {
-        std::forward<F>(f)();
-    } catch (...) {
-        reportException(std::current_exception(), where);
+    {
+        struct Depth {
+            int& depth;
+            ~Depth() { depth = 0; }  // even when reporting itself fails
+        } depth{entryDepth_ = 1};
+        try {
+            std::forward<F>(f)();
+        } catch (...) {
+            reportException(std::current_exception(), where);
+        }
     }
-    entryDepth_ = 0;
     endIfFatal();
 }
 

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/App.h"
@@ -65,7 +66,7 @@ int run(const char* program, const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     // Sanitizer builds: the game's own handler, not the sanitizer's, is the one on trial.
     std::vector<std::string> env{"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
-                                 "handle_abort=0:allow_user_segv_handler=1:detect_leaks=0",
+                                 "handle_abort=0:allow_user_segv_handler=1",
                                  "UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"};
     for (char** e = environ; *e; ++e)
         if (!std::string_view(*e).starts_with("ASAN_OPTIONS=") && !std::string_view(*e).starts_with("UBSAN_OPTIONS="))
@@ -94,6 +95,7 @@ TEST(CrashReport, AnErrorInAGameCallbackIsSentAtOnceAndTheGameGoesOn) {
     TempDir docs;
     Recorder server;
     Launch game(docs.dir, server.url());
+    game.app.settings.isDebug = true;  // the developer's toast hears it too
     game.start();
     game.rt.after(100, [](auto&) { throw std::out_of_range("reel 9 of 5"); });
     bool later = false;
@@ -107,6 +109,10 @@ TEST(CrashReport, AnErrorInAGameCallbackIsSentAtOnceAndTheGameGoesOn) {
     EXPECT_EQ(crashes[0]["_error"].get<std::string>().rfind("reel 9 of 5\nstack traceback:\n\t[timer]", 0), 0u)
         << crashes[0]["_error"];
     EXPECT_FALSE(fs::exists(docs.dir / engine::kCrashFile));  // it was sent; nothing is left for later
+    const auto toasts = dynamic_cast<engine::RecordingToasts&>(game.rt.toasts()).texts();
+    EXPECT_EQ(std::count_if(toasts.begin(), toasts.end(),
+                            [](const std::string& t) { return t.starts_with("reel 9 of 5:\nstack traceback:"); }),
+              1);
 }
 
 struct Crash {
