@@ -75,6 +75,7 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     frames_.setErrorHandler(onError);
     events_.setErrorHandler(onError);
     lifecycle_.setErrorHandler(onError);
+    notifications_->setErrorHandler(onError);
 }
 
 AdNetwork* Runtime::adNetwork(std::string_view name) {

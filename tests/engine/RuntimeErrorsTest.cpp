@@ -137,6 +137,26 @@ TEST(LoopCatches, AScreenThatThrowsAsItIsCreatedLeavesSceneChangesWorking) {
     EXPECT_EQ(rt.scenes().currentScene()->name(), "fine");
 }
 
+TEST(LoopCatches, ANotificationListenerThatThrowsLosesNoOtherNotification) {
+    Runtime rt;
+    Reports reports(rt);
+    rt.wallClock().set(1767225600);
+    std::vector<std::string> delivered;
+    rt.notifications().setListener([&](const Notification& n) {
+        delivered.push_back(n.alertText);
+        if (n.alertText == "first") throw std::runtime_error("gift lost");
+    });
+    for (const char* text : {"first", "second"}) rt.notifications().schedule(0, text);
+    rt.notifications().schedule(60, "third");
+    // The driver's `notify` delivers outside a frame; the frame delivers the rest when due.
+    EXPECT_EQ(rt.notifications().deliverDue(1767225600), 2);
+    rt.advance(61000);
+    EXPECT_EQ(delivered, (std::vector<std::string>{"first", "second", "third"}));
+    ASSERT_EQ(reports.seen.size(), 1u);
+    EXPECT_EQ(reports.seen[0].message, "gift lost");
+    EXPECT_EQ(reports.seen[0].stackTrace.rfind("\nstack traceback:\n\t[notification]", 0), 0u);
+}
+
 TEST(LoopCatches, AnErrorOfNoStandardKindHasAFixedMessage) {
     Runtime rt;
     Reports reports(rt);
