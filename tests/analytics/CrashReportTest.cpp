@@ -64,13 +64,22 @@ int run(const char* program, const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(program)};
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    // Sanitizer builds: the game's own handler, not the sanitizer's, is the one on trial.
-    std::vector<std::string> env{"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
-                                 "handle_abort=0:allow_user_segv_handler=1",
-                                 "UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"};
-    for (char** e = environ; *e; ++e)
-        if (!std::string_view(*e).starts_with("ASAN_OPTIONS=") && !std::string_view(*e).starts_with("UBSAN_OPTIONS="))
-            env.emplace_back(*e);
+    // Sanitizer builds: the game's own handler, not the sanitizer's, is the one on trial. The
+    // options come after the run's own (the later one of a name counts), which stay as they are.
+    const std::string signals = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    std::string asan = "ASAN_OPTIONS=", ubsan = "UBSAN_OPTIONS=";
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        if (v.starts_with(asan))
+            asan = std::string(v) + ":";
+        else if (v.starts_with(ubsan))
+            ubsan = std::string(v) + ":";
+        else
+            env.emplace_back(v);
+    }
+    env.push_back(asan + signals + ":handle_abort=0:allow_user_segv_handler=1");
+    env.push_back(ubsan + signals);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
