@@ -130,7 +130,8 @@ class ListenerList {
             ListenerList& list;
             explicit Depth(ListenerList& l) : list(l) { ++list.depth_; }
             ~Depth() {
-                if (--list.depth_ == 0) std::erase_if(list.entries_, [](const auto& e) { return !e->live(); });
+                if (--list.depth_ == 0)
+                    std::erase_if(list.entries_, [](const auto& e) { return !e->live(); });
             }
         } depth(*this);
         for (size_t k = 0; k < count && !stopped; ++k) {

@@ -50,7 +50,7 @@ char gTemp[kPathBytes];
 char gFolder[kPathBytes];
 timespec gStart{};
 std::atomic<bool> gInstalled{false};
-volatile sig_atomic_t gWriting = 0;  // the first crash writes; one in the middle of that does not
+volatile sig_atomic_t gWriting = 0;      // the first crash writes; one in the middle of that does not
 alignas(16) char gAltStack[128 * 1024];  // sanitizer builds run the handler in bigger frames
 
 const char* signalName(int sig) {
@@ -216,7 +216,7 @@ bool CrashGuard::install(const std::filesystem::path& file) {
     stack.ss_sp = gAltStack;
     stack.ss_size = sizeof gAltStack;
     ::sigaltstack(&stack, nullptr);
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
@@ -242,7 +242,8 @@ std::optional<UnhandledError> parseCrashRecord(std::string_view text) {
         const std::string_view rest = kind.substr(7);
         const size_t space = rest.find(' ');
         unsigned long long number = 0;
-        if (space == std::string_view::npos || !readNumber(rest.substr(0, space), number)) return std::nullopt;
+        if (space == std::string_view::npos || !readNumber(rest.substr(0, space), number))
+            return std::nullopt;
         signal = std::string(rest.substr(space + 1));
         if (signal.empty() || signal.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
             return std::nullopt;
@@ -273,7 +274,10 @@ std::optional<UnhandledError> parseCrashRecord(std::string_view text) {
     std::string_view last;
     int repeats = 0, shown = 0;
     auto endRun = [&] {
-        if (repeats > 0) e.stackTrace.append("\n\t(the frame above ").append(std::to_string(repeats)).append(" more times)");
+        if (repeats > 0)
+            e.stackTrace.append("\n\t(the frame above ")
+                .append(std::to_string(repeats))
+                .append(" more times)");
         repeats = 0;
     };
     while (at < lines.size() && shown < kReportedFrames) {

@@ -21,7 +21,8 @@ void appendFrames(std::string& out) {
     const int n = ::backtrace(frames, 24);
     char** names = ::backtrace_symbols(frames, n);
     if (!names) return;
-    for (int i = 2; i < n; ++i) out.append("\n\t").append(frameWithoutFolders(names[i]));  // past this and its caller
+    for (int i = 2; i < n; ++i)
+        out.append("\n\t").append(frameWithoutFolders(names[i]));  // past this and its caller
     std::free(names);
 #else
     (void)out;

@@ -215,7 +215,8 @@ bool Runtime::typeText(const std::string& utf8) {
 bool Runtime::key(const std::string& name) {
     bool handled = false;
     entry("key", [&] {
-        if (KeyboardTarget* field = stage_.keyboardFocus(); field && (name == "backspace" || name == "return")) {
+        if (KeyboardTarget* field = stage_.keyboardFocus();
+            field && (name == "backspace" || name == "return")) {
             handled = true;
             if (name == "backspace")
                 field->deleteBackward();

@@ -236,7 +236,7 @@ class Runtime {
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;
     bool suspended_ = false;
-    int entryDepth_ = 0;         // inside a call that entered the loop (a frame, a touch, ...)
+    int entryDepth_ = 0;        // inside a call that entered the loop (a frame, a touch, ...)
     std::exception_ptr fatal_;  // an error nobody handled: thrown on once that call is over
 };
 

@@ -115,13 +115,15 @@ TEST(CrashReport, AnErrorInAGameCallbackIsSentAtOnceAndTheGameGoesOn) {
     const auto crashes = crashesSent(server);
     ASSERT_EQ(crashes.size(), 1u);
     EXPECT_EQ(crashes[0]["_name"], "reel 9 of 5");
-    EXPECT_EQ(crashes[0]["_error"].get<std::string>().rfind("reel 9 of 5\nstack traceback:\n\t[timer]", 0), 0u)
+    EXPECT_EQ(crashes[0]["_error"].get<std::string>().rfind("reel 9 of 5\nstack traceback:\n\t[timer]", 0),
+              0u)
         << crashes[0]["_error"];
     EXPECT_FALSE(fs::exists(docs.dir / engine::kCrashFile));  // it was sent; nothing is left for later
     const auto toasts = dynamic_cast<engine::RecordingToasts&>(game.rt.toasts()).texts();
-    EXPECT_EQ(std::count_if(toasts.begin(), toasts.end(),
-                            [](const std::string& t) { return t.starts_with("reel 9 of 5:\nstack traceback:"); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(toasts.begin(), toasts.end(),
+                      [](const std::string& t) { return t.starts_with("reel 9 of 5:\nstack traceback:"); }),
+        1);
 }
 
 struct Crash {
@@ -146,7 +148,8 @@ TEST_P(CrashedRun, LeavesARecordThatTheNextLaunchSendsAsACrashAndRemoves) {
     ASSERT_EQ(crashes.size(), 1u);
     EXPECT_EQ(crashes[0]["_name"], c.reported);
     const std::string error = crashes[0]["_error"];
-    EXPECT_EQ(error.rfind(std::string(c.reported) + "\nstack traceback (the previous run, ended", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(std::string(c.reported) + "\nstack traceback (the previous run, ended", 0), 0u)
+        << error;
     EXPECT_NE(error.find("\n\t"), std::string::npos) << error;  // with the frames of the crash
     EXPECT_FALSE(fs::exists(docs.dir / engine::kCrashFile));
 }
@@ -154,7 +157,8 @@ TEST_P(CrashedRun, LeavesARecordThatTheNextLaunchSendsAsACrashAndRemoves) {
 INSTANTIATE_TEST_SUITE_P(
     Crashes, CrashedRun,
     ::testing::Values(Crash{"Segfault", "segv", SIGSEGV, "fatal signal SIGSEGV (invalid memory access)"},
-                      Crash{"StackOverflow", "overflow", SIGSEGV, "fatal signal SIGSEGV (invalid memory access)"},
+                      Crash{"StackOverflow", "overflow", SIGSEGV,
+                            "fatal signal SIGSEGV (invalid memory access)"},
                       Crash{"Abort", "abort", SIGABRT, "fatal signal SIGABRT (aborted)"},
                       Crash{"ArithmeticFault", "fpe", SIGFPE, "fatal signal SIGFPE (arithmetic error)"},
                       Crash{"UncaughtError", "throw", SIGABRT, "the reels' file is gone"},
@@ -183,19 +187,20 @@ TEST(CrashReport, TheGameItselfLeavesARecordOnAFatalSignalAndItsNextLaunchSendsI
     std::ofstream(docs.file("crash.script")) << "wait 500\ndump crash\n";
     std::ofstream(docs.file("play.script")) << "wait 1000\nexit\n";
     const std::string offline = loopback(closedPort());
-    const std::vector<std::string> common{"--headless", "--documents", (docs.dir / "game").string(),
-                                          "--server",   offline,       "--settings",
-                                          docs.file("debug.json")};
+    const std::vector<std::string> common{
+        "--headless", "--documents", (docs.dir / "game").string(), "--server",
+        offline,      "--settings",  docs.file("debug.json")};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> args = common;
         args.insert(args.end(), more.begin(), more.end());
         return args;
     };
-    EXPECT_TRUE(diedOf(run(SLOTS_BINARY, with({"--analytics", offline, "--script", docs.file("crash.script")})),
-                       SIGSEGV));
+    EXPECT_TRUE(diedOf(
+        run(SLOTS_BINARY, with({"--analytics", offline, "--script", docs.file("crash.script")})), SIGSEGV));
     ASSERT_TRUE(fs::exists(docs.dir / "game" / engine::kCrashFile));
     Recorder server;
-    const int status = run(SLOTS_BINARY, with({"--analytics", server.url(), "--script", docs.file("play.script")}));
+    const int status =
+        run(SLOTS_BINARY, with({"--analytics", server.url(), "--script", docs.file("play.script")}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const auto crashes = crashesSent(server);
     ASSERT_EQ(crashes.size(), 1u);

@@ -55,7 +55,7 @@ struct Core {
 struct Sweep {
     const char* name;
     const char* where;
-    bool repeats;  // its callbacks run again on every sweep (ticks, events), not once
+    bool repeats;                        // its callbacks run again on every sweep (ticks, events), not once
     std::function<void(Core&)> arrange;  // registers callbacks 1, 2 and 3
     std::function<void(Core&)> sweep;    // runs one sweep, 100 ms after the last
 };
@@ -68,11 +68,14 @@ const Sweep kSweeps[] = {
      [](Core& c) { c.timers.update(c.now += 100); }},
     {"TweenCompletions", "tween", false,
      [](Core& c) {
-         for (int n = 1; n <= 3; ++n) c.tweens.to(c.value, {.x = 1.0}, {.time = 10, .onComplete = c.callback(n)}, 0);
+         for (int n = 1; n <= 3; ++n)
+             c.tweens.to(c.value, {.x = 1.0}, {.time = 10, .onComplete = c.callback(n)}, 0);
      },
      [](Core& c) { c.tweens.update(c.now += 100); }},
     {"SequenceCalls", "tween", false,
-     [](Core& c) { c.tweens.sequence(c.value, 0).call(c.callback(1)).call(c.callback(2)).wait(10).call(c.callback(3)); },
+     [](Core& c) {
+         c.tweens.sequence(c.value, 0).call(c.callback(1)).call(c.callback(2)).wait(10).call(c.callback(3));
+     },
      [](Core& c) { c.tweens.update(c.now += 100); }},
     {"FrameTicks", "frame tick", true,
      [](Core& c) {

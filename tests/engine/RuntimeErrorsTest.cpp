@@ -32,7 +32,8 @@ struct Source {
 };
 
 const Source kSources[] = {
-    {"Timer", "[timer]", [](Runtime& rt, auto thrower, auto&) { rt.after(0, [thrower](auto&) { thrower(); }); },
+    {"Timer", "[timer]",
+     [](Runtime& rt, auto thrower, auto&) { rt.after(0, [thrower](auto&) { thrower(); }); },
      [](Runtime& rt) { rt.stepFrame(); }},
     {"TweenCompletion", "[tween]",
      [](Runtime& rt, auto thrower, auto&) {
@@ -70,7 +71,9 @@ const Source kSources[] = {
      },
      [](Runtime& rt) { rt.key("back"); }},
     {"LifeCycleListener", "[life-cycle listener \"applicationSuspend\"]",
-     [](Runtime& rt, auto thrower, auto& subs) { subs.push_back(rt.lifecycle().addListener([thrower](auto) { thrower(); })); },
+     [](Runtime& rt, auto thrower, auto& subs) {
+         subs.push_back(rt.lifecycle().addListener([thrower](auto) { thrower(); }));
+     },
      [](Runtime& rt) { rt.suspend(); }},
 };
 
@@ -81,7 +84,8 @@ TEST_P(LoopCatches, AHandledErrorIsReportedOnceAndTheGamePlaysOn) {
     Runtime rt;
     Reports reports(rt);
     std::vector<Subscription> subs;
-    s.arrange(rt, [] { throw std::out_of_range("reel 9 of 5"); }, subs);
+    s.arrange(
+        rt, [] { throw std::out_of_range("reel 9 of 5"); }, subs);
     int ticks = 0;
     auto counter = rt.frames().add([&](const FrameEvent&) { ++ticks; });
     EXPECT_NO_THROW(s.go(rt));
@@ -168,7 +172,8 @@ TEST(LoopCatches, AnErrorOfNoStandardKindHasAFixedMessage) {
 
 TEST(LoopCatches, AListenerThatThrowsWhileReportingCountsAsNotHandling) {
     Runtime rt;
-    auto broken = rt.errors().addListener([](const UnhandledError&) -> bool { throw std::runtime_error("no"); });
+    auto broken =
+        rt.errors().addListener([](const UnhandledError&) -> bool { throw std::runtime_error("no"); });
     Reports reports(rt);
     rt.after(0, [](auto&) { throw std::runtime_error("boom"); });
     EXPECT_NO_THROW(rt.stepFrame());

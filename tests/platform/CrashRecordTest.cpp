@@ -15,13 +15,15 @@ TEST(CrashRecord, AWholeRecordBecomesTheReportOfThePreviousRun) {
     // The folders go, and a recursion's run of one frame is one line.
     const auto signal = parseCrashRecord(
         "slots crash record 1\nsignal 11 SIGSEGV\nafter 42\ntrace\n/opt/slots/slots(+0x1f00)[0x5555]\n"
-        "/opt/slots/slots(+0x1e00)[0x5544]\n/opt/slots/slots(+0x1e00)[0x5544]\n/opt/slots/slots(+0x1e00)[0x5544]\n"
+        "/opt/slots/slots(+0x1e00)[0x5544]\n/opt/slots/slots(+0x1e00)[0x5544]\n/opt/slots/"
+        "slots(+0x1e00)[0x5544]\n"
         "/lib/libc.so.6(__libc_start_main+0x80)[0x7f00]\n");
     ASSERT_TRUE(signal);
     EXPECT_EQ(signal->message, "fatal signal SIGSEGV (invalid memory access)");
     EXPECT_EQ(signal->stackTrace,
               "\nstack traceback (the previous run, ended after 42 s):\n\tslots(+0x1f00)[0x5555]"
-              "\n\tslots(+0x1e00)[0x5544]\n\t(the frame above 2 more times)\n\tlibc.so.6(__libc_start_main+0x80)[0x7f00]");
+              "\n\tslots(+0x1e00)[0x5544]\n\t(the frame above 2 more "
+              "times)\n\tlibc.so.6(__libc_start_main+0x80)[0x7f00]");
     const auto error = parseCrashRecord("slots crash record 1\nerror\nafter 3\nmessage reel 9 of 5\ntrace\n");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message, "reel 9 of 5");
