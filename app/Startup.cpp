@@ -5,6 +5,7 @@
 #include "app/Screens.h"
 
 #include "app/Events.h"
+#include "engine/platform/CrashGuard.h"
 
 namespace slots {
 
@@ -152,6 +153,8 @@ void stage2(App& app, ServiceFactory& factory) {
     app.adClass->init();
     app.saveStore();
     rt.events().emit(kCountlyListener, CountlyListenerEvent{"init"});
+    // The crash reporter listens now: a crash record the last run left goes to it.
+    engine::reportPreviousCrash(rt.files(), rt.errors());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The desktop program: reads the options, picks the shell (window or headless driver), loads the
 // build settings and starts the game in its documented order.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "app/App.h"
 #include "app/Screens.h"
 #include "app/Startup.h"
+#include "engine/platform/CrashGuard.h"
 #include "engine/shell/Shell.h"
 #include "machine/CoreScene.h"
 #include "minigames/Minigames.h"
@@ -85,8 +87,8 @@ script or when the game exits; requests still in flight then get 3 s to answer, 
 are named on standard error. A bad line stops the run with the line named and exit status 2.
 
 Saves: the documents folder holds the player record, gamestore.json (a record that cannot be read
-is kept aside beside it, as gamestore.json.bad...), the analytics queue, cacheTable.json, and for a
-windowed run the game's log, slots.log.
+is kept aside beside it, as gamestore.json.bad...), the analytics queue, cacheTable.json, a crash's
+record until the next launch has sent it, crash.txt, and for a windowed run the game's log, slots.log.
 To start afresh, delete the folder, or give a new, empty --documents folder.
 )";
 }
@@ -221,6 +223,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Runtime& rt = shell->runtime();
+    // From here on a crash leaves its record in the documents folder, for the next launch to send.
+    if (auto crashFile = rt.files().documentPath(engine::kCrashFile)) engine::CrashGuard::install(*crashFile);
     // A windowed run writes the game log to a file in the documents folder, rewritten each launch; a
     // headless run keeps it for `dump log` only.
     std::ofstream logFile;
@@ -278,6 +282,8 @@ int main(int argc, char** argv) {
         d->addDump("log", [&app](std::ostream& out) {
             for (auto& l : app.log.lines()) out << l << "\n";
         });
+        // A developer's deliberate crash, to try the crash record (debug builds' driver only).
+        if (app.settings.isDebug) d->addDump("crash", [](std::ostream&) { std::raise(SIGSEGV); });
     } else {
         slots::runStartup(app, services);
     }

@@ -11,7 +11,9 @@ void AppEvents::dispatch(const std::string& name, const std::any& payload) {
     auto it = listeners_.find(name);
     if (it == listeners_.end()) return;
     // std::map nodes stay put, so a listener that registers another name cannot move this list.
-    it->second.forEach([&](auto& fn) { fn(payload); });
+    CaughtErrors errors("app event");
+    it->second.forEach([&](auto& fn) { errors.run([&] { fn(payload); }); });
+    errors.deliver(onError_, name);
 }
 
 }  // namespace engine

@@ -5,13 +5,16 @@
 #include <map>
 #include <string>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/ListenerList.h"
 
 namespace engine {
 
 // App-wide named events with typed payloads ("adListener", "countlyListener"). A listener registered
 // for one payload type is only called with that type; a mismatched emit is ignored, never a crash.
-// Each name has one listener list, with the engine's rule for change during a dispatch.
+// Each name has one listener list, with the engine's rule for change during a dispatch. A listener
+// that throws does not keep the event from the ones after it; the exception goes to the error
+// handler once the dispatch is over (without one, emit throws it then).
 class AppEvents {
   public:
     using Owner = ListenerList<void(const std::any&)>::Owner;
@@ -29,10 +32,12 @@ class AppEvents {
         dispatch(name, std::any(payload));
     }
     size_t listenerCount(const std::string& name) const;
+    void setErrorHandler(CallbackErrorHandler handler) { onError_ = std::move(handler); }
 
   private:
     void dispatch(const std::string& name, const std::any& payload);
     std::map<std::string, ListenerList<void(const std::any&)>> listeners_;
+    CallbackErrorHandler onError_;
 };
 
 }  // namespace engine

@@ -10,7 +10,9 @@ void FrameTicks::tick(double nowMs) {
     const double delta = prevMs_ < 0 ? kFrameMs : nowMs - prevMs_;
     prevMs_ = nowMs;
     last_ = FrameEvent{nowMs, delta, delta / kFrameMs};
-    list_.forEach([&](auto& fn) { fn(last_); });
+    CaughtErrors errors("frame tick");
+    list_.forEach([&](auto& fn) { errors.run([&] { fn(last_); }); });
+    errors.deliver(onError_);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/ListenerList.h"
 
 namespace engine {
@@ -22,7 +23,10 @@ class FrameTicks {
 
     // The listener runs until the subscription ends (or `owner`, when given, expires).
     Subscription add(Listener fn, Owner owner = {}) { return list_.add(std::move(fn), std::move(owner)); }
-    void tick(double nowMs);  // computes the multiplier from the previous tick and calls listeners
+    // Computes the multiplier from the previous tick and calls every listener; one that throws does
+    // not stop the others, and its exception goes to the error handler after the tick.
+    void tick(double nowMs);
+    void setErrorHandler(CallbackErrorHandler handler) { onError_ = std::move(handler); }
     const FrameEvent& last() const { return last_; }  // the most recent frame's timing
     size_t size() const { return list_.size(); }
 
@@ -30,6 +34,7 @@ class FrameTicks {
     ListenerList<void(const FrameEvent&)> list_;
     double prevMs_ = -1;
     FrameEvent last_;
+    CallbackErrorHandler onError_;
 };
 
 }  // namespace engine

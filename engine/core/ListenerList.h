@@ -124,12 +124,20 @@ class ListenerList {
     bool walk(bool newestFirst, Visit&& visit) {
         const size_t count = entries_.size();
         bool stopped = false;
-        ++depth_;
+        // A listener that throws ends the walk, but the list still leaves it whole: the depth drops
+        // and the removed are swept, so later adds and walks behave.
+        struct Depth {
+            ListenerList& list;
+            explicit Depth(ListenerList& l) : list(l) { ++list.depth_; }
+            ~Depth() {
+                if (--list.depth_ == 0)
+                    std::erase_if(list.entries_, [](const auto& e) { return !e->live(); });
+            }
+        } depth(*this);
         for (size_t k = 0; k < count && !stopped; ++k) {
             Entry* e = entries_[newestFirst ? count - 1 - k : k].get();
             if (e->live() && e->fn) stopped = visit(e->fn);
         }
-        if (--depth_ == 0) std::erase_if(entries_, [](const auto& e) { return !e->live(); });
         return stopped;
     }
 

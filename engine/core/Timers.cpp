@@ -1,7 +1,8 @@
 // Timers live in one flat list swept once per update. Each timer shares a small control block with
 // its handles, so a handle outlives the timer safely and can never cancel someone else's timer.
 // Only timers that existed when the sweep began fire in it (new ones wait for the next update);
-// cancelling during a sweep only marks the timer, and the sweep drops it.
+// cancelling during a sweep only marks the timer, and the sweep drops it. A callback that throws is
+// caught where it runs: the sweep finishes as if it had returned, then hands the error on.
 #include "engine/core/Timers.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ Timer TimerManager::every(double nowMs, double periodMs, int iterations, Callbac
 }
 
 void TimerManager::update(double nowMs) {
+    CaughtErrors errors("timer");
     sweeping_ = true;
     // Fire in due order, one firing per timer per sweep; a repeating timer that is still due after
     // firing fires again on the next frame, as on the device.
@@ -62,12 +64,13 @@ void TimerManager::update(double nowMs) {
         // Copy what the callback needs: it may add timers, which must not move `e` under it.
         auto cb = e.cb;
         const TimerEvent ev{e.control->fireCount};
-        if (cb) cb(ev);
+        if (cb) errors.run([&] { cb(ev); });
     }
     sweeping_ = false;
     std::erase_if(entries_, [](const Entry& e) { return !e.pending(); });
     for (auto& e : added_) entries_.push_back(std::move(e));
     added_.clear();
+    errors.deliver(onError_);
 }
 
 void TimerManager::cancelAll() {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/Lifetime.h"
 
 namespace engine {
@@ -54,7 +55,10 @@ class TimerManager {
     Timer after(double nowMs, double delayMs, Callback cb, Owner owner = {});
     // Fires `iterations` times `periodMs` apart; iterations <= 0 repeats without end.
     Timer every(double nowMs, double periodMs, int iterations, Callback cb, Owner owner = {});
-    void update(double nowMs);  // fires every timer due by nowMs, earliest first
+    // Fires every timer due by nowMs, earliest first. A callback that throws is still counted as
+    // fired; the sweep goes on, and the exception goes to the error handler afterwards.
+    void update(double nowMs);
+    void setErrorHandler(CallbackErrorHandler handler) { onError_ = std::move(handler); }
     void cancelAll();
     size_t pendingCount() const;
 
@@ -74,6 +78,7 @@ class TimerManager {
     uint64_t nextOrder_ = 0;
     bool sweeping_ = false;
     std::vector<Entry> added_;  // timers created during a sweep join after it
+    CallbackErrorHandler onError_;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Tweens are small records owned by the manager. Each holds a weak watch on its target: when the
 // target is removed the tween ends silently (no completion). Start values are read when the delay
 // ends, so chained tweens begin where the previous one left the object. step (timing) is kept apart
-// from apply (setting values at progress t), and easings are pure functions.
+// from apply (setting values at progress t), and easings are pure functions. A completion or a
+// sequence's call that throws is caught where it runs and handed on after the step.
 #include "engine/core/Tweens.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ Sequence TweenManager::sequence(TweenTarget& target, double nowMs, std::string t
     return Sequence(r);
 }
 
-void TweenManager::updateSequence(Sequence::Record& r, double nowMs) {
+void TweenManager::updateSequence(Sequence::Record& r, double nowMs, CaughtErrors& errors) {
     using Kind = Sequence::Step::Kind;
     while (!r.ended()) {
         if (r.index >= r.steps.size()) {
@@ -124,7 +125,7 @@ void TweenManager::updateSequence(Sequence::Record& r, double nowMs) {
         if (step.kind == Kind::Call) {
             r.index += 1;
             auto fn = step.fn;  // the call may add steps to nothing, but may cancel us: copy first
-            if (fn) fn();
+            if (fn) errors.run(fn);  // a call that throws is over; the chain goes on
             continue;
         }
         if (step.kind == Kind::Wait) {
@@ -182,6 +183,7 @@ TweenHandle TweenManager::to(TweenTarget& target, const TweenProps& props, Tween
 }
 
 void TweenManager::update(double nowMs) {
+    CaughtErrors errors("tween");
     updating_ = true;
     struct Completion {
         std::weak_ptr<char> alive;
@@ -226,7 +228,7 @@ void TweenManager::update(double nowMs) {
     for (auto& c : completions) {
         if (c.alive.expired() || c.owner.ended()) continue;  // an earlier one ended it
         updating_ = true;
-        c.fn();
+        errors.run(c.fn);
         updating_ = false;
         for (auto& t : added_) tweens_.push_back(std::move(t));
         added_.clear();
@@ -235,7 +237,7 @@ void TweenManager::update(double nowMs) {
     updating_ = true;
     for (size_t i = 0; i < sequences_.size(); ++i) {
         auto r = sequences_[i];  // held: a call may cancel it
-        updateSequence(*r, nowMs);
+        updateSequence(*r, nowMs, errors);
     }
     std::erase_if(sequences_, [](const auto& r) { return r->ended(); });
     updating_ = false;
@@ -243,6 +245,7 @@ void TweenManager::update(double nowMs) {
     addedSequences_.clear();
     for (auto& t : added_) tweens_.push_back(std::move(t));
     added_.clear();
+    errors.deliver(onError_);
 }
 
 void TweenManager::cancelTag(const std::string& tag) {

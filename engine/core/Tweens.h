@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/Easing.h"
 #include "engine/core/Lifetime.h"
 
@@ -137,7 +138,10 @@ class TweenManager {
                    Owner owner = {});
     // A sequence on `target` starting now; add its steps at once.
     Sequence sequence(TweenTarget& target, double nowMs, std::string tag = {}, Owner owner = {});
+    // Steps every tween and sequence. A completion or call that throws counts as done; the others
+    // still run, and the exception goes to the error handler once the step is over.
     void update(double nowMs);
+    void setErrorHandler(CallbackErrorHandler handler) { onError_ = std::move(handler); }
     void cancel(TweenHandle& h) { h.cancel(); }
     void cancelTag(const std::string& tag);        // every tween and sequence carrying this tag
     void cancelTarget(const TweenTarget& target);  // every tween and sequence of this object
@@ -150,7 +154,7 @@ class TweenManager {
     }
 
   private:
-    void updateSequence(Sequence::Record& r, double nowMs);
+    void updateSequence(Sequence::Record& r, double nowMs, CaughtErrors& errors);
     struct Tween {
         std::weak_ptr<char> alive;
         TweenTarget* target;
@@ -172,6 +176,7 @@ class TweenManager {
     std::vector<std::shared_ptr<Sequence::Record>> sequences_;
     std::vector<std::shared_ptr<Sequence::Record>> addedSequences_;
     bool updating_ = false;
+    CallbackErrorHandler onError_;
 };
 
 }  // namespace engine

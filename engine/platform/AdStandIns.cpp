@@ -5,6 +5,8 @@
 // the phone. The networks' own words live in the small said*() functions of each stand-in.
 #include "engine/platform/AdStandIns.h"
 
+#include "engine/core/CallbackErrors.h"
+
 namespace engine {
 
 void AdStandIn::note(const std::string& call) {
@@ -141,8 +143,11 @@ void AdStandIn::pump(double nowMs) {
         }
     }
     // Only the events queued before this walk began; those a listener raises wait for a later one.
+    // A listener that throws loses neither the events after it nor those not yet due: the first
+    // exception comes out once the walk is done, for the runtime to report.
     size_t n = events_.size();
     std::deque<Due> later;
+    CaughtErrors errors("ad network");
     while (n-- > 0 && !events_.empty()) {
         Due d = std::move(events_.front());
         events_.pop_front();
@@ -150,9 +155,10 @@ void AdStandIn::pump(double nowMs) {
             later.push_back(std::move(d));
             continue;
         }
-        if (listener_) listener_(d.event);
+        if (listener_) errors.run([&] { listener_(d.event); });
     }
     for (auto it = later.rbegin(); it != later.rend(); ++it) events_.push_front(std::move(*it));
+    errors.deliver(nullptr);
 }
 
 // AdMob: phases and ad types, a reward before the close of a rewarded video watched to its end.

@@ -21,7 +21,9 @@ const char* lifecycleEventName(LifecycleEvent e) {
 void Lifecycle::emit(LifecycleEvent event) {
     if (event == LifecycleEvent::Suspend) suspended_ = true;
     if (event == LifecycleEvent::Start || event == LifecycleEvent::Resume) suspended_ = false;
-    listeners_.forEach([&](auto& fn) { fn(event); });
+    CaughtErrors errors("life-cycle listener");
+    listeners_.forEach([&](auto& fn) { errors.run([&] { fn(event); }); });
+    errors.deliver(onError_, lifecycleEventName(event));
 }
 
 }  // namespace engine

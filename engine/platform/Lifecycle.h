@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/CallbackErrors.h"
 #include "engine/core/ListenerList.h"
 
 namespace engine {
@@ -19,7 +20,8 @@ class Lifecycle {
     Subscription addListener(Listener listener, Owner owner = {}) {
         return listeners_.add(std::move(listener), std::move(owner));
     }
-    void emit(LifecycleEvent event);
+    void emit(LifecycleEvent event);  // a listener that throws does not keep it from the others
+    void setErrorHandler(CallbackErrorHandler handler) { onError_ = std::move(handler); }
     size_t listenerCount() const { return listeners_.size(); }
     void start() { emit(LifecycleEvent::Start); }
     void resume() { emit(LifecycleEvent::Resume); }
@@ -30,6 +32,7 @@ class Lifecycle {
   private:
     ListenerList<void(LifecycleEvent)> listeners_;
     bool suspended_ = false;
+    CallbackErrorHandler onError_;
 };
 
 }  // namespace engine

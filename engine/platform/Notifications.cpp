@@ -49,10 +49,12 @@ uint64_t DesktopNotifications::schedule(int64_t delaySeconds, std::string alertT
 
 int DesktopNotifications::deliverDue(int64_t nowSeconds) {
     const auto due = queue_.takeDue(nowSeconds);
+    CaughtErrors errors("notification");  // a listener that throws does not lose the ones after
     for (const auto& n : due) {
         onDelivered(n);
-        if (listener_) listener_(n);
+        if (listener_) errors.run([&] { listener_(n); });
     }
+    errors.deliver(onError_);
     return static_cast<int>(due.size());
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CallbackErrors.h"
+
 namespace engine {
 
 struct Notification {
@@ -26,6 +28,12 @@ class Notifications {
     virtual std::vector<Notification> pending() const = 0;  // earliest first
     virtual void setListener(Listener listener) = 0;
     virtual int deliverDue(int64_t nowSeconds) = 0;  // returns how many were delivered
+    // Where a listener's exception goes once every due notification has been delivered (the runtime
+    // reports it); with none, deliverDue throws the first one then.
+    void setErrorHandler(CallbackErrorHandler handler) { onError_ = std::move(handler); }
+
+  protected:
+    CallbackErrorHandler onError_;
 };
 
 // The schedule both desktop-side forms keep: pending notifications and delivery in due order.

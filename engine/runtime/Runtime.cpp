@@ -1,6 +1,8 @@
 #include "engine/runtime/Runtime.h"
 
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include "engine/audio/NullAudio.h"
 #include "engine/display/Display.h"
@@ -65,6 +67,15 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     systemLayer_ = &newGroup(stage_.root());
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, *clock_);
     systemUi_ = std::make_unique<SystemUi>(*systemLayer_, *toasts_, alerts_, *webView_, adScreen_);
+    const CallbackErrorHandler onError = [this](std::exception_ptr e, const std::string& where) {
+        reportException(e, where);
+    };
+    timers_.setErrorHandler(onError);
+    tweens_.setErrorHandler(onError);
+    frames_.setErrorHandler(onError);
+    events_.setErrorHandler(onError);
+    lifecycle_.setErrorHandler(onError);
+    notifications_->setErrorHandler(onError);
 }
 
 AdNetwork* Runtime::adNetwork(std::string_view name) {
@@ -83,27 +94,72 @@ Runtime::~Runtime() {
     stage_.flushRemoved();
 }
 
+void Runtime::reportException(std::exception_ptr error, std::string_view where) {
+    if (!error) return;
+    if (errors_.report(unhandledErrorFrom(error, where))) return;  // a listener took it: play on
+    // Nobody did: the platform's default, the app ends with it. Inside a call into the loop that
+    // happens once the call is over, so the sweeps and the frame are left whole first.
+    if (!fatal_) fatal_ = error;
+    if (entryDepth_ == 0) endIfFatal();
+}
+
+void Runtime::endIfFatal() {
+    if (fatal_) std::rethrow_exception(std::exchange(fatal_, nullptr));
+}
+
+// Every call from outside that runs game code comes through here. Calls made from inside one (a
+// callback that settles scenes) run plain: the outer call's catch is theirs.
+template <class F>
+void Runtime::entry(const char* where, F&& f) {
+    if (entryDepth_ > 0) {
+        std::forward<F>(f)();
+        return;
+    }
+    {
+        struct Depth {
+            int& depth;
+            ~Depth() { depth = 0; }  // even when reporting itself fails
+        } depth{entryDepth_ = 1};
+        try {
+            std::forward<F>(f)();
+        } catch (...) {
+            reportException(std::current_exception(), where);
+        }
+    }
+    endIfFatal();
+}
+
 void Runtime::settle() {
-    scenes_->applyPending();
+    entry("scene change", [this] { scenes_->applyPending(); });
 }
 
 void Runtime::runFrame(double nowMs) {
     ++frameCount_;
+    // Each step is caught on its own, so that one that throws never keeps the others from their
+    // frame. Those below that call back into the game hand a half-done delivery to the next frame
+    // (a reply, a notification not yet delivered stays queued).
+    auto step = [this](const char* where, auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            reportException(std::current_exception(), where);
+        }
+    };
     // Replies and deliveries from outside come first, so that a frame's timers see their effects.
-    http_->poll();
-    audio_->update();
-    webView_->update();
-    notifications_->deliverDue(wall_.now());
-    for (auto& entry : adNetworks_) entry.second->update(nowMs);
-    settle();
-    timers_.update(nowMs);
-    settle();
+    step("network reply", [&] { http_->poll(); });
+    step("sound", [&] { audio_->update(); });
+    step("web view", [&] { webView_->update(); });
+    step("notification", [&] { notifications_->deliverDue(wall_.now()); });
+    for (auto& entry : adNetworks_) step("ad network", [&] { entry.second->update(nowMs); });
+    step("scene change", [&] { settle(); });
+    timers_.update(nowMs);  // the sweeps catch for themselves and report once they are done
+    step("scene change", [&] { settle(); });
     tweens_.update(nowMs);
-    settle();
+    step("scene change", [&] { settle(); });
     frames_.tick(nowMs);
-    settle();
-    systemUi_->sync(nowMs);
-    scenes_->releaseHidden();
+    step("scene change", [&] { settle(); });
+    step("system interface", [&] { systemUi_->sync(nowMs); });
+    step("scene change", [&] { scenes_->releaseHidden(); });
     stage_.flushRemoved();
 }
 
@@ -111,7 +167,7 @@ void Runtime::stepFrame() {
     // Frame times are exact multiples of 1000/60 so long runs do not drift.
     const double next = (static_cast<double>(frameCount_) + 1) * kFrameMs;
     if (virtual_) virtual_->set(next);
-    runFrame(clock_->nowMs());
+    entry("frame", [&] { runFrame(clock_->nowMs()); });
 }
 
 void Runtime::advance(double ms) {
@@ -120,12 +176,14 @@ void Runtime::advance(double ms) {
 }
 
 void Runtime::frameAt(double nowMs) {
-    runFrame(nowMs);
+    entry("frame", [&] { runFrame(nowMs); });
 }
 
 void Runtime::touch(TouchPhase phase, double x, double y, int id) {
-    stage_.touch(phase, x, y, id);
-    settle();
+    entry("touch", [&] {
+        stage_.touch(phase, x, y, id);
+        settle();
+    });
 }
 
 void Runtime::tap(double x, double y) {
@@ -147,28 +205,36 @@ void Runtime::drag(double x1, double y1, double x2, double y2, double durationMs
 bool Runtime::typeText(const std::string& utf8) {
     KeyboardTarget* field = stage_.keyboardFocus();
     if (!field) return false;
-    field->insertText(utf8);
-    settle();
+    entry("text input", [&] {
+        field->insertText(utf8);
+        settle();
+    });
     return true;
 }
 
 bool Runtime::key(const std::string& name) {
-    if (KeyboardTarget* field = stage_.keyboardFocus(); field && (name == "backspace" || name == "return")) {
-        if (name == "backspace")
-            field->deleteBackward();
-        else
-            field->submit();
+    bool handled = false;
+    entry("key", [&] {
+        if (KeyboardTarget* field = stage_.keyboardFocus();
+            field && (name == "backspace" || name == "return")) {
+            handled = true;
+            if (name == "backspace")
+                field->deleteBackward();
+            else
+                field->submit();
+        } else {
+            handled = keyListeners_.forEachNewestUntil([&](auto& fn) { return fn(name); });
+        }
         settle();
-        return true;
-    }
-    const bool handled = keyListeners_.forEachNewestUntil([&](auto& fn) { return fn(name); });
-    settle();
+    });
     return handled;
 }
 
 void Runtime::emitLifecycle(LifecycleEvent e) {
-    lifecycle_.emit(e);
-    settle();
+    entry("life cycle", [&] {
+        lifecycle_.emit(e);
+        settle();
+    });
 }
 
 void Runtime::suspend() {

@@ -69,6 +69,10 @@ void useDesktopPlatform(Backends& b);
 // out after each of those steps, and removed objects are freed at the frame's end (the stage holds them).
 // Input is delivered between frames. In virtual mode time moves only through advance()/stepFrame(); in
 // real-time mode the desktop loop calls frameAt() with the steady clock.
+// An exception that a game callback lets out is caught by the loop (each sweep finishes first) and
+// reported to errors(); when a listener declares it handled the game carries on, otherwise the app
+// ends with it: the frame, or the touch, key or event being delivered, completes, and then the
+// exception is thrown on out of the call that entered the loop.
 class Runtime {
   public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
@@ -186,9 +190,14 @@ class Runtime {
     // The newest key listener hears a key first, as screens stack; the first to answer true ends it.
     Subscription addKeyListener(KeyListener fn) { return keyListeners_.add(std::move(fn)); }
     void settle();  // carries out queued scene requests; call after delivering an event from outside
+    // An exception caught from a game callback: reported, and unless handled, the app ends with it.
+    void reportException(std::exception_ptr error, std::string_view where);
 
   private:
     void runFrame(double nowMs);
+    template <class F>
+    void entry(const char* where, F&& f);
+    void endIfFatal();
 
     void emitLifecycle(LifecycleEvent e);
 
@@ -227,6 +236,8 @@ class Runtime {
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;
     bool suspended_ = false;
+    int entryDepth_ = 0;        // inside a call that entered the loop (a frame, a touch, ...)
+    std::exception_ptr fatal_;  // an error nobody handled: thrown on once that call is over
 };
 
 }  // namespace engine

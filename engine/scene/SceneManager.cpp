@@ -80,6 +80,11 @@ std::unique_ptr<Scene> SceneManager::make(const std::string& name, Group& layer,
 void SceneManager::applyPending() {
     if (applying_) return;  // a screen step that queues more work is served by the loop below
     applying_ = true;
+    // A screen step that throws ends this call, not scene changes: the rest wait for the next one.
+    struct Applying {
+        bool& flag;
+        ~Applying() { flag = false; }
+    } applying{applying_};
     while (!queue_.empty()) {
         Request r = std::move(queue_.front());
         queue_.erase(queue_.begin());
@@ -117,7 +122,6 @@ void SceneManager::applyPending() {
                 break;
         }
     }
-    applying_ = false;
 }
 
 void SceneManager::doShow(Request& r) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "engine/platform/AdStandIns.h"
 
@@ -154,6 +155,25 @@ TEST(AdStandIn, LoadsAndSentEventsFallDueOnTheirTime) {
     EXPECT_EQ(heard, (Lines{"adsRequest/admob init", "adsRequest/admob refreshed:banner",
                             "adsRequest/admob loaded:banner", "adsRequest/admob displayed:banner",
                             "adsRequest/admob displayed:banner"}));
+}
+
+TEST(AdStandIn, AListenerThatThrowsLosesNoEventDueNowOrLater) {
+    AdMobStandIn admob;
+    Lines heard;
+    admob.init("app", [&](const AdEvent& e) {
+        heard.push_back(e.phase);
+        if (e.phase == "init") throw std::runtime_error("listener failed");
+    });
+    AdEvent e;
+    e.provider = "admob";
+    for (const char* phase : {"refreshed", "later"}) {
+        e.phase = phase;
+        admob.send(e, e.phase == "later" ? 500 : 0);
+    }
+    EXPECT_THROW(admob.update(0), std::runtime_error);  // once the walk is done
+    EXPECT_EQ(heard, (Lines{"init", "refreshed"}));
+    admob.update(500);
+    EXPECT_EQ(heard, (Lines{"init", "refreshed", "later"}));
 }
 
 // The desktop form fills by itself and draws what shows: the video's close comes only after its
