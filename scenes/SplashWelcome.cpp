@@ -69,7 +69,11 @@ void Welcome::hide(ScenePhase phase) {
     // 3. The bonus is paid once the greeting has gone, as a win of the machine's.
     if (phase != ScenePhase::Did || paid_) return;
     paid_ = true;
-    if (Machine* machine = popups::machineBelow(*this)) machine->runPayout(kBonus);
+    // Locked as every grant through the chain is, so no spin can start while it is counted in.
+    if (Machine* machine = popups::machineBelow(*this)) {
+        machine->state().boolean.areReelsSpinning = true;
+        machine->runPayout(kBonus);
+    }
 }
 
 }  // namespace slots

@@ -469,8 +469,12 @@ TEST(Welcome, AFirstRunIsWelcomedUntilThePictureIsTappedAndPaidOnce) {
     EXPECT_EQ(s.overlay(), slots::screens::kWelcome);
     s.g().tapId("welcomePicture");
     s.g().tapId("welcomePicture");  // a second tap while it fades pays nothing more
+    rt.advance(600);
+    EXPECT_EQ(s.overlay(), "");
+    EXPECT_TRUE(s.g().core->isLocked());  // no spin while the bonus is counted in
     rt.advance(30000);
     EXPECT_EQ(s.g().credits(), before + 1000);
+    EXPECT_FALSE(s.g().core->isLocked());
     EXPECT_EQ(s.saved()["credits"], before + 1000);
 }
 
