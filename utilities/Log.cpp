@@ -60,6 +60,7 @@ std::string print_r(const Json& value) {
 
 void GameLog::line(const std::string& text) {
     lines_.push_back(text);
+    if (lines_.size() > kMaxLines) lines_.pop_front();
     if (echo_) *echo_ << text << "\n";
     if (listener_) listener_(text);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -18,20 +19,23 @@ using Json = nlohmann::ordered_json;
 std::string print_r(const Json& value);
 
 // The game's log: print() writes each argument on a line of its own, skipping absent ones, records
-// and lists through print_r. Lines are kept (the driver's `dump log`, the on-screen log) and echoed
-// to a stream when one is given.
+// and lists through print_r. The latest kMaxLines lines are kept (the driver's `dump log`) and every
+// line is echoed to a stream when one is given (the windowed game's log file has them all).
 class GameLog {
   public:
+    // A few lines a spin: a long session must not keep them all in memory.
+    static constexpr size_t kMaxLines = 10000;
+
     explicit GameLog(std::ostream* echo = nullptr) : echo_(echo) {}
     void print(std::initializer_list<std::optional<Json>> args);
     void line(const std::string& text);
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::deque<std::string>& lines() const { return lines_; }  // oldest first
     void setEcho(std::ostream* echo) { echo_ = echo; }
     void onLine(std::function<void(const std::string&)> fn) { listener_ = std::move(fn); }
 
   private:
     std::ostream* echo_;
-    std::vector<std::string> lines_;
+    std::deque<std::string> lines_;
     std::function<void(const std::string&)> listener_;
 };
 

@@ -1,5 +1,5 @@
 // The recording device holds the live handles (id -> path and kind), one optional ChannelPlay per
-// channel 1..64 and an append-only event list. Invariant: a channel only ever plays a live handle;
+// channel 1..64 and the event list, appended to at its end and trimmed at its head. Invariant: a channel only ever plays a live handle;
 // releasing a handle empties every channel that played it, as SDL_mixer does when a chunk is freed.
 #include "engine/audio/RecordingAudio.h"
 
@@ -59,15 +59,20 @@ AudioHandle RecordingAudio::load(const SoundFile& sound, AudioKind kind) {
     e.path = path;
     e.kind = kind;
     if (requireFiles_ && !sound.readable()) {
-        events_.push_back(e);
+        record(e);
         return {};
     }
     AudioHandle h{nextId_++};
     loaded_[h.id] = Loaded{path, kind};
     e.type = AudioEvent::Type::Load;
     e.handle = h;
-    events_.push_back(e);
+    record(e);
     return h;
+}
+
+void RecordingAudio::record(AudioEvent e) {
+    events_.push_back(std::move(e));
+    if (events_.size() > kMaxEvents) events_.pop_front();
 }
 
 bool RecordingAudio::play(AudioHandle sound, int channel, int plays) {
@@ -80,7 +85,7 @@ bool RecordingAudio::play(AudioHandle sound, int channel, int plays) {
     e.path = it->second.path;
     e.plays = plays;
     e.volume = volume_;
-    events_.push_back(e);
+    record(e);
     return true;
 }
 
@@ -88,18 +93,18 @@ void RecordingAudio::seek(int channel, int ms) {
     if (!validChannel(channel)) return;
     AudioEvent e = event(AudioEvent::Type::Seek, channel);
     e.ms = ms;
-    events_.push_back(e);
+    record(e);
     if (channels_[channel]) channels_[channel]->positionMs = ms < 0 ? 0 : ms;
 }
 
 void RecordingAudio::stop(int channel) {
     if (!validChannel(channel)) return;
-    events_.push_back(event(AudioEvent::Type::Stop, channel));
+    record(event(AudioEvent::Type::Stop, channel));
     channels_[channel].reset();
 }
 
 void RecordingAudio::stopAll() {
-    events_.push_back(event(AudioEvent::Type::StopAll));
+    record(event(AudioEvent::Type::StopAll));
     for (auto& c : channels_) c.reset();
 }
 
@@ -109,7 +114,7 @@ void RecordingAudio::release(AudioHandle sound) {
     AudioEvent e = event(AudioEvent::Type::Release);
     e.handle = sound;
     e.path = it->second.path;
-    events_.push_back(e);
+    record(e);
     for (auto& c : channels_) {
         if (c && c->handle == sound) c.reset();
     }
@@ -120,7 +125,7 @@ void RecordingAudio::setMasterVolume(float volume) {
     volume_ = audio_detail::clampVolume(volume);
     AudioEvent e = event(AudioEvent::Type::Volume);
     e.volume = volume_;
-    events_.push_back(e);
+    record(e);
 }
 
 std::optional<ChannelPlay> RecordingAudio::playing(int channel) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,10 +35,13 @@ struct ChannelPlay {
     int positionMs = 0;  // the last seek, 0 when never sought
 };
 
-// Test and driver device: remembers every call and what each channel is playing. A finite play
-// keeps its channel busy until the test calls finish(), as if the sound had ended.
+// Test and driver device: remembers the latest kMaxEvents calls and what each channel is playing. A
+// finite play keeps its channel busy until the test calls finish(), as if the sound had ended.
 class RecordingAudio final : public AudioDevice {
   public:
+    // About ten calls a spin: a long driven run keeps the last couple of thousand spins' worth.
+    static constexpr size_t kMaxEvents = 20000;
+
     // With requireFiles, loads fail for files that could not be read, as on a real device.
     explicit RecordingAudio(bool requireFiles = true) : requireFiles_(requireFiles) {}
 
@@ -54,7 +58,7 @@ class RecordingAudio final : public AudioDevice {
 
     std::optional<ChannelPlay> playing(int channel) const;  // nothing when the channel is idle
     void finish(int channel);                               // the sound on the channel ends by itself
-    const std::vector<AudioEvent>& events() const { return events_; }
+    const std::deque<AudioEvent>& events() const { return events_; }  // oldest first
     std::vector<std::string> log() const;  // events() as readable lines
     size_t loadedCount() const { return loaded_.size(); }
     bool isLoaded(AudioHandle sound) const { return loaded_.count(sound.id) > 0; }
@@ -66,11 +70,12 @@ class RecordingAudio final : public AudioDevice {
         AudioKind kind;
     };
     AudioHandle load(const SoundFile& sound, AudioKind kind);
+    void record(AudioEvent e);
 
     bool requireFiles_;
     std::map<uint32_t, Loaded> loaded_;
     std::array<std::optional<ChannelPlay>, kChannelCount + 1> channels_{};  // index 0 unused
-    std::vector<AudioEvent> events_;
+    std::deque<AudioEvent> events_;
     uint32_t nextId_ = 1;
     float volume_ = 1.0f;
 };

@@ -39,6 +39,7 @@ void ScriptedHttpClient::start(uint64_t id, HttpRequest request) {
         if (!it->repeat) it->used = true;
     }
     requests_.push_back(std::move(request));
+    if (requests_.size() > kMaxRequests) requests_.pop_front();
     ready_.emplace_back(id, std::move(r));
 }
 

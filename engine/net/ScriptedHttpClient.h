@@ -13,6 +13,8 @@ namespace engine {
 // send(); a request sent from a reply's callback is answered on the poll after that.
 class ScriptedHttpClient final : public HttpClient {
   public:
+    static constexpr size_t kMaxRequests = 1000;  // as many as the HTTP log keeps
+
     void reply(HttpMethod method, std::string urlPrefix, HttpResponse response, bool repeat = false);
     void replyWith(HttpMethod method, std::string urlPrefix, int status, std::string body,
                    bool repeat = false);
@@ -21,7 +23,8 @@ class ScriptedHttpClient final : public HttpClient {
     void poll() override;
     bool waitForReplies(int) override { return true; }  // replies are always ready
 
-    const std::vector<HttpRequest>& requests() const { return requests_; }  // every request, in order
+    // The latest kMaxRequests requests, whole, in order.
+    const std::deque<HttpRequest>& requests() const { return requests_; }
     size_t unusedReplies() const;  // canned replies not yet taken (repeating ones excluded)
 
   private:
@@ -35,7 +38,7 @@ class ScriptedHttpClient final : public HttpClient {
     void start(uint64_t id, HttpRequest request) override;
 
     std::vector<Canned> script_;
-    std::vector<HttpRequest> requests_;
+    std::deque<HttpRequest> requests_;
     std::deque<std::pair<uint64_t, HttpResponse>> ready_;
 };
 

@@ -11,6 +11,7 @@ namespace engine {
 
 void AdStandIn::note(const std::string& call) {
     calls_.push_back(call);
+    if (calls_.size() > kMaxCalls) calls_.pop_front();
     if (log_) log_("ads " + network_ + ": " + call);
 }
 

@@ -22,12 +22,14 @@ namespace engine {
 //   the system layer (AdScreen): a labelled test banner along the bottom edge, full-screen test
 //   interstitials and videos with a close button, videos with a countdown first.
 //
-// Every call is noted in calls() and, given a sink, in the log; an app signature is never either.
+// Every call is noted in calls() (the latest kMaxCalls) and, given a sink, in the log; an app signature
+// is never either.
 class AdStandIn {
   public:
     enum class Form { Scripted, Desktop };
     static constexpr double kDesktopFillMs = 2000;
     static constexpr double kDesktopVideoMs = 6000;
+    static constexpr size_t kMaxCalls = 1000;  // the windowed game asks for a banner every round
 
     virtual ~AdStandIn() = default;
 
@@ -53,7 +55,7 @@ class AdStandIn {
     const std::string& startedWith() const { return startedWith_; }  // the app id given to init
     const std::optional<std::string>& showingFullScreen() const { return fullScreen_; }
     bool showingBanner() const { return banner_; }
-    const std::vector<std::string>& calls() const { return calls_; }
+    const std::deque<std::string>& calls() const { return calls_; }  // the latest kMaxCalls, oldest first
     Form form() const { return form_; }
 
   protected:
@@ -114,7 +116,7 @@ class AdStandIn {
     bool banner_ = false;
     double nowMs_ = 0;
     std::optional<double> loadDelayMs_;
-    std::vector<std::string> calls_;
+    std::deque<std::string> calls_;
 };
 
 class AdMobStandIn final : public AdMob, public AdStandIn {

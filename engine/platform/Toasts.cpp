@@ -6,7 +6,8 @@
 namespace engine {
 
 namespace {
-std::vector<Toast> visibleOf(const std::vector<Toast>& toasts, double nowMs) {
+template <class List>
+std::vector<Toast> visibleOf(const List& toasts, double nowMs) {
     std::vector<Toast> out;
     for (const auto& t : toasts) {
         if (t.visibleAt(nowMs)) out.push_back(t);
@@ -31,7 +32,8 @@ std::vector<Toast> DesktopToasts::visible(double nowMs) const {
 }
 
 void RecordingToasts::present(std::string text, int durationMs, ToastAlign align) {
-    shown_.push_back(Toast{shown_.size() + 1, std::move(text), nowMs_ ? nowMs_() : 0.0, durationMs, align});
+    shown_.push_back(Toast{nextId_++, std::move(text), nowMs_ ? nowMs_() : 0.0, durationMs, align});
+    if (shown_.size() > kMaxKept) shown_.pop_front();
 }
 
 std::vector<Toast> RecordingToasts::visible(double nowMs) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,18 +49,22 @@ class DesktopToasts final : public Toasts {
     uint64_t nextId_ = 1;
 };
 
-// Test and driver form: shows toasts as the desktop does and keeps every one in show order.
+// Test and driver form: shows toasts as the desktop does and keeps the latest kMaxKept in show
+// order (ids still count every toast shown).
 class RecordingToasts final : public Toasts {
   public:
+    static constexpr size_t kMaxKept = 1000;
+
     explicit RecordingToasts(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
     std::vector<Toast> visible(double nowMs) const override;
-    const std::vector<Toast>& shown() const { return shown_; }  // every toast, oldest first
-    std::vector<std::string> texts() const;                     // every toast's text, in order
+    const std::deque<Toast>& shown() const { return shown_; }  // the kept toasts, oldest first
+    std::vector<std::string> texts() const;                    // their texts, in order
 
   private:
     void present(std::string text, int durationMs, ToastAlign align) override;
     std::function<double()> nowMs_;
-    std::vector<Toast> shown_;
+    std::deque<Toast> shown_;
+    uint64_t nextId_ = 1;
 };
 
 }  // namespace engine

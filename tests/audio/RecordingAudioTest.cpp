@@ -123,4 +123,20 @@ TEST(NullAudio, AcceptsWhatARealDeviceWouldAndNeverSounds) {
     EXPECT_FALSE(audio.play(h, 1, 0));
 }
 
+// A long driven run keeps the latest calls; what plays where is still known whatever was dropped.
+TEST(RecordingAudio, ALongRunKeepsTheLatestCalls) {
+    RecordingAudio audio;
+    auto tone = audio.loadSound(audiotest::soundAt(kTone));
+    ASSERT_TRUE(tone.valid());
+    for (size_t i = 0; i < RecordingAudio::kMaxEvents; ++i) audio.play(tone, 1 + static_cast<int>(i % 8), 1);
+    audio.stop(3);
+    ASSERT_EQ(audio.events().size(), RecordingAudio::kMaxEvents);
+    EXPECT_EQ(audio.events().front().type, AudioEvent::Type::Play);  // the load has gone
+    EXPECT_EQ(audio.events().back().type, AudioEvent::Type::Stop);
+    EXPECT_EQ(audio.log().size(), RecordingAudio::kMaxEvents);
+    EXPECT_TRUE(audio.isLoaded(tone));
+    EXPECT_TRUE(audio.isPlaying(2));
+    EXPECT_FALSE(audio.isPlaying(3));
+}
+
 }  // namespace

@@ -122,7 +122,7 @@ TEST(VungleStandIn, CachesByItselfAndTellsTheViewAndTheEnd) {
                             "adsRequest/vungle :adView cut short", "adsRequest/vungle :adEnd not clicked",
                             "adsRequest/vungle :adStart error(No ad loaded)",
                             "adsRequest/vungle :cachedAdAvailable"}));
-    EXPECT_EQ(vungle.calls(),
+    EXPECT_EQ(Lines(vungle.calls().begin(), vungle.calls().end()),
               (Lines{"init vungle tarkelslots", "setCurrentProvider vungle",
                      "show interstitial still autoRotation", "show interstitial animated fixed"}));
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/platform/Alerts.h"
 #include "engine/platform/Toasts.h"
@@ -103,6 +104,23 @@ TEST(RecordingToasts, KeepEveryToastInOrder) {
     ASSERT_EQ(toasts.shown().size(), 2u);
     EXPECT_DOUBLE_EQ(toasts.shown()[0].shownAtMs, 0);
     EXPECT_EQ(toasts.shown()[1].align, engine::ToastAlign::Left);
+}
+
+// A long driven run keeps the latest toasts only; their ids still count every toast shown, and the
+// one on screen is still drawn.
+TEST(RecordingToasts, ALongRunKeepsTheLatestAndCountsEveryOne) {
+    double now = 0;
+    engine::RecordingToasts toasts([&] { return now; });
+    constexpr size_t kCap = engine::RecordingToasts::kMaxKept;
+    for (size_t i = 1; i <= kCap + 5; ++i, now += 3000) toasts.show("toast " + std::to_string(i));
+    ASSERT_EQ(toasts.shown().size(), kCap);
+    EXPECT_EQ(toasts.shown().front().id, 6u);
+    EXPECT_EQ(toasts.shown().front().text, "toast 6");
+    EXPECT_EQ(toasts.shown().back().id, kCap + 5);
+    EXPECT_EQ(toasts.texts().back(), "toast " + std::to_string(kCap + 5));
+    const auto visible = toasts.visible(now - 3000);
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0].id, kCap + 5);
 }
 
 }  // namespace

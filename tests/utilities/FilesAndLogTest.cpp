@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/display/Display.h"
 #include "utilities/JsonFiles.h"
@@ -76,6 +78,24 @@ TEST(PrintR, RecordsNestedRecordsAndPlainValues) {
     ASSERT_GE(log.lines().size(), 3u);
     EXPECT_EQ(log.lines()[0], "one");
     EXPECT_EQ(log.lines()[1], "2");
+}
+
+// A long session keeps the latest lines in memory; the echo (the windowed game's log file) and the
+// listener (the on-screen log) still hear every one.
+TEST(GameLog, ALongSessionKeepsTheLatestLinesAndEchoesEveryOne) {
+    std::ostringstream file;
+    GameLog log(&file);
+    size_t heard = 0;
+    log.onLine([&](const std::string&) { ++heard; });
+    const size_t total = GameLog::kMaxLines + 7;
+    for (size_t i = 1; i <= total; ++i) log.line("line " + std::to_string(i));
+    ASSERT_EQ(log.lines().size(), GameLog::kMaxLines);
+    EXPECT_EQ(log.lines().front(), "line 8");
+    EXPECT_EQ(log.lines().back(), "line " + std::to_string(total));
+    EXPECT_EQ(heard, total);
+    const std::string echoed = file.str();
+    EXPECT_EQ(static_cast<size_t>(std::count(echoed.begin(), echoed.end(), '\n')), total);
+    EXPECT_TRUE(echoed.starts_with("line 1\nline 2\n"));
 }
 
 TEST(Shuffle, FisherYatesOnTheGameGenerator) {
