@@ -87,7 +87,12 @@ void Runtime::settle() {
     scenes_->applyPending();
 }
 
+void Runtime::flush() {
+    flushHooks_.forEach([](auto& fn) { fn(); });
+}
+
 void Runtime::runFrame(double nowMs) {
+    flush();  // what input or start-up asked for since the last frame
     ++frameCount_;
     // Replies and deliveries from outside come first, so that a frame's timers see their effects.
     http_->poll();
@@ -105,6 +110,7 @@ void Runtime::runFrame(double nowMs) {
     systemUi_->sync(nowMs);
     scenes_->releaseHidden();
     stage_.flushRemoved();
+    flush();
 }
 
 void Runtime::stepFrame() {
@@ -169,6 +175,8 @@ bool Runtime::key(const std::string& name) {
 void Runtime::emitLifecycle(LifecycleEvent e) {
     lifecycle_.emit(e);
     settle();
+    // The phone may end a suspended app without a word: what was asked for is done now.
+    if (e == LifecycleEvent::Suspend || e == LifecycleEvent::Exit) flush();
 }
 
 void Runtime::suspend() {

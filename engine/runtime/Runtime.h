@@ -186,6 +186,11 @@ class Runtime {
     // The newest key listener hears a key first, as screens stack; the first to answer true ends it.
     Subscription addKeyListener(KeyListener fn) { return keyListeners_.add(std::move(fn)); }
     void settle();  // carries out queued scene requests; call after delivering an event from outside
+    // Work gathered over a frame and done once (the player record's save): the hooks run when a
+    // frame's work is done, before the next frame's begins (so what input asked between frames is
+    // done too), and as the app is suspended or exits. flush() runs them now.
+    Subscription addFlushHook(std::function<void()> fn) { return flushHooks_.add(std::move(fn)); }
+    void flush();
 
   private:
     void runFrame(double nowMs);
@@ -224,6 +229,7 @@ class Runtime {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SystemUi> systemUi_;
     ListenerList<bool(const std::string&)> keyListeners_;
+    ListenerList<void()> flushHooks_;
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;
     bool suspended_ = false;

@@ -151,9 +151,9 @@ const StoreCase kCases[] = {
      .savedCredits = 2500,
      .more = [](Launch& l) { EXPECT_TRUE(l.saved()["credits"].is_number()); }},
     {.name = "NestedDecimalTextsAreKept",
-     .stores = {R"({"credits": "-12.5", "stats": {"spins": "40"}, "diamonds": {"totalDiamonds": "007"}})"},
-     .credits = -12.5,
-     .savedCredits = -12.5,
+     .stores = {R"({"credits": "2500.0", "stats": {"spins": "40"}, "diamonds": {"totalDiamonds": "007"}})"},
+     .credits = 2500,
+     .savedCredits = 2500,
      .more =
          [](Launch& l) {
              EXPECT_EQ(l.saved()["stats"]["spins"], 40);
@@ -188,6 +188,47 @@ const StoreCase kCases[] = {
     {.name = "UnusableFieldThatCannotBeKeptAsideIsNotWrittenOver",
      .stores = {R"({"credits": "lots", "level": 3})"},
      .failKeepAside = true,
+     .savedCredits = std::nullopt},
+    // Numbers the record cannot hold: brought into range in memory, the record as it was kept aside
+    // as for a wrong type (a decimal text is read first, then checked).
+    {.name = "NumbersOutOfRangeAreCorrectedAndKeptAside",
+     .stores = {R"({"credits": "-12.5", "level": -1, "betAmount": 0, "doubleCredits": 1e308,
+                    "diamonds": {"totalDiamonds": 1e308}})"},
+     .credits = 0,
+     .savedCredits = 0,
+     .keptAside = {{"gamestore.json.bad", R"({"credits": "-12.5", "level": -1, "betAmount": 0, "doubleCredits": 1e308,
+                    "diamonds": {"totalDiamonds": 1e308}})"}},
+     .more =
+         [](Launch& l) {
+             const Json s = l.saved();
+             EXPECT_EQ(s["level"], 1);
+             EXPECT_EQ(s["betAmount"], 5);
+             EXPECT_EQ(s["doubleCredits"], -1);
+             EXPECT_EQ(s["diamonds"]["totalDiamonds"], store::kMaxCount);
+             EXPECT_NE(std::find(l.app.log.lines().begin(), l.app.log.lines().end(),
+                                 "gamestore.json: out of range credits, betAmount, level, doubleCredits, "
+                                 "diamonds.totalDiamonds were corrected; the record was kept as gamestore.json.bad"),
+                       l.app.log.lines().end());
+         }},
+    {.name = "NumbersNotWholeAreFlooredAndKeptAside",
+     .stores = {R"({"credits": 2500.75, "level": 3.5, "betAmount": 2.5})"},
+     .credits = 2500,
+     .savedCredits = 2500,
+     .keptAside = {{"gamestore.json.bad", R"({"credits": 2500.75, "level": 3.5, "betAmount": 2.5})"}},
+     .more =
+         [](Launch& l) {
+             EXPECT_EQ(l.saved()["level"], 3);
+             EXPECT_EQ(l.saved()["betAmount"], 5);
+         }},
+    {.name = "OutOfRangeAndUnusableAreKeptAsideOnce",
+     .stores = {R"({"credits": 4321, "level": 0, "soundeffects": "no"})"},
+     .credits = 4321,
+     .savedCredits = 4321,
+     .keptAside = {{"gamestore.json.bad", R"({"credits": 4321, "level": 0, "soundeffects": "no"})"}}},
+    {.name = "OutOfRangeThatCannotBeKeptAsideIsNotWrittenOver",
+     .stores = {R"({"credits": 4321, "level": 0})"},
+     .failKeepAside = true,
+     .credits = 4321,
      .savedCredits = std::nullopt},
     // Large records load whole, in order, and save the same.
     {.name = "HundredThousandUnknownKeysKeepTheirOrder",
