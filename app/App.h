@@ -44,9 +44,10 @@ class LoadSave {
         auto pending = std::move(pending_);
         pending_.clear();
         for (const auto& p : pending)
-            if (!held_.count(p.fileName)) slots::saveTable(files_, p.store->json(), p.fileName);
+            if (!held_.count(p.fileName)) write(*p.store, p.fileName);
     }
     bool hasPending() const { return !pending_.empty(); }
+    uint64_t storeWrites() const { return storeWrites_; }  // whole writes of a store so far
     std::optional<Json> loadTable(const std::string& fileName) { return slots::loadTable(files_, fileName); }
     LoadedTable loadTableChecked(const std::string& fileName) {
         return slots::loadTableChecked(files_, fileName);
@@ -71,14 +72,19 @@ class LoadSave {
             if (it->fileName == fileName) {
                 const PlayerStore* store = it->store;
                 pending_.erase(it);
-                if (!held_.count(fileName)) slots::saveTable(files_, store->json(), fileName);
+                if (!held_.count(fileName)) write(*store, fileName);
                 return;
             }
+    }
+    void write(const PlayerStore& store, const std::string& fileName) {
+        slots::saveTable(files_, store.json(), fileName);
+        ++storeWrites_;
     }
 
     engine::Files& files_;
     std::set<std::string> held_;
     std::vector<Pending> pending_;
+    uint64_t storeWrites_ = 0;
 };
 
 // The app-wide values and modules, created once in main and passed by reference to every screen.

@@ -85,6 +85,9 @@ Runtime::~Runtime() {
 
 void Runtime::settle() {
     scenes_->applyPending();
+    // An event delivered from outside the loop (a touch, a key, the life cycle) is done: its work is
+    // flushed now. Within a frame the flush waits for the frame's end.
+    if (!inFrame_) flush();
 }
 
 void Runtime::flush() {
@@ -92,7 +95,12 @@ void Runtime::flush() {
 }
 
 void Runtime::runFrame(double nowMs) {
-    flush();  // what input or start-up asked for since the last frame
+    flush();  // anything asked for since the last frame
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& inFrame;
+        ~FrameEnd() { inFrame = false; }
+    } frameEnd{inFrame_};
     ++frameCount_;
     // Replies and deliveries from outside come first, so that a frame's timers see their effects.
     http_->poll();
@@ -174,9 +182,7 @@ bool Runtime::key(const std::string& name) {
 
 void Runtime::emitLifecycle(LifecycleEvent e) {
     lifecycle_.emit(e);
-    settle();
-    // The phone may end a suspended app without a word: what was asked for is done now.
-    if (e == LifecycleEvent::Suspend || e == LifecycleEvent::Exit) flush();
+    settle();  // flushes too: the phone may end a suspended app without a word
 }
 
 void Runtime::suspend() {

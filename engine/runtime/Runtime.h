@@ -185,10 +185,11 @@ class Runtime {
 
     // The newest key listener hears a key first, as screens stack; the first to answer true ends it.
     Subscription addKeyListener(KeyListener fn) { return keyListeners_.add(std::move(fn)); }
-    void settle();  // carries out queued scene requests; call after delivering an event from outside
+    void settle();  // carries out queued scene requests (and flushes); call after delivering an event from outside
     // Work gathered over a frame and done once (the player record's save): the hooks run when a
-    // frame's work is done, before the next frame's begins (so what input asked between frames is
-    // done too), and as the app is suspended or exits. flush() runs them now.
+    // frame's work is done and before the next frame's begins, and when an event delivered from
+    // outside the loop has been handled (settle(): a touch, a key, suspend, resume, exit). flush()
+    // runs them now.
     Subscription addFlushHook(std::function<void()> fn) { return flushHooks_.add(std::move(fn)); }
     void flush();
 
@@ -233,6 +234,7 @@ class Runtime {
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;
     bool suspended_ = false;
+    bool inFrame_ = false;  // settle() leaves the flush to the frame's end
 };
 
 }  // namespace engine

@@ -294,3 +294,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreFile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The saves a frame asks for are one write of the record as it stands at the frame's end; what input
+// asked for between frames is written before the next frame's work; suspend, exit and the app's end
+// write at once, and a hold (the console's reset) writes what was asked before it and nothing after.
+TEST(StoreSaves, AFramesSavesAreOneWriteOfItsLastState) {
+    TempDocs docs;
+    Launch l(docs.dir);
+    l.start();
+    LoadSave& saves = l.app.loadsave;
+    const uint64_t before = saves.storeWrites();
+    l.rt.advance(1000);
+    EXPECT_EQ(saves.storeWrites(), before);  // nothing asked, nothing written
+    for (double credits : {1.0, 2.0, 3.0}) {
+        l.app.storeTable.setCredits(credits);
+        l.app.saveStore();
+    }
+    EXPECT_EQ(l.saved()["credits"], 1000);  // not yet: the frame's work is not done
+    l.rt.stepFrame();
+    EXPECT_EQ(saves.storeWrites(), before + 1);
+    EXPECT_EQ(l.saved()["credits"], 3);
+    EXPECT_FALSE(saves.hasPending());
+    auto sub = l.rt.frames().add([&](const engine::FrameEvent&) {
+        l.app.storeTable.setCredits(l.app.storeTable.credits() + 1);
+        l.app.saveStore();
+        l.app.saveStore();
+    });
+    l.rt.stepFrame();
+    EXPECT_EQ(saves.storeWrites(), before + 2);
+    EXPECT_EQ(l.saved()["credits"], 4);  // before the next frame begins
+    sub.reset();
+
+    struct Leave {
+        const char* name;
+        std::function<void(Launch&)> act;
+    };
+    const Leave leaves[] = {{"suspend", [](Launch& x) { x.rt.suspend(); }},
+                            {"exit", [](Launch& x) { x.rt.exit(); }}};
+    for (const Leave& leave : leaves) {
+        TempDocs d;
+        Launch m(d.dir);
+        m.start();
+        m.app.storeTable.setCredits(77);
+        m.app.saveStore();
+        leave.act(m);
+        EXPECT_EQ(m.saved()["credits"], 77) << leave.name;
+    }
+    {
+        TempDocs d;
+        {
+            Launch m(d.dir);
+            m.start();
+            m.app.storeTable.setCredits(88);
+            m.app.saveStore();
+        }  // the app ends between frames
+        EXPECT_EQ(Launch(d.dir).saved()["credits"], 88);
+    }
+    // A hold writes what was asked before it, and no later save, however pending, undoes it.
+    l.app.storeTable.replace(Json::object());
+    l.app.saveStore();
+    l.app.loadsave.holdFile("gamestore.json");
+    EXPECT_EQ(l.rt.files().readDocument("gamestore.json"), std::optional<std::string>("{}"));
+    l.app.storeTable.setCredits(5);
+    l.app.saveStore();
+    l.rt.stepFrame();
+    l.rt.exit();
+    EXPECT_EQ(l.rt.files().readDocument("gamestore.json"), std::optional<std::string>("{}"));
+}
