@@ -156,7 +156,8 @@ bool PlayerStore::set(std::string_view key, Json value) {
 }
 
 bool PlayerStore::setWhole(std::string_view record, std::string_view member, Json value) {
-    return record.empty() ? setAt(member, std::nullopt, std::move(value)) : setAt(record, member, std::move(value));
+    return record.empty() ? setAt(member, std::nullopt, std::move(value))
+                          : setAt(record, member, std::move(value));
 }
 
 bool PlayerStore::setAt(std::string_view head, std::optional<std::string_view> member, Json value) {

@@ -54,7 +54,7 @@ inline const FlagField notifications{"notifications", false};  // start-up's acc
 
 // The bounds of what the record can hold, shared by the load and the restore.
 inline constexpr double kMaxLevel = 1000000;  // the need stays below 2^53 (level 1000 needs 2.7 million)
-inline constexpr double kMaxCount = 9007199254740992.0;  // 2^53: every whole number up to it is exact
+inline constexpr double kMaxCount = 9007199254740992.0;    // 2^53: every whole number up to it is exact
 inline constexpr double kMaxTime = 9223372036854775808.0;  // 2^63: the times a 64-bit clock can name
 }  // namespace store
 

@@ -66,7 +66,8 @@ void keepChangedRecord(App& app, const std::string& text, const FillReport& fill
         app.log.line("gamestore.json: " + what + "; the record was kept as " + *kept);
     } else {
         app.loadsave.holdFile(kStoreFile);
-        app.log.line("gamestore.json: " + what + " and the record could not be kept aside: this run is not saved");
+        app.log.line("gamestore.json: " + what +
+                     " and the record could not be kept aside: this run is not saved");
     }
 }
 

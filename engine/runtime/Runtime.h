@@ -185,7 +185,8 @@ class Runtime {
 
     // The newest key listener hears a key first, as screens stack; the first to answer true ends it.
     Subscription addKeyListener(KeyListener fn) { return keyListeners_.add(std::move(fn)); }
-    void settle();  // carries out queued scene requests (and flushes); call after delivering an event from outside
+    // Carries out queued scene requests (and flushes); call after delivering an event from outside.
+    void settle();
     // Work gathered over a frame and done once (the player record's save): the hooks run when a
     // frame's work is done and before the next frame's begins, and when an event delivered from
     // outside the loop has been handled (settle(): a touch, a key, suspend, resume, exit). flush()

@@ -111,7 +111,7 @@ TEST(PlayerStore, FillCorrectsNumbersOutOfRangeAndReportsThem) {
     EXPECT_EQ(s.betAmount(), 5);
     EXPECT_EQ(s.level(), 1);
     EXPECT_EQ(s.get(store::totalDiamonds), store::kMaxCount);
-    EXPECT_EQ(s.get(store::doubleCredits), 1767225690);  // in range: as it was
+    EXPECT_EQ(s.get(store::doubleCredits), 1767225690);                 // in range: as it was
     EXPECT_TRUE(PlayerStore().fillDefaults(100, r).corrected.empty());  // the defaults are in range
 }
 
@@ -125,8 +125,9 @@ TEST(PlayerStore, WholeNamesKeepTheirDots) {
     EXPECT_EQ(*s.findWhole("com", "a.b"), "nested");  // the dotted key's reading is another field
     EXPECT_EQ(s.text("com.a.b"), "nested");
     EXPECT_EQ(s.text("promotedApps.com.a.b"), "installed");
-    EXPECT_EQ(s.json().dump(),
-              R"({"promotedApps":{"com.a.b":"installed"},"com":{"a.b":"nested"},"com.a.b":"top","a.b":{"c.d":1}})");
+    EXPECT_EQ(
+        s.json().dump(),
+        R"({"promotedApps":{"com.a.b":"installed"},"com":{"a.b":"nested"},"com.a.b":"top","a.b":{"c.d":1}})");
     EXPECT_EQ(s.findWhole("", "a.b.c"), nullptr);
     EXPECT_FALSE(s.setWhole("", "x.y", std::numeric_limits<double>::infinity()));  // still only storable
 }

@@ -196,7 +196,8 @@ const StoreCase kCases[] = {
                     "diamonds": {"totalDiamonds": 1e308}})"},
      .credits = 0,
      .savedCredits = 0,
-     .keptAside = {{"gamestore.json.bad", R"({"credits": "-12.5", "level": -1, "betAmount": 0, "doubleCredits": 1e308,
+     .keptAside = {{"gamestore.json.bad",
+                    R"({"credits": "-12.5", "level": -1, "betAmount": 0, "doubleCredits": 1e308,
                     "diamonds": {"totalDiamonds": 1e308}})"}},
      .more =
          [](Launch& l) {
@@ -205,10 +206,12 @@ const StoreCase kCases[] = {
              EXPECT_EQ(s["betAmount"], 5);
              EXPECT_EQ(s["doubleCredits"], -1);
              EXPECT_EQ(s["diamonds"]["totalDiamonds"], store::kMaxCount);
-             EXPECT_NE(std::find(l.app.log.lines().begin(), l.app.log.lines().end(),
-                                 "gamestore.json: out of range credits, betAmount, level, doubleCredits, "
-                                 "diamonds.totalDiamonds were corrected; the record was kept as gamestore.json.bad"),
-                       l.app.log.lines().end());
+             EXPECT_NE(
+                 std::find(
+                     l.app.log.lines().begin(), l.app.log.lines().end(),
+                     "gamestore.json: out of range credits, betAmount, level, doubleCredits, "
+                     "diamonds.totalDiamonds were corrected; the record was kept as gamestore.json.bad"),
+                 l.app.log.lines().end());
          }},
     {.name = "NumbersNotWholeAreFlooredAndKeptAside",
      .stores = {R"({"credits": 2500.75, "level": 3.5, "betAmount": 2.5})"},
