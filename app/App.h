@@ -18,34 +18,83 @@
 
 namespace slots {
 
-// `loadsave`: the only way the player store reaches the disk.
+// `loadsave`: the only way the player store reaches the disk. A save of the store is written when the
+// frame's work is done (the runtime's flush hook, which also runs before the app is suspended or
+// exits), not at each call: a spin asks for several, and each would be a whole write and two fsyncs.
+// What is written is the store as it is then, so the last state of the frame wins.
 class LoadSave {
   public:
     explicit LoadSave(engine::Files& files) : files_(files) {}
+    // A record with no owner to read later is written at once.
     void saveTable(const Json& record, const std::string& fileName) {
         if (held_.count(fileName)) return;
         slots::saveTable(files_, record, fileName);
     }
     void saveTable(const PlayerStore& store, const std::string& fileName) {
-        saveTable(store.json(), fileName);
+        if (held_.count(fileName)) return;
+        for (auto& p : pending_)
+            if (p.fileName == fileName) {
+                p.store = &store;
+                return;
+            }
+        pending_.push_back({fileName, &store});
     }
+    // Writes every save asked for since the last flush; nothing when none was.
+    void flush() {
+        auto pending = std::move(pending_);
+        pending_.clear();
+        for (const auto& p : pending)
+            if (!held_.count(p.fileName)) write(*p.store, p.fileName);
+    }
+    bool hasPending() const { return !pending_.empty(); }
+    uint64_t storeWrites() const { return storeWrites_; }  // whole writes of a store so far
     std::optional<Json> loadTable(const std::string& fileName) { return slots::loadTable(files_, fileName); }
     LoadedTable loadTableChecked(const std::string& fileName) {
         return slots::loadTableChecked(files_, fileName);
     }
-    // The file on disk holds a record this run could not read or keep aside: no save of this run
-    // writes over it (the game plays on in memory and the next launch tries the file again).
-    void holdFile(const std::string& fileName) { held_.insert(fileName); }
+    // The file on disk holds a record this run could not read or keep aside, or one that must stay as
+    // it is (the console's reset): no save of this run writes over it (the game plays on in memory and
+    // the next launch tries the file again). A save asked for before the hold is written first, as it
+    // would have been had it not waited for the frame's end.
+    void holdFile(const std::string& fileName) {
+        flushFile(fileName);
+        held_.insert(fileName);
+    }
     bool isHeld(const std::string& fileName) const { return held_.count(fileName) > 0; }
 
   private:
+    struct Pending {
+        std::string fileName;
+        const PlayerStore* store;
+    };
+    void flushFile(const std::string& fileName) {
+        for (auto it = pending_.begin(); it != pending_.end(); ++it)
+            if (it->fileName == fileName) {
+                const PlayerStore* store = it->store;
+                pending_.erase(it);
+                if (!held_.count(fileName)) write(*store, fileName);
+                return;
+            }
+    }
+    void write(const PlayerStore& store, const std::string& fileName) {
+        slots::saveTable(files_, store.json(), fileName);
+        ++storeWrites_;
+    }
+
     engine::Files& files_;
     std::set<std::string> held_;
+    std::vector<Pending> pending_;
+    uint64_t storeWrites_ = 0;
 };
 
 // The app-wide values and modules, created once in main and passed by reference to every screen.
 struct App {
-    explicit App(engine::Runtime& runtime) : rt(runtime), loadsave(runtime.files()) {}
+    explicit App(engine::Runtime& runtime)
+        : rt(runtime), loadsave(runtime.files()), flushSaves(rt.addFlushHook([this] { loadsave.flush(); })) {}
+    // A save asked for on the way out still reaches the disk.
+    ~App() { loadsave.flush(); }
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     engine::Runtime& rt;
     Settings settings;
@@ -68,6 +117,7 @@ struct App {
 
     GameLog log;
     LoadSave loadsave;
+    engine::Subscription flushSaves;  // the runtime writes the frame's saves through it
     std::unique_ptr<AbBucket> abBucket;
     std::unique_ptr<AdClass> adClass;
     std::unique_ptr<Promote> promote;

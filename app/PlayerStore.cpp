@@ -11,6 +11,7 @@
 // the loader allows, so copying and writing the record never recurse without end.
 #include "app/PlayerStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -73,6 +74,19 @@ int64_t later(int64_t now, int64_t seconds) {
 
 }  // namespace
 
+double NumberRange::corrected(double v) const {
+    if (holds(v)) return v;
+    if (fix == Fix::Initial || !std::isfinite(v)) return field->initial.value_or(field->fallback);
+    const double c = std::clamp(v, min, max);
+    return whole ? std::floor(c) : c;
+}
+
+const NumberRange* store::rangeOf(std::string_view key) {
+    for (const NumberRange& r : kRanges)
+        if (key == r.field->key) return &r;
+    return nullptr;
+}
+
 PlayerStore::PlayerStore(Json record) : data_(record.is_object() ? std::move(record) : Json::object()) {
     index_.build(object());
 }
@@ -97,14 +111,22 @@ void PlayerStore::forgetNested(std::string_view head) {
 
 const Json* PlayerStore::find(std::string_view key) const {
     auto [head, rest] = splitKey(key);
+    return findAt(head, rest.empty() ? std::nullopt : std::optional(rest));
+}
+
+const Json* PlayerStore::findWhole(std::string_view record, std::string_view member) const {
+    return record.empty() ? findAt(member, std::nullopt) : findAt(record, member);
+}
+
+const Json* PlayerStore::findAt(std::string_view head, std::optional<std::string_view> member) const {
     const auto& top = object();
     auto at = index_.find(top, head);
     if (!at) return nullptr;
     const Json& value = (top.begin() + static_cast<std::ptrdiff_t>(*at))->second;
-    if (rest.empty()) return &value;
+    if (!member) return &value;
     if (!value.is_object()) return nullptr;
     const auto& inner = value.get_ref<const Json::object_t&>();
-    auto innerAt = nestedIndex(head, inner).find(inner, rest);
+    auto innerAt = nestedIndex(head, inner).find(inner, *member);
     return innerAt ? &(inner.begin() + static_cast<std::ptrdiff_t>(*innerAt))->second : nullptr;
 }
 
@@ -130,7 +152,16 @@ std::optional<std::string> PlayerStore::text(std::string_view key) const {
 
 bool PlayerStore::set(std::string_view key, Json value) {
     auto [head, rest] = splitKey(key);
-    if (!storable(value, rest.empty() ? 1 : 2)) return false;
+    return setAt(head, rest.empty() ? std::nullopt : std::optional(rest), std::move(value));
+}
+
+bool PlayerStore::setWhole(std::string_view record, std::string_view member, Json value) {
+    return record.empty() ? setAt(member, std::nullopt, std::move(value))
+                          : setAt(record, member, std::move(value));
+}
+
+bool PlayerStore::setAt(std::string_view head, std::optional<std::string_view> member, Json value) {
+    if (!storable(value, member ? 2 : 1)) return false;
     // Whole numbers are written as whole numbers ("credits": 1000), as the phone's JSON writer does.
     if (value.is_number_float()) {
         const double d = value.get<double>();
@@ -138,7 +169,7 @@ bool PlayerStore::set(std::string_view key, Json value) {
     }
     auto& top = object();
     auto at = index_.find(top, head);
-    if (rest.empty()) {
+    if (!member) {
         forgetNested(head);
         if (at) {
             (top.begin() + static_cast<std::ptrdiff_t>(*at))->second = std::move(value);
@@ -161,10 +192,10 @@ bool PlayerStore::set(std::string_view key, Json value) {
     }
     auto& inner = parent->get_ref<Json::object_t&>();
     auto& innerIndex = nestedIndex(head, inner);
-    if (auto innerAt = innerIndex.find(inner, rest)) {
+    if (auto innerAt = innerIndex.find(inner, *member)) {
         (inner.begin() + static_cast<std::ptrdiff_t>(*innerAt))->second = std::move(value);
     } else {
-        appendMember(inner, std::string(rest), std::move(value));
+        appendMember(inner, std::string(*member), std::move(value));
         innerIndex.added(inner, inner.size() - 1);
     }
     return true;
@@ -200,13 +231,20 @@ FillReport PlayerStore::fillDefaults(int64_t now, engine::Random& random) {
         const Json* j = find(field.key);
         if (!j) return false;
         if constexpr (std::is_same_v<T, double>) {
-            if (number(field.key)) return true;
-            if (j->is_string()) {
-                if (auto v = decimalText(j->get_ref<const std::string&>())) {
+            std::optional<double> v = number(field.key);
+            if (!v && j->is_string()) {
+                v = decimalText(j->get_ref<const std::string&>());
+                if (v) {
                     set(field, *v);
                     report.converted.push_back(field.key);
-                    return true;
                 }
+            }
+            if (v) {
+                if (const NumberRange* range = store::rangeOf(field.key); range && !range->holds(*v)) {
+                    set(field, range->corrected(*v));
+                    report.corrected.push_back(field.key);
+                }
+                return true;
             }
         } else if constexpr (std::is_same_v<T, bool>) {
             if (j->is_boolean()) return true;

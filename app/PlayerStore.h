@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -50,12 +51,50 @@ inline const NumberField lastHouseAdsCheck{"lastHouseAdsCheck", 0, 0};
 inline const TextField deviceID{"deviceID", ""};
 // Gift notifications wanted: absent counts as off for the machine (the settings switch shows it on).
 inline const FlagField notifications{"notifications", false};  // start-up's account check settles it
+
+// The bounds of what the record can hold, shared by the load and the restore.
+inline constexpr double kMaxLevel = 1000000;  // the need stays below 2^53 (level 1000 needs 2.7 million)
+inline constexpr double kMaxCount = 9007199254740992.0;    // 2^53: every whole number up to it is exact
+inline constexpr double kMaxTime = 9223372036854775808.0;  // 2^63: the times a 64-bit clock can name
+}  // namespace store
+
+// What a number field can hold. A value outside it is nonsense the game must not play on (credits of
+// 1e308 shown as "1e+308", a boost that never ends): a restore refuses it and keeps what the record
+// had; start-up's load corrects it (`fix`) and keeps the record as it was aside.
+struct NumberRange {
+    const NumberField* field;
+    double min, max;
+    bool whole;
+    enum class Fix { Clamp, Initial } fix;  // the nearest value it can hold, or the field's initial one
+    bool holds(double v) const {
+        return std::isfinite(v) && v >= min && v <= max && (!whole || v == std::floor(v));
+    }
+    double corrected(double v) const;
+};
+namespace store {
+// Fields not named here take any finite number.
+inline const NumberRange kRanges[] = {
+    {&credits, 0, kMaxCount, true, NumberRange::Fix::Clamp},
+    // A bet that is not a whole number from 1 would pay for spinning; the initial bet is on every ladder
+    // we ship (the machine moves one off its own ladder to the ladder's first).
+    {&betAmount, 1, kMaxCount, true, NumberRange::Fix::Initial},
+    {&level, 1, kMaxLevel, true, NumberRange::Fix::Clamp},
+    {&freeSpins, 0, kMaxCount, true, NumberRange::Fix::Clamp},
+    {&totalDiamonds, 0, kMaxCount, true, NumberRange::Fix::Clamp},
+    // Boost end times: one past any clock never ends, so it is switched off rather than held there.
+    {&doubleCredits, -kMaxTime, kMaxTime, false, NumberRange::Fix::Initial},
+    {&minigameOddsIncrease, -kMaxTime, kMaxTime, false, NumberRange::Fix::Initial},
+    {&doubleDiamondTime, -kMaxTime, kMaxTime, false, NumberRange::Fix::Initial},
+};
+// The range of the field with this key ("diamonds.totalDiamonds"), or null when it has none.
+const NumberRange* rangeOf(std::string_view key);
 }  // namespace store
 
 // What start-up's fill found in the record besides absent fields.
 struct FillReport {
     std::vector<std::string> converted;  // numeric texts ("2500") now held as their numbers
     std::vector<std::string> unusable;   // present, but of a type no reader can use: they took defaults
+    std::vector<std::string> corrected;  // numbers outside their range (store::kRanges), brought into it
 };
 
 // The player's one persisted record, `storeTable`. It is kept as an ordered JSON object so that what
@@ -82,6 +121,11 @@ class PlayerStore {
     // nested deeper than the record may be (kMaxJsonDepth), is refused: the old value stays, false.
     bool set(std::string_view key, Json value);
     void erase(std::string_view key);
+    // The same with a member's name taken whole, dots and all ("com.example.app" is one package id):
+    // `record` names the sub-record, empty for the top level. Names from outside (a server's record)
+    // go through these, so no dot in them is read as a step into a record.
+    const Json* findWhole(std::string_view record, std::string_view member) const;
+    bool setWhole(std::string_view record, std::string_view member, Json value);
 
     // A declared field: its value, or the field's fallback when absent or of the wrong type.
     double get(const NumberField& f) const { return number(f.key).value_or(f.fallback); }
@@ -114,6 +158,9 @@ class PlayerStore {
     Json::object_t& object() { return data_.get_ref<Json::object_t&>(); }
     const Json::object_t& object() const { return data_.get_ref<const Json::object_t&>(); }
     JsonKeyIndex& nestedIndex(std::string_view head, const Json::object_t& inner) const;
+    // `member` absent: the top-level field `head` itself.
+    const Json* findAt(std::string_view head, std::optional<std::string_view> member) const;
+    bool setAt(std::string_view head, std::optional<std::string_view> member, Json value);
     void forgetNested(std::string_view head);
 
     Json data_;

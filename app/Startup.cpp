@@ -49,17 +49,25 @@ std::optional<std::string> loadStore(App& app) {
 }
 
 // Step 5's other half: fields the record has are never replaced by defaults on disk. When some could
-// not be used (they took defaults in memory), the record as it was read is kept aside before the
-// first save writes over it; if even that fails, nothing of this run is saved over it.
-void keepUnusableRecord(App& app, const std::string& text, const FillReport& filled) {
-    std::string fields;
-    for (const auto& key : filled.unusable) fields += (fields.empty() ? "" : ", ") + key;
+// not be used (they took defaults in memory) or held numbers out of their range (they were brought
+// into it), the record as it was read is kept aside before the first save writes over it; if even
+// that fails, nothing of this run is saved over it.
+void keepChangedRecord(App& app, const std::string& text, const FillReport& filled) {
+    auto names = [](const std::vector<std::string>& keys) {
+        std::string out;
+        for (const auto& key : keys) out += (out.empty() ? "" : ", ") + key;
+        return out;
+    };
+    std::string what;
+    if (!filled.unusable.empty()) what = "unusable " + names(filled.unusable) + " took defaults";
+    if (!filled.corrected.empty())
+        what += (what.empty() ? "" : "; ") + std::string("out of range ") + names(filled.corrected) +
+                " were corrected";
     if (auto kept = keepCopyAside(app.rt.files(), kStoreFile, text)) {
-        app.log.line("gamestore.json: unusable " + fields + " took defaults; the record was kept as " +
-                     *kept);
+        app.log.line("gamestore.json: " + what + "; the record was kept as " + *kept);
     } else {
         app.loadsave.holdFile(kStoreFile);
-        app.log.line("gamestore.json: unusable " + fields +
+        app.log.line("gamestore.json: " + what +
                      " and the record could not be kept aside: this run is not saved");
     }
 }
@@ -80,11 +88,12 @@ void stage2(App& app, ServiceFactory& factory) {
     rt.scenes().setMissingLog([&app](const std::string& line) { app.log.line(line); });
     // 3. The store.
     std::optional<std::string> storeText = loadStore(app);
-    // 4.-5. Defaults where absent (or unusable: then the record as it was is kept aside).
+    // 4.-5. Defaults where absent (or unusable, or out of range: then the record as it was is kept aside).
     const int64_t now = rt.wallClock().now();
     const std::string deviceId = rt.device().identifier();
     const FillReport filled = app.storeTable.fillDefaults(now, rt.random());
-    if (storeText && !filled.unusable.empty()) keepUnusableRecord(app, *storeText, filled);
+    if (storeText && (!filled.unusable.empty() || !filled.corrected.empty()))
+        keepChangedRecord(app, *storeText, filled);
     storeText.reset();  // a large record's text is not kept for the whole run
     // 6.-7. A record copied from another device moves to this one.
     PlayerStore& store = app.storeTable;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/PlayerStore.h"
+
 namespace slots {
 
-// The highest level a store may hold. Far beyond any real player (level 1000 needs about 2.7 million
-// diamonds); it keeps the need below 2^53, so every count stays exact.
-inline constexpr double kMaxLevel = 1000000;
+// The highest level a store may hold (the record's own range). Far beyond any real player (level
+// 1000 needs about 2.7 million diamonds); it keeps the need below 2^53, so every count stays exact.
+inline constexpr double kMaxLevel = store::kMaxLevel;
 
 // Diamonds needed to leave `level`: with n = level + 1, floor(n * floor(n * log10(n) * 90)).
 // 108 at level 1, 384 at level 2, 9000 at level 9.

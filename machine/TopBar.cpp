@@ -119,8 +119,10 @@ void TopBar::updateDiamondBar() {
     PlayerStore& s = app.storeTable;
     double level = s.level();
     double total = s.get(store::totalDiamonds);
+    // The need follows the level however it last changed (a restore, the console, a level-up), not
+    // only the level the scene was made with.
     auto& need = s_.number.nextLevelDiamonds;
-    if (!(need > 0)) need = nextLevelDiamonds(level);
+    need = nextLevelDiamonds(level);
     // Diamonds beyond the need are lost: a level-up empties the bar.
     while (total >= need) {
         level = std::min(level + 1, kMaxLevel);

@@ -81,13 +81,17 @@ BENCHMARK(BM_SpinChangesAndSaveText)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
-// `loadsave.saveTable`: the text written to a temporary file, flushed and renamed over the store.
+// `loadsave.saveTable` and the frame's flush: the text written to a temporary file, flushed and
+// renamed over the store.
 void BM_SaveStore(benchmark::State& state) {
     StoreFolder folder(0);
     engine::Files files(SLOTS_RESOURCES_DIR, folder.dir);
     LoadSave loadsave(files);
     PlayerStore store(*parseJson(storeText(state.range(0))));
-    for (auto _ : state) loadsave.saveTable(store, "gamestore.json");
+    for (auto _ : state) {
+        loadsave.saveTable(store, "gamestore.json");
+        loadsave.flush();
+    }
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveStore)

@@ -130,11 +130,19 @@ void Runtime::entry(const char* where, F&& f) {
 }
 
 void Runtime::settle() {
-    entry("scene change", [this] { scenes_->applyPending(); });
+    entry("scene change", [this] {
+        scenes_->applyPending();
+        // An event delivered from outside the loop (a touch, a key, the life cycle) is done: its work
+        // is flushed now. Within a frame the flush waits for the frame's end.
+        if (!inFrame_) flush();
+    });
+}
+
+void Runtime::flush() {
+    flushHooks_.forEach([](auto& fn) { fn(); });
 }
 
 void Runtime::runFrame(double nowMs) {
-    ++frameCount_;
     // Each step is caught on its own, so that one that throws never keeps the others from their
     // frame. Those below that call back into the game hand a half-done delivery to the next frame
     // (a reply, a notification not yet delivered stays queued).
@@ -145,6 +153,13 @@ void Runtime::runFrame(double nowMs) {
             reportException(std::current_exception(), where);
         }
     };
+    step("save", [&] { flush(); });  // anything asked for since the last frame
+    inFrame_ = true;
+    struct FrameEnd {
+        bool& inFrame;
+        ~FrameEnd() { inFrame = false; }
+    } frameEnd{inFrame_};
+    ++frameCount_;
     // Replies and deliveries from outside come first, so that a frame's timers see their effects.
     step("network reply", [&] { http_->poll(); });
     step("sound", [&] { audio_->update(); });
@@ -161,6 +176,7 @@ void Runtime::runFrame(double nowMs) {
     step("system interface", [&] { systemUi_->sync(nowMs); });
     step("scene change", [&] { scenes_->releaseHidden(); });
     stage_.flushRemoved();
+    step("save", [&] { flush(); });
 }
 
 void Runtime::stepFrame() {
@@ -233,7 +249,7 @@ bool Runtime::key(const std::string& name) {
 void Runtime::emitLifecycle(LifecycleEvent e) {
     entry("life cycle", [&] {
         lifecycle_.emit(e);
-        settle();
+        settle();  // flushes too: the phone may end a suspended app without a word
     });
 }
 

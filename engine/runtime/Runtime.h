@@ -189,9 +189,16 @@ class Runtime {
 
     // The newest key listener hears a key first, as screens stack; the first to answer true ends it.
     Subscription addKeyListener(KeyListener fn) { return keyListeners_.add(std::move(fn)); }
-    void settle();  // carries out queued scene requests; call after delivering an event from outside
+    // Carries out queued scene requests (and flushes); call after delivering an event from outside.
+    void settle();
     // An exception caught from a game callback: reported, and unless handled, the app ends with it.
     void reportException(std::exception_ptr error, std::string_view where);
+    // Work gathered over a frame and done once (the player record's save): the hooks run when a
+    // frame's work is done and before the next frame's begins, and when an event delivered from
+    // outside the loop has been handled (settle(): a touch, a key, suspend, resume, exit). flush()
+    // runs them now.
+    Subscription addFlushHook(std::function<void()> fn) { return flushHooks_.add(std::move(fn)); }
+    void flush();
 
   private:
     void runFrame(double nowMs);
@@ -233,11 +240,13 @@ class Runtime {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SystemUi> systemUi_;
     ListenerList<bool(const std::string&)> keyListeners_;
+    ListenerList<void()> flushHooks_;
     uint64_t frameCount_ = 0;
     bool exitRequested_ = false;
     bool suspended_ = false;
     int entryDepth_ = 0;        // inside a call that entered the loop (a frame, a touch, ...)
     std::exception_ptr fatal_;  // an error nobody handled: thrown on once that call is over
+    bool inFrame_ = false;      // settle() leaves the flush to the frame's end
 };
 
 }  // namespace engine

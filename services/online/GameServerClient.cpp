@@ -9,7 +9,9 @@
 // object members are merged into the store's sub-record of that name. A value never changes the kind
 // of what the store holds (a number field takes a number or a decimal text, a text field a text or a
 // number written as text, a record stays a record): the server's mistake must not leave the player
-// with unreadable credits.
+// with unreadable credits. Nor does it take a number the record could not hold (store::kRanges): a
+// reply's credits of -5000 or 1e308, or a level of 0, leave the player's own. Names are taken whole,
+// dots and all (package ids always have them).
 #include "services/online/GameServerClient.h"
 
 #include <cctype>
@@ -223,41 +225,46 @@ void GameServerClient::restoreUsersData() {
 
 void GameServerClient::mergeRestored(const Json& record) {
     PlayerStore& s = app_.storeTable;
-    auto put = [&](const std::string& key, const Json& value) {
-        // The store reads a dot as a step into a sub-record; a name with one is nothing it holds.
-        if (key.empty() || key.find('.') != std::string::npos) return;
-        if (auto v = fitted(s.find(key), value)) {
-            if (!s.set(key, *v)) app_.log.line("restore: " + key + " could not be stored");
-        } else {
+    // `sub` empty: a top-level field. Names are taken whole: a package id ("com.example.app") is one
+    // name, never a step into a record.
+    auto put = [&](const std::string& sub, const std::string& name, const Json& value) {
+        if (name.empty()) return;
+        const std::string key = sub.empty() ? name : sub + "." + name;
+        std::optional<Json> v = fitted(s.findWhole(sub, name), value);
+        if (!v) {
             app_.log.line("restore: " + key + " is not of the kind the player record holds; kept");
+            return;
         }
+        // Only what the record could hold: the server's nonsense (negative or endless credits, level
+        // 0, a null) keeps what the player had. A name with a dot is none of the record's own fields.
+        const bool own = sub.find('.') == std::string::npos && name.find('.') == std::string::npos;
+        if (const NumberRange* range = own ? store::rangeOf(key) : nullptr;
+            range && !(v->is_number() && range->holds(v->get<double>()))) {
+            const Json* had = s.findWhole(sub, name);
+            app_.log.line("restore: " + key + " " + v->dump() + " is out of range; kept " +
+                          (had ? had->dump() : "nothing"));
+            return;
+        }
+        if (!s.setWhole(sub, name, *v)) app_.log.line("restore: " + key + " could not be stored");
     };
     for (const auto& [name, value] : record.items()) {
         if (!value.is_object()) {
-            put(name == "score" ? "credits" : name, value);
+            put("", name == "score" ? "credits" : name, value);
             continue;
         }
         for (const auto& [inner, innerValue] : value.items()) {
             if (!innerValue.is_object()) {
-                put(inner, innerValue);
+                put("", inner, innerValue);
                 continue;
             }
-            if (inner.empty() || inner.find('.') != std::string::npos) continue;
+            if (inner.empty()) continue;
             // Merged member by member; a name the store holds as something other than a record is
             // left alone rather than replaced by one.
-            if (const Json* sub = s.find(inner); sub && !sub->is_object()) {
+            if (const Json* sub = s.findWhole("", inner); sub && !sub->is_object()) {
                 app_.log.line("restore: " + inner + " is not a record in the player record; kept");
                 continue;
             }
-            for (const auto& [member, memberValue] : innerValue.items()) {
-                if (member.empty() || member.find('.') != std::string::npos) continue;
-                const std::string key = inner + "." + member;
-                if (auto v = fitted(s.find(key), memberValue)) {
-                    if (!s.set(key, *v)) app_.log.line("restore: " + key + " could not be stored");
-                } else {
-                    app_.log.line("restore: " + key + " is not of the kind the player record holds; kept");
-                }
-            }
+            for (const auto& [member, memberValue] : innerValue.items()) put(inner, member, memberValue);
         }
     }
 }

@@ -50,6 +50,88 @@ TEST(PlayerStore, FillReportsDecimalTextsReadAndUnusableFields) {
     EXPECT_TRUE(fresh.fillDefaults(100, r).unusable.empty());  // absent is not unusable
 }
 
+// What each ranged field can hold, and what the load makes of a value outside: the nearest value for
+// counts, the initial value for the bet and the boosts' end times.
+struct RangeCase {
+    const char* name;
+    const char* key;
+    double value;
+    bool holds;
+    double corrected;
+};
+const RangeCase kRangeCases[] = {
+    {"CreditsNegative", "credits", -5000, false, 0},
+    {"CreditsNotWhole", "credits", 2500.75, false, 2500},
+    {"CreditsEndless", "credits", 1e308, false, store::kMaxCount},
+    {"CreditsNone", "credits", 0, true, 0},
+    {"CreditsMost", "credits", store::kMaxCount, true, store::kMaxCount},
+    {"LevelZero", "level", 0, false, 1},
+    {"LevelNotWhole", "level", 3.5, false, 3},
+    {"LevelNegative", "level", -5, false, 1},
+    {"LevelEndless", "level", 1e308, false, store::kMaxLevel},
+    {"LevelHighest", "level", store::kMaxLevel, true, store::kMaxLevel},
+    {"BetHalf", "betAmount", 0.5, false, 5},
+    {"BetZero", "betAmount", 0, false, 5},
+    {"BetNotWhole", "betAmount", 2.5, false, 5},
+    {"BetOffTheLadder", "betAmount", 7, true, 7},
+    {"DoubleCreditsEndless", "doubleCredits", 1e308, false, -1},
+    {"DoubleCreditsOff", "doubleCredits", -1, true, -1},
+    {"DoubleCreditsAtTheLargestTime", "doubleCredits", store::kMaxTime, true, store::kMaxTime},
+    {"DoubleDiamondsEndless", "diamonds.doubleTime", 1e300, false, 0},
+    {"DiamondsEndless", "diamonds.totalDiamonds", 1e308, false, store::kMaxCount},
+    {"DiamondsNegative", "diamonds.totalDiamonds", -40, false, 0},
+    {"FreeSpinsNotWhole", "freeSpins", 2.5, false, 2},
+};
+class StoreRanges : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(StoreRanges, HoldWhatTheRecordCanAndCorrectTheRest) {
+    const RangeCase& c = GetParam();
+    const NumberRange* r = store::rangeOf(c.key);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->holds(c.value), c.holds);
+    EXPECT_EQ(r->corrected(c.value), c.corrected);
+    EXPECT_TRUE(r->holds(r->corrected(c.value)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, StoreRanges, ::testing::ValuesIn(kRangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerStore, FillCorrectsNumbersOutOfRangeAndReportsThem) {
+    EXPECT_EQ(store::rangeOf("username"), nullptr);
+    EXPECT_EQ(store::rangeOf("stats.spins"), nullptr);  // any finite count
+    PlayerStore s(Json::parse(R"({"credits": "-12.5", "betAmount": 2.5, "level": -1, "timesplayed": 3,
+                                  "diamonds": {"totalDiamonds": 1e308}, "doubleCredits": 1767225690})"));
+    engine::Random r(1);
+    const FillReport report = s.fillDefaults(100, r);
+    EXPECT_EQ(report.converted, (std::vector<std::string>{"credits"}));
+    EXPECT_EQ(report.corrected,
+              (std::vector<std::string>{"credits", "betAmount", "level", "diamonds.totalDiamonds"}));
+    EXPECT_TRUE(report.unusable.empty());
+    EXPECT_EQ(s.credits(), 0);
+    EXPECT_EQ(s.betAmount(), 5);
+    EXPECT_EQ(s.level(), 1);
+    EXPECT_EQ(s.get(store::totalDiamonds), store::kMaxCount);
+    EXPECT_EQ(s.get(store::doubleCredits), 1767225690);                 // in range: as it was
+    EXPECT_TRUE(PlayerStore().fillDefaults(100, r).corrected.empty());  // the defaults are in range
+}
+
+// Names from outside are taken whole: a package id is one name, at the top or in a sub-record.
+TEST(PlayerStore, WholeNamesKeepTheirDots) {
+    PlayerStore s(Json::parse(R"({"promotedApps": {}, "com": {"a.b": "nested"}})"));
+    EXPECT_TRUE(s.setWhole("", "com.a.b", "top"));
+    EXPECT_TRUE(s.setWhole("promotedApps", "com.a.b", "installed"));
+    EXPECT_TRUE(s.setWhole("a.b", "c.d", 1));
+    EXPECT_EQ(*s.findWhole("", "com.a.b"), "top");
+    EXPECT_EQ(*s.findWhole("com", "a.b"), "nested");  // the dotted key's reading is another field
+    EXPECT_EQ(s.text("com.a.b"), "nested");
+    EXPECT_EQ(s.text("promotedApps.com.a.b"), "installed");
+    EXPECT_EQ(
+        s.json().dump(),
+        R"({"promotedApps":{"com.a.b":"installed"},"com":{"a.b":"nested"},"com.a.b":"top","a.b":{"c.d":1}})");
+    EXPECT_EQ(s.findWhole("", "a.b.c"), nullptr);
+    EXPECT_FALSE(s.setWhole("", "x.y", std::numeric_limits<double>::infinity()));  // still only storable
+}
+
 // Nothing the store holds is ever a number JSON cannot write, nor nested deeper than a record may be.
 struct SetCase {
     const char* name;

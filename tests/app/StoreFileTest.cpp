@@ -151,9 +151,9 @@ const StoreCase kCases[] = {
      .savedCredits = 2500,
      .more = [](Launch& l) { EXPECT_TRUE(l.saved()["credits"].is_number()); }},
     {.name = "NestedDecimalTextsAreKept",
-     .stores = {R"({"credits": "-12.5", "stats": {"spins": "40"}, "diamonds": {"totalDiamonds": "007"}})"},
-     .credits = -12.5,
-     .savedCredits = -12.5,
+     .stores = {R"({"credits": "2500.0", "stats": {"spins": "40"}, "diamonds": {"totalDiamonds": "007"}})"},
+     .credits = 2500,
+     .savedCredits = 2500,
      .more =
          [](Launch& l) {
              EXPECT_EQ(l.saved()["stats"]["spins"], 40);
@@ -188,6 +188,50 @@ const StoreCase kCases[] = {
     {.name = "UnusableFieldThatCannotBeKeptAsideIsNotWrittenOver",
      .stores = {R"({"credits": "lots", "level": 3})"},
      .failKeepAside = true,
+     .savedCredits = std::nullopt},
+    // Numbers the record cannot hold: brought into range in memory, the record as it was kept aside
+    // as for a wrong type (a decimal text is read first, then checked).
+    {.name = "NumbersOutOfRangeAreCorrectedAndKeptAside",
+     .stores = {R"({"credits": "-12.5", "level": -1, "betAmount": 0, "doubleCredits": 1e308,
+                    "diamonds": {"totalDiamonds": 1e308}})"},
+     .credits = 0,
+     .savedCredits = 0,
+     .keptAside = {{"gamestore.json.bad",
+                    R"({"credits": "-12.5", "level": -1, "betAmount": 0, "doubleCredits": 1e308,
+                    "diamonds": {"totalDiamonds": 1e308}})"}},
+     .more =
+         [](Launch& l) {
+             const Json s = l.saved();
+             EXPECT_EQ(s["level"], 1);
+             EXPECT_EQ(s["betAmount"], 5);
+             EXPECT_EQ(s["doubleCredits"], -1);
+             EXPECT_EQ(s["diamonds"]["totalDiamonds"], store::kMaxCount);
+             EXPECT_NE(
+                 std::find(
+                     l.app.log.lines().begin(), l.app.log.lines().end(),
+                     "gamestore.json: out of range credits, betAmount, level, doubleCredits, "
+                     "diamonds.totalDiamonds were corrected; the record was kept as gamestore.json.bad"),
+                 l.app.log.lines().end());
+         }},
+    {.name = "NumbersNotWholeAreFlooredAndKeptAside",
+     .stores = {R"({"credits": 2500.75, "level": 3.5, "betAmount": 2.5})"},
+     .credits = 2500,
+     .savedCredits = 2500,
+     .keptAside = {{"gamestore.json.bad", R"({"credits": 2500.75, "level": 3.5, "betAmount": 2.5})"}},
+     .more =
+         [](Launch& l) {
+             EXPECT_EQ(l.saved()["level"], 3);
+             EXPECT_EQ(l.saved()["betAmount"], 5);
+         }},
+    {.name = "OutOfRangeAndUnusableAreKeptAsideOnce",
+     .stores = {R"({"credits": 4321, "level": 0, "soundeffects": "no"})"},
+     .credits = 4321,
+     .savedCredits = 4321,
+     .keptAside = {{"gamestore.json.bad", R"({"credits": 4321, "level": 0, "soundeffects": "no"})"}}},
+    {.name = "OutOfRangeThatCannotBeKeptAsideIsNotWrittenOver",
+     .stores = {R"({"credits": 4321, "level": 0})"},
+     .failKeepAside = true,
+     .credits = 4321,
      .savedCredits = std::nullopt},
     // Large records load whole, in order, and save the same.
     {.name = "HundredThousandUnknownKeysKeepTheirOrder",
@@ -253,3 +297,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreFile, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The saves a frame asks for are one write of the record as it stands at the frame's end; what input
+// asked for between frames is written before the next frame's work; suspend, exit and the app's end
+// write at once, and a hold (the console's reset) writes what was asked before it and nothing after.
+TEST(StoreSaves, AFramesSavesAreOneWriteOfItsLastState) {
+    TempDocs docs;
+    Launch l(docs.dir);
+    l.start();
+    LoadSave& saves = l.app.loadsave;
+    const uint64_t before = saves.storeWrites();
+    l.rt.advance(1000);
+    EXPECT_EQ(saves.storeWrites(), before);  // nothing asked, nothing written
+    for (double credits : {1.0, 2.0, 3.0}) {
+        l.app.storeTable.setCredits(credits);
+        l.app.saveStore();
+    }
+    EXPECT_EQ(l.saved()["credits"], 1000);  // not yet: the frame's work is not done
+    l.rt.stepFrame();
+    EXPECT_EQ(saves.storeWrites(), before + 1);
+    EXPECT_EQ(l.saved()["credits"], 3);
+    EXPECT_FALSE(saves.hasPending());
+    auto sub = l.rt.frames().add([&](const engine::FrameEvent&) {
+        l.app.storeTable.setCredits(l.app.storeTable.credits() + 1);
+        l.app.saveStore();
+        l.app.saveStore();
+    });
+    l.rt.stepFrame();
+    EXPECT_EQ(saves.storeWrites(), before + 2);
+    EXPECT_EQ(l.saved()["credits"], 4);  // before the next frame begins
+    sub.reset();
+
+    struct Leave {
+        const char* name;
+        std::function<void(Launch&)> act;
+    };
+    const Leave leaves[] = {{"suspend", [](Launch& x) { x.rt.suspend(); }},
+                            {"exit", [](Launch& x) { x.rt.exit(); }}};
+    for (const Leave& leave : leaves) {
+        TempDocs d;
+        Launch m(d.dir);
+        m.start();
+        m.app.storeTable.setCredits(77);
+        m.app.saveStore();
+        leave.act(m);
+        EXPECT_EQ(m.saved()["credits"], 77) << leave.name;
+    }
+    {
+        TempDocs d;
+        {
+            Launch m(d.dir);
+            m.start();
+            m.app.storeTable.setCredits(88);
+            m.app.saveStore();
+        }  // the app ends between frames
+        EXPECT_EQ(Launch(d.dir).saved()["credits"], 88);
+    }
+    // A hold writes what was asked before it, and no later save, however pending, undoes it.
+    l.app.storeTable.replace(Json::object());
+    l.app.saveStore();
+    l.app.loadsave.holdFile("gamestore.json");
+    EXPECT_EQ(l.rt.files().readDocument("gamestore.json"), std::optional<std::string>("{}"));
+    l.app.storeTable.setCredits(5);
+    l.app.saveStore();
+    l.rt.stepFrame();
+    l.rt.exit();
+    EXPECT_EQ(l.rt.files().readDocument("gamestore.json"), std::optional<std::string>("{}"));
+}

@@ -33,6 +33,7 @@ TEST(StoreKill, EverySaveLeavesAWholeRecord) {
             for (int i = 0;; ++i) {
                 mine.set("credits", 1000 + i);
                 loadsave.saveTable(mine, "gamestore.json");
+                loadsave.flush();  // as every frame's end does
             }
         }
         usleep(std::uniform_int_distribution<int>(200, 3000)(rng));

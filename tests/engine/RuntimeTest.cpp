@@ -72,6 +72,29 @@ TEST(Runtime, DragKeysAndLifeCycle) {
                                              "applicationSuspend", "applicationResume", "applicationExit"}));
 }
 
+// Flush hooks run once a frame's work is done and before the next frame's, never mid-frame (the
+// frame's steps settle without it), and after each event delivered from outside the loop.
+TEST(Runtime, FlushHooksRunAfterEachFrameAndEachOutsideEvent) {
+    Runtime rt;
+    std::vector<std::string> log;
+    auto hook = rt.addFlushHook([&] { log.push_back("flush"); });
+    auto tick = rt.frames().add([&](const FrameEvent&) { log.push_back("tick"); });
+    rt.after(5, [&](auto&) { log.push_back("timer"); });
+    rt.stepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"flush", "timer", "tick", "flush"}));
+    log.clear();
+    rt.tap(10, 10);  // touch began, touch ended
+    rt.key("back");
+    rt.suspend();
+    rt.resume();
+    rt.exit();
+    EXPECT_EQ(log, (std::vector<std::string>(6, "flush")));
+    hook.reset();
+    log.clear();
+    rt.stepFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"tick"}));
+}
+
 TEST(Runtime, ToastsAndAlertsAreDrawnAndAlertButtonsAnswer) {
     Runtime rt;
     int spins = 0, answered = 0;

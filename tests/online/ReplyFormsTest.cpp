@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -67,6 +68,7 @@ struct RestoreCase {
     const char* reply;
     slots::Json expect;  // fields of the store after the restore (others as kStore)
     std::vector<std::string> absent = {};
+    std::string logged = "";  // a line the game log must hold
 };
 
 class RestoreForms : public ::testing::TestWithParam<RestoreCase> {};
@@ -99,6 +101,10 @@ TEST_P(RestoreForms, TheReplyIsMergedIntoTheStore) {
         for (const auto& [k2, v2] : v.items()) EXPECT_EQ(got[k][k2], v2) << k << "." << k2;
     }
     for (const auto& k : c.absent) EXPECT_FALSE(game.app.storeTable.has(k)) << k;
+    if (!c.logged.empty()) {
+        const auto& lines = game.app.log.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << c.logged;
+    }
     // Saved as it stands in memory.
     auto saved = slots::parseJson(*game.rt.files().readDocument("gamestore.json"));
     ASSERT_TRUE(saved);
@@ -125,12 +131,74 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{
             "AScoreOfLettersIsRefused", R"({"score":"lots","username":"New"})", {{"username", "New"}}},
         RestoreCase{"ARecordIsNotReplacedByANumber", R"({"stats":5})", {}},
-        RestoreCase{"ANameWithADotIsSkipped", R"({"stats.spins":99})", {}},
+        // Names are taken whole, dots and all: a flattened one lands at the top level under its whole
+        // name (stats.spins itself is untouched), a package id of a merged record in that record.
+        RestoreCase{"ANameWithADotIsStoredWhole", R"({"stats.spins":99})", {{"stats.spins", 99}}},
+        RestoreCase{"PackageIdsOfAMergedRecordAreKept",
+                    R"({"x":{"promotedApps":{"com.a.b":"installed","com.c.d":"closed"}}})",
+                    {{"promotedApps", {{"com.a.b", "installed"}, {"com.c.d", "closed"}}}}},
+        RestoreCase{"PackageIdsOfAFlattenedRecordGoToTheTopLevel",
+                    R"({"promotedApps":{"com.a.b":"installed"}})",
+                    {{"com.a.b", "installed"}}},
+        // Numbers the record could not hold keep the player's own, and the refusal is logged.
+        RestoreCase{"ANegativeScoreIsRefused",
+                    R"({"score":-5000,"username":"New"})",
+                    {{"username", "New"}},
+                    {},
+                    "restore: credits -5000 is out of range; kept 1000"},
+        RestoreCase{"AScoreNotWholeIsRefused",
+                    R"({"score":2500.75})",
+                    {},
+                    {},
+                    "restore: credits 2500.75 is out of range; kept 1000"},
+        RestoreCase{"AnEndlessScoreIsRefused", R"({"score":1e308})", {}},
+        RestoreCase{"ANegativeScoreAsTextIsRefused", R"({"score":"-5000"})", {}},
+        RestoreCase{"ANullScoreIsRefused",
+                    R"({"score":null})",
+                    {},
+                    {},
+                    "restore: credits null is out of range; kept 1000"},
+        RestoreCase{"LevelsTheRecordCannotHoldAreRefused", R"({"userData":{"level":0},"level":3.5})", {}},
+        RestoreCase{"ANegativeLevelIsRefused", R"({"userData":{"level":-5}})", {}},
+        RestoreCase{"ABetOfHalfIsRefused", R"({"betAmount":0.5})", {{"betAmount", 5}}},
+        RestoreCase{"AnEndlessBoostIsRefused", R"({"doubleCredits":1e308})", {{"doubleCredits", -1}}},
+        RestoreCase{"DiamondsOutOfRangeAreRefused",
+                    R"({"x":{"diamonds":{"totalDiamonds":-40}}})",
+                    {{"diamonds", {{"totalDiamonds", 0}}}}},
+        RestoreCase{"NumbersInRangeAreTaken",
+                    R"({"score":0,"userData":{"level":1000000},"betAmount":25,"doubleCredits":1767229200})",
+                    {{"credits", 0}, {"level", 1000000}, {"betAmount", 25}, {"doubleCredits", 1767229200}}},
         RestoreCase{"AnAvatarAsANumberIsWrittenAsText", R"({"avatar":12})", {{"avatar", "12"}}},
         RestoreCase{"NotJsonChangesNothing", "<html>oops</html>", {}},
         RestoreCase{"AListChangesNothing", "[1,2,3]", {}},
         RestoreCase{"AnEmptyRecordChangesNothing", "{}", {}}),
     [](const ::testing::TestParamInfo<RestoreCase>& i) { return std::string(i.param.name); });
+
+// A restore that lifts the level brings the new level's need with it: 108 diamonds at level 10 are
+// 108 of 11,330, not a level-up.
+TEST(RestoreLevels, ALevelLiftedByARestoreNeedsItsOwnDiamonds) {
+    CannedServer server;
+    server.answer("/get/slots/restore/me/", R"({"userData":{"level":10}})");
+    Documents docs;
+    slots::Json store = kStore;
+    store["level"] = 1;
+    writeStore(docs.dir, store);
+    Launch game(docs.dir, server.url(), "me");
+    game.start();
+    ASSERT_NE(game.core(), nullptr);
+    ASSERT_TRUE(game.core()->isBuilt());
+    EXPECT_EQ(game.core()->number.nextLevelDiamonds, 108);
+    game.client().restoreUsersData();
+    game.settle();
+    EXPECT_EQ(game.app.storeTable.level(), 10);
+    EXPECT_EQ(game.core()->number.nextLevelDiamonds, 11330);
+    EXPECT_EQ(game.text("usersLevel"), "LEVEL 10");
+    game.core()->runDiamondPayout(360, 1100, 108);
+    game.rt.advance(1100);
+    EXPECT_EQ(game.app.storeTable.level(), 10);
+    EXPECT_EQ(game.app.storeTable.get(slots::store::totalDiamonds), 108);
+    EXPECT_FALSE(game.core()->boolean.didUserlevelUp);
+}
 
 TEST(MachineConfigForms, ForceUpdateAnythingButFalseOrNullRestoresOnce) {
     struct Case {

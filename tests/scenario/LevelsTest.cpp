@@ -127,6 +127,7 @@ struct StoredCase {
     const char* name;
     slots::Json level, diamonds;
     double wantLevel, wantDiamonds;
+    bool keptAside;  // the record as it was, as gamestore.json.bad: what the load changed
 };
 
 class StoredLevels : public ::testing::TestWithParam<StoredCase> {};
@@ -140,20 +141,42 @@ TEST_P(StoredLevels, AreBroughtIntoRangeAtCreate) {
     EXPECT_EQ(g.app.storeTable.get(totalDiamonds), c.wantDiamonds);
     EXPECT_EQ(g.core->number.nextLevelDiamonds, slots::nextLevelDiamonds(c.wantLevel));
     EXPECT_EQ(g.text("usersLevel"), "LEVEL " + slots::numberText(c.wantLevel));
+    EXPECT_EQ(g.rt.files().documentExists("gamestore.json.bad"), c.keptAside);
     g.spin({1, 1, 1});  // and the machine plays
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, StoredLevels,
-                         ::testing::Values(StoredCase{"FiveHundredAtLevelOne", 1, 500, 1, 58},
-                                           StoredCase{"LevelZero", 0, 10, 1, 10},
-                                           StoredCase{"LevelNegative", -4, 10, 1, 10},
-                                           StoredCase{"LevelHuge", 1e300, 0, slots::kMaxLevel, 0},
-                                           StoredCase{"LevelNotWhole", 2.5, 0, 2, 0},
-                                           StoredCase{"DiamondsNegative", 3, -40, 3, 0},
-                                           StoredCase{"DiamondsNotANumber", 3, "lots", 3, 0},
-                                           StoredCase{"LevelNotANumber", "high", 0, 1, 0}),
+                         // 500 at level 1 is a count the record can hold: the rule lowers it, no copy.
+                         ::testing::Values(StoredCase{"FiveHundredAtLevelOne", 1, 500, 1, 58, false},
+                                           StoredCase{"LevelZero", 0, 10, 1, 10, true},
+                                           StoredCase{"LevelNegative", -4, 10, 1, 10, true},
+                                           StoredCase{"LevelHuge", 1e300, 0, slots::kMaxLevel, 0, true},
+                                           StoredCase{"LevelNotWhole", 2.5, 0, 2, 0, true},
+                                           StoredCase{"DiamondsNegative", 3, -40, 3, 0, true},
+                                           StoredCase{"DiamondsHuge", 3, 1e308, 3, 814, true},
+                                           StoredCase{"DiamondsNotANumber", 3, "lots", 3, 0, true},
+                                           StoredCase{"LevelNotANumber", "high", 0, 1, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// However the level changes (a restore, the console, a level-up), the bar's next update measures it
+// against that level's need, not the one the scene was made with.
+TEST(Levels, TheNeedFollowsALevelChangedInTheStore) {
+    Game g(storing({{"level", 1}}));
+    EXPECT_EQ(g.core->number.nextLevelDiamonds, 108);
+    g.app.storeTable.set(level, 10);
+    g.app.storeTable.set(totalDiamonds, 200);
+    g.core->updateEverything();
+    EXPECT_EQ(g.core->number.nextLevelDiamonds, 11330);
+    EXPECT_EQ(g.app.storeTable.level(), 10);  // 200 of 11,330: no level-up
+    EXPECT_FALSE(g.core->boolean.didUserlevelUp);
+    EXPECT_NEAR(barWidth(g), 270.0 * 200 / 11330, 1e-9);
+    EXPECT_EQ(g.text("usersLevel"), "LEVEL 10");
+    g.app.storeTable.set(level, 2);  // lowered: 200 of 384
+    g.core->updateEverything();
+    EXPECT_EQ(g.core->number.nextLevelDiamonds, 384);
+    EXPECT_EQ(g.app.storeTable.level(), 2);
+}
 
 struct IconCase {
     const char* name;
