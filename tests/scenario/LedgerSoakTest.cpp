@@ -71,6 +71,7 @@ void answer(Game& g, engine::Random& choice) {
 }
 
 TEST(SoakLedger, EveryPaymentIsWhatWasOwedWithShopGiftsAndReturnsMixedIn) {
+    FilesInMemory inMemory;
     Game g(withPopupsAndMinigames, MachineSetup{"tarkel"});
     ASSERT_TRUE(g.core && g.core->isBuilt());
     g.rt.random().seed(9);

@@ -29,24 +29,6 @@ constexpr int kHalfSession = 10000;
 #endif
 constexpr bool kCapsFullByHalfTime = kHalfSession >= 3000;
 
-// The game saves its record a few times a spin, each save flushed to disk; twenty thousand spins of
-// that are minutes of waiting for the disk. Where the system has a folder in memory, the session's
-// files go there (real files all the same) for this test's life.
-struct FilesInMemory {
-    std::optional<std::string> before;
-    FilesInMemory() {
-        if (const char* t = std::getenv("TMPDIR")) before = t;
-        std::error_code ec;
-        if (std::filesystem::is_directory("/dev/shm", ec)) ::setenv("TMPDIR", "/dev/shm", 1);
-    }
-    ~FilesInMemory() {
-        if (before)
-            ::setenv("TMPDIR", before->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-};
-
 size_t objectsUnder(const engine::DisplayObject& o) {
     size_t n = 1;
     if (auto* g = dynamic_cast<const engine::Group*>(&o))

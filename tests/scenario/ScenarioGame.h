@@ -1,9 +1,12 @@
 #pragma once
 // A whole game, headless on the virtual clock, over the scenario machine: start-up as on the phone,
 // then a test plays it through taps and reads what a player would see.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "app/Startup.h"
 #include "engine/audio/RecordingAudio.h"
@@ -56,6 +59,24 @@ inline void editJson(const fs::path& file, const std::function<void(nlohmann::or
     edit(j);
     std::ofstream(file) << j.dump();
 }
+
+// The game saves its record a few times a spin, each save flushed to disk; thousands of spins of
+// that are minutes of waiting for the disk. Where the system has a folder in memory, the session's
+// files go there (real files all the same) for this test's life.
+struct FilesInMemory {
+    std::optional<std::string> before;
+    FilesInMemory() {
+        if (const char* t = std::getenv("TMPDIR")) before = t;
+        std::error_code ec;
+        if (std::filesystem::is_directory("/dev/shm", ec)) ::setenv("TMPDIR", "/dev/shm", 1);
+    }
+    ~FilesInMemory() {
+        if (before)
+            ::setenv("TMPDIR", before->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+};
 
 struct Game {
     Resources res;
