@@ -80,6 +80,7 @@ struct SoakCase {
 
 // A game on the case's machine and seed, with its landings watched.
 struct SoakRun {
+    scenario::FilesInMemory inMemory;  // before the game: its files go there
     Game g;
     LandingOrder order;
     explicit SoakRun(const SoakCase& c) : g({}, c.stars ? starHeavy() : MachineSetup{"tarkel"}) {
@@ -192,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Soak, TapSpam,
 // collects every gift a level brings. Every level gained raises exactly one popup, every popup
 // closes, every spin ends, and the bar always shows the store.
 TEST(SoakLevels, EveryLevelUpRaisesOnePopupAndEverySpinEnds) {
+    scenario::FilesInMemory inMemory;
     Game g([](Game& game) { slots::registerPopups(game.rt.scenes(), game.app); }, MachineSetup{"tarkel"});
     ASSERT_TRUE(g.core && g.core->isBuilt());
     g.rt.random().seed(21);
@@ -248,6 +250,7 @@ TEST(SoakLevels, EveryLevelUpRaisesOnePopupAndEverySpinEnds) {
 // every popup answered at the earliest moment. The machine must never stay locked, and every
 // overlay must close.
 TEST(SoakBoosts, ShopGiftsAndReturnsAmongSpinsNeverLockTheMachine) {
+    scenario::FilesInMemory inMemory;
     Game g([](Game& game) { slots::registerPopups(game.rt.scenes(), game.app); }, MachineSetup{"tarkel"});
     ASSERT_TRUE(g.core && g.core->isBuilt());
     g.rt.random().seed(5);
