@@ -55,6 +55,7 @@ void playWithAdverts(Game& g, engine::Random& choice) {
 }
 
 TEST(SoakAdPopup, EveryOfferIsAnsweredGrantedOnceAndEverySpinEnds) {
+    scenario::FilesInMemory inMemory;
     Game g(setUp, MachineSetup{"tarkel"});
     ASSERT_TRUE(g.core && g.core->isBuilt());
     g.rt.random().seed(9);
@@ -144,6 +145,7 @@ TEST(SoakAdPopup, EveryOfferIsAnsweredGrantedOnceAndEverySpinEnds) {
 // there) and answered at once, by accepting, declining or tapping what is no button. Every popup
 // closes, and every accept (and nothing else) brings the house-ad reward once.
 TEST(SoakHouseAd, EveryFormClosesAndEveryAcceptPaysOnce) {
+    scenario::FilesInMemory inMemory;
     Game g(setUp, MachineSetup{"tarkel"});
     ASSERT_TRUE(g.core && g.core->isBuilt());
     g.app.storeTable.set(slots::store::videoPopupTimer, 4e9);  // this one is about the house ad only

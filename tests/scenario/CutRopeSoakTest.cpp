@@ -29,6 +29,7 @@ bool closeOtherPopups(Game& g) {
 }
 
 TEST(CutRopeSoak, GamesBackToBackWithSwipesAtTheEarliestMomentAllEndAndPayOnce) {
+    scenario::FilesInMemory inMemory;
     Game g(
         [](Game& game) {
             slots::registerPopups(game.rt.scenes(), game.app);

@@ -24,6 +24,7 @@ class MinigameSoak : public ::testing::TestWithParam<SoakCase> {};
 TEST_P(MinigameSoak, EveryGameClosesAndPaysItsPrizeOnce) {
     const SoakCase c = GetParam();
     // A minigame after every spin; spins that never win.
+    scenario::FilesInMemory inMemory;
     Game g(withMinigames, minigameMachine({c.name}, 1));
     ASSERT_TRUE(g.core && g.core->isBuilt());
     g.rt.random().seed(11);
