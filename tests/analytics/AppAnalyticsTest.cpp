@@ -4,42 +4,19 @@
 // send first.
 #include <gtest/gtest.h>
 
-#include "app/App.h"
-#include "app/Startup.h"
-#include "machine/CoreScene.h"
-#include "scenes/Popups.h"
-#include "tests/analytics/AnalyticsFixture.h"
+#include <ctime>
+
+#include "tests/analytics/GameLaunch.h"
 
 using namespace analyticstest;
 
 namespace {
 
-struct Launch {
-    engine::Runtime rt;
-    slots::App app{rt};
-    slots::ServiceFactory services;
-
-    Launch(const fs::path& documents, const std::string& url)
-        : rt(engine::Runtime::Mode::Virtual, 1, Client::backends(documents, "a1b2c3d4e5f6-3f7", {})) {
-        rt.wallClock().set(std::time(nullptr));
-        app.settings.analyticsUrl = url;
-        app.settings.appKey = kAppKey;
+struct AppLaunch : Launch {
+    AppLaunch(const fs::path& documents, const std::string& url)
+        : Launch(documents, url, "a1b2c3d4e5f6-3f7", std::time(nullptr)) {
         app.settings.avatarUrl = "https://avatars.example/a";
-        rt.scenes().registerScene("core", [this] { return std::make_unique<slots::CoreScene>(app); });
-        slots::registerPopups(rt.scenes(), app);
     }
-    void start() {
-        slots::runStartup(app, services);
-        settle();
-    }
-    void settle() {
-        for (int round = 0; round < 50 && (rt.http().inFlight() > 0 || countly().bulkWaitingForDisk()); ++round) {
-            rt.http().waitForReplies(12000);
-            countly().flushQueue();
-            rt.advance(engine::Runtime::kFrameMs);
-        }
-    }
-    slots::CountlyClient& countly() { return dynamic_cast<slots::CountlyClient&>(*app.countly); }
     void adEvent(const std::string& phase) {  // as the ad mediation reports a network's event
         rt.events().emit(
             slots::kCountlyListener,
@@ -54,7 +31,7 @@ TEST(AppAnalytics, FirstLaunchOfflineQueuesTheAdEventsAndTheNextLaunchSendsThemW
     TempDir docs;
     const int port = closedPort();
     {
-        Launch first(docs.dir, loopback(port));
+        AppLaunch first(docs.dir, loopback(port));
         first.start();
         EXPECT_EQ(first.app.abBucket->bucket(), "B");  // the identifier ends in 7
         EXPECT_FALSE(first.countly().sessionStarted());
@@ -77,7 +54,7 @@ TEST(AppAnalytics, FirstLaunchOfflineQueuesTheAdEventsAndTheNextLaunchSendsThemW
     }
     Collector collector(docs.file("server.db"), port);
     {
-        Launch second(docs.dir, loopback(port));
+        AppLaunch second(docs.dir, loopback(port));
         second.start();
         EXPECT_TRUE(second.countly().sessionStarted());
         // The first run's end went too; it names no session the collector knows (that one never began).
@@ -93,7 +70,7 @@ TEST(AppAnalytics, FirstLaunchOfflineQueuesTheAdEventsAndTheNextLaunchSendsThemW
         EXPECT_EQ(second.countly().queue().total(), 1u);  // the end of this session
     }
     {
-        Launch third(docs.dir, loopback(port));
+        AppLaunch third(docs.dir, loopback(port));
         third.start();
         // The first bulk request carried the last run's end; the new session stays open.
         EXPECT_EQ(collector.column("SELECT ended_at IS NOT NULL FROM analytics_sessions ORDER BY id"),
@@ -111,7 +88,7 @@ TEST(AppAnalytics, FirstLaunchOfflineQueuesTheAdEventsAndTheNextLaunchSendsThemW
 // starts with it, and what the machine does at a start (the banner 3 s later, the badges) runs once.
 TEST(AppAnalytics, StartUpSendsTheAppStartOnceAndTheMachinesStartRunsOnce) {
     TempDir docs;
-    Launch l(docs.dir, loopback(closedPort()));
+    AppLaunch l(docs.dir, loopback(closedPort()));
     std::vector<engine::LifecycleEvent> heard;
     auto life = l.rt.lifecycle().addListener([&heard](engine::LifecycleEvent e) { heard.push_back(e); });
     int bannerShows = 0;

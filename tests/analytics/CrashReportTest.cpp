@@ -9,12 +9,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/App.h"
-#include "app/Startup.h"
 #include "engine/platform/CrashGuard.h"
 #include "machine/CoreScene.h"
 #include "scenes/Popups.h"
-#include "tests/analytics/AnalyticsFixture.h"
+#include "tests/analytics/GameLaunch.h"
 
 extern char** environ;
 
@@ -22,30 +20,10 @@ using namespace analyticstest;
 
 namespace {
 
-// One launch of the whole game over a documents folder that lasts across launches.
-struct Launch {
-    engine::Runtime rt;
-    slots::App app{rt};
-    slots::ServiceFactory services;
-
-    Launch(const fs::path& documents, const std::string& url)
-        : rt(engine::Runtime::Mode::Virtual, 1, Client::backends(documents, "dev-4711", {})) {
-        rt.wallClock().set(1767225600);
-        app.settings.analyticsUrl = url;
-        app.settings.appKey = kAppKey;
-        rt.scenes().registerScene("core", [this] { return std::make_unique<slots::CoreScene>(app); });
-        slots::registerPopups(rt.scenes(), app);
-    }
-    void start() {
-        slots::runStartup(app, services);
-        settle();
-    }
-    void settle() {
-        for (int round = 0; round < 50 && rt.http().inFlight() > 0; ++round) {
-            rt.http().waitForReplies(12000);
-            rt.advance(engine::Runtime::kFrameMs);
-        }
-    }
+// One launch of the whole game on this test's device.
+struct CrashLaunch : Launch {
+    CrashLaunch(const fs::path& documents, const std::string& url)
+        : Launch(documents, url, "dev-4711", 1767225600) {}
 };
 
 // The crash objects the server was sent.
@@ -103,7 +81,7 @@ bool diedOf(int status, int sig) {
 TEST(CrashReport, AnErrorInAGameCallbackIsSentAtOnceAndTheGameGoesOn) {
     TempDir docs;
     Recorder server;
-    Launch game(docs.dir, server.url());
+    CrashLaunch game(docs.dir, server.url());
     game.app.settings.isDebug = true;  // the developer's toast hears it too
     game.start();
     game.rt.after(100, [](auto&) { throw std::out_of_range("reel 9 of 5"); });
@@ -142,7 +120,7 @@ TEST_P(CrashedRun, LeavesARecordThatTheNextLaunchSendsAsACrashAndRemoves) {
     ASSERT_TRUE(fs::exists(docs.dir / engine::kCrashFile));
     EXPECT_FALSE(fs::exists(docs.dir / (std::string(engine::kCrashFile) + ".tmp")));
     Recorder server;
-    Launch next(docs.dir, server.url());
+    CrashLaunch next(docs.dir, server.url());
     next.start();
     const auto crashes = crashesSent(server);
     ASSERT_EQ(crashes.size(), 1u);
@@ -169,13 +147,13 @@ TEST(CrashReport, WithNobodyToSendItTheRecordWaitsAndADamagedOneIsDropped) {
     TempDir docs;
     EXPECT_TRUE(diedOf(run(SLOTS_CRASH_CHILD, {docs.dir.string(), "segv"}), SIGSEGV));
     {
-        Launch quiet(docs.dir, "");  // a build with no analytics server: nobody hears of it
+        CrashLaunch quiet(docs.dir, "");  // a build with no analytics server: nobody hears of it
         quiet.start();
     }
     EXPECT_TRUE(fs::exists(docs.dir / engine::kCrashFile));
     std::ofstream(docs.dir / engine::kCrashFile) << "slots crash record 1\nsignal eleven\n";
     Recorder server;
-    Launch next(docs.dir, server.url());
+    CrashLaunch next(docs.dir, server.url());
     next.start();
     EXPECT_TRUE(crashesSent(server).empty());
     EXPECT_FALSE(fs::exists(docs.dir / engine::kCrashFile));
