@@ -188,12 +188,13 @@ void CoreScene::updateTextFields() {
         if (t->id == "creditsText") {
             t->setText(number_format(s.credits(), 0));
         } else if (t->id == "amountWonText") {
-            t->setText(numberText(
-                std::floor(number.freeSpinWinnings > 0 ? number.freeSpinWinnings : number.amountWon)));
+            // Every amount the player reads carries thousands commas, as the credits beside it do.
+            t->setText(number_format(
+                std::floor(number.freeSpinWinnings > 0 ? number.freeSpinWinnings : number.amountWon), 0));
         } else if (t->id == "betAmountText") {
-            t->setText(numberText(s.betAmount()));
+            t->setText(number_format(s.betAmount(), 0));
         } else if (t->id == "totalBetText") {
-            t->setText(numberText(paylineCount() * s.betAmount()));
+            t->setText(number_format(paylineCount() * s.betAmount(), 0));
         } else if (t->id == "machineDataText") {
             if (s.get(store::spins) <= app_.sessionStartSpins) continue;  // keeps its default text
             if (number.freeSpinWinnings > 0 && freeSpins <= 0) {

@@ -168,7 +168,7 @@ void PayoutChain::creditWin() {
 }
 
 void PayoutChain::flyWinNumber(double win) {
-    Text& t = newText(m_.view(), numberText(win), kCanvasWidth / 2, m_.description().reelMiddleY(),
+    Text& t = newText(m_.view(), number_format(win, 0), kCanvasWidth / 2, m_.description().reelMiddleY(),
                       m_.app().fonts[2], 500, 0, TextAlign::Center);
     t.fill = Paint::vertical({0.93f, 0.37f, 0, 1}, {1, 1, 0, 1});
     t.emboss = true;

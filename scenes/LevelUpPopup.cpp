@@ -111,7 +111,7 @@ void LevelUpPopup::create(const SceneParams& params) {
     newImage(g, kDir + reward.image, kRewardColumnX, lineY + 175).id = "levelUpRewardImage";
     // 6. A prize, so a game draw.
     credits_ = static_cast<double>(app_.rt.random().uniformInt(2, 5)) * 50;
-    Text& credits = columnText(g, numberText(credits_), kCanvasWidth / 2, lineY, 45);
+    Text& credits = columnText(g, number_format(credits_, 0), kCanvasWidth / 2, lineY, 45);
     credits.fill = Paint::vertical({1, 1, 1, 1}, {1, 0.85f, 0.4f, 1});
     credits.id = "levelUpCredits";
     columnText(g, "CREDITS", kCanvasWidth / 2, lineY + 35, 30);

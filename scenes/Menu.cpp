@@ -12,6 +12,7 @@
 #include "app/Screens.h"
 #include "machine/Machine.h"
 #include "machine/TopBar.h"
+#include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "utilities/Widgets.h"
 
@@ -77,6 +78,7 @@ void Menu::create(const SceneParams&) {
         closeMenu();
         return true;
     });
+    screensui::closeOnBack(*this, app_.rt, [this] { closeMenu(); });
     layer.onTouch([this](const TouchEvent& e) { return onDrag(e); });
     // 2. The panel, at its closed place.
     Group& panel = newGroup(g);

@@ -51,6 +51,7 @@ void MyProfile::create(const SceneParams&) {
         saveProfile();
         return true;
     });
+    screensui::closeOnBack(*this, app_.rt, [this] { saveProfile(); });
     // 6. The name: cut back to 15 bytes whenever an edit takes it past them.
     // The field is drawn by the game, so one size serves both platforms (a phone's native field
     // needed its own numbers on Android).

@@ -47,14 +47,18 @@ Group& frame(Scene& screen, App& app, const std::string& arrow, const std::strin
     Scene* s = &screen;
     App* a = &app;
     bool* gone = &leaving;
-    close.onTap([s, a, gone](const TapEvent&) {
+    auto shut = [s, a, gone] {
         if (!*gone) {
             *gone = true;
             s->manager().hideOverlay(*s, false);
             a->rt.events().emit(kAdListener, AdListenerEvent{"banner", "show"});
         }
+    };
+    close.onTap([shut](const TapEvent&) {
+        shut();
         return true;
     });
+    screensui::closeOnBack(screen, app.rt, shut);
     return content;
 }
 
@@ -92,7 +96,7 @@ double payLines(Group& g, const Json& pays, double bet, double x, double y, cons
         label.setText("x" + std::to_string(j) + " -");
         const double start = std::max(full / 2, label.width() + PayInfo::kTextSize * 0.3);
         label.setText("x" + std::to_string(j) + " -" + gap);
-        Text& amount = newText(g, numberText(*entry * bet), x + start, y, amountFont, PayInfo::kTextSize);
+        Text& amount = newText(g, number_format(*entry * bet, 0), x + start, y, amountFont, PayInfo::kTextSize);
         amount.anchorX = amount.anchorY = 0;
         amount.setFillColor(1, 1, 1);
         amount.id = "payAmount";

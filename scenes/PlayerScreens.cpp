@@ -38,5 +38,15 @@ engine::Group& closeButton(engine::Group& parent, double x, double y, double rad
     return g;
 }
 
+void closeOnBack(engine::Scene& screen, engine::Runtime& rt, std::function<void()> close) {
+    auto self = std::make_shared<engine::ListenerRef>();
+    *self = rt.onKey(screen.scope(), [self, close = std::move(close)](const std::string& key) {
+        if (key != "back") return false;
+        self->cancel();
+        close();
+        return true;
+    });
+}
+
 }  // namespace screensui
 }  // namespace slots

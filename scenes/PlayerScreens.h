@@ -1,8 +1,13 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/display/Display.h"
 #include "engine/scene/SceneManager.h"
+
+namespace engine {
+class Runtime;
+}
 
 namespace slots {
 
@@ -18,6 +23,11 @@ namespace screensui {
 // gradient, a thin light rim and a white "X". The group carries `id`.
 engine::Group& closeButton(engine::Group& parent, double x, double y, double radius, const std::string& font,
                            double fontSize, const std::string& id);
+
+// The device's back key (Escape on the desktop) closes the screen as its X does: `close` is what the
+// X runs. The listener ends with the screen, and at once when it has used the key, so that a second
+// press while the screen leaves goes to whatever is below.
+void closeOnBack(engine::Scene& screen, engine::Runtime& rt, std::function<void()> close);
 
 }  // namespace screensui
 }  // namespace slots

@@ -9,6 +9,7 @@
 #include "app/Events.h"
 #include "engine/display/ScrollView.h"
 #include "machine/Machine.h"
+#include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "utilities/Format.h"
 
@@ -49,6 +50,7 @@ void PowerupsShop::create(const SceneParams&) {
     disc.setStrokeColor(1, 0.86f, 0.8f, 0.9f);
     Text& x = newText(closeButton, "X", 0, 2, app_.fonts[0], 45);
     x.setFillColor(1, 1, 1);
+    screensui::closeOnBack(*this, app_.rt, [this] { close(); });
     closeButton.onTap([this](const TapEvent&) {
         close();
         return true;

@@ -39,13 +39,17 @@ void SettingsScreen::create(const SceneParams&) {
     // 4.
     Group& close =
         screensui::closeButton(g, kListX + kListWidth, kListY, 40, app_.fonts[0], 45, "settingsClose");
-    close.onTap([this](const TapEvent&) {
+    auto shut = [this] {
         if (!closing_) {
             closing_ = true;
             manager().hideOverlay(*this, false);
         }
+    };
+    close.onTap([shut](const TapEvent&) {
+        shut();
         return true;
     });
+    screensui::closeOnBack(*this, app_.rt, shut);
     // 5.
     const double rowWidth = kListWidth - 16;
     const double rowLeft = (kListWidth - rowWidth) / 2;

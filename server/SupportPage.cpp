@@ -1,6 +1,7 @@
 #include "server/SupportPage.h"
 
 #include "server/Input.h"
+#include "utilities/Format.h"
 
 namespace slots_server {
 
@@ -27,7 +28,7 @@ std::string supportPage(const std::optional<PlayerRecord>& player, const std::st
         const std::string name = player->username.empty() ? "No Name" : player->username;
         body += "<p>Hello, <span class=\"name\">" + htmlEscape(name) + "</span>!</p>\n";
         body += "<p>Level " + (player->level ? std::to_string(*player->level) : std::string("-")) + ", " +
-                std::to_string(player->score) + " credits.</p>\n";
+                slots::number_format(static_cast<double>(player->score), 0) + " credits.</p>\n";
     } else {
         body += "<p>Hello! We have no record of this device yet: it is made with your first score.</p>\n";
     }

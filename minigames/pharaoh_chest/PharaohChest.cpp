@@ -99,13 +99,13 @@ void PharaohChest::open(int chest) {
     opened.id = "chestOpen" + std::to_string(chest);
     chests_[k] = &opened;
     const double prize = chestPrize(level(), app_.rt.random());
-    Text& text = newText(g, numberText(prize), x - 10, y - 50, "ChunkFive Ex", 35);
+    Text& text = newText(g, number_format(prize, 0), x - 10, y - 50, "ChunkFive Ex", 35);
     text.setFillColor(0, 0, 0);
     text.id = "chestPrize" + std::to_string(chest);
     total_ += prize;
     setPrize(total_);
     if (Text* t = totalText_.get()) {
-        t->setText(numberText(total_));
+        t->setText(number_format(total_, 0));
         t->toFront();
     }
     // 4.

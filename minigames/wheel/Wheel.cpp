@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "engine/display/Canvas.h"
 #include "scenes/Popups.h"
+#include "utilities/Format.h"
 
 namespace slots {
 
@@ -123,7 +124,7 @@ void Wheel::showWin() {
     playSound("cheering");
     Group& g = view();
     newImage(g, imagePath("payoutscreen.png"), kCanvasWidth / 2, kCanvasHeight / 2).id = "wheelPayoutScreen";
-    Text& t = newText(g, "$" + std::to_string(static_cast<long long>(prize())), kCanvasWidth / 2,
+    Text& t = newText(g, "$" + number_format(prize(), 0), kCanvasWidth / 2,
                       kCanvasHeight / 2 - 75, "Defused Extended Bold", kPrizeFontSize);
     t.id = "wheelPrize";
 }

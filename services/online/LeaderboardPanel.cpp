@@ -113,6 +113,7 @@ LeaderboardPanel::~LeaderboardPanel() {
 }
 
 void LeaderboardPanel::remove() {
+    backKey_.reset();
     if (root_) root_->removeSelf();
     root_.reset();
     chooser_.reset();
@@ -237,6 +238,11 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     label(closeButton, "X", closeBox.x, closeBox.y, "system-bold", 0.5 * L.H, kDarkerGrey).align =
         TextAlign::Center;
     closeButton.onTap([this](const TapEvent&) {
+        close();
+        return true;
+    });
+    backKey_ = app_.rt.addKeyListener([this](const std::string& key) {
+        if (key != "back") return false;
         close();
         return true;
     });

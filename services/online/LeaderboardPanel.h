@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Lifetime.h"
+#include "engine/core/ListenerList.h"
 #include "engine/display/DisplayObject.h"
 
 namespace slots {
@@ -59,6 +60,7 @@ class LeaderboardPanel {
     size_t rows_ = 0;
     engine::Ref<engine::Group> root_;
     engine::Ref<engine::Group> chooser_;
+    engine::Subscription backKey_;  // while the panel is up, the back key closes it as its X does
     engine::Lifetime life_;
 };
 

@@ -187,7 +187,7 @@ TEST_F(Minigames, TheWheelSpinsByItselfAndPaysTheWedgeUnderThePointerTimesTheLev
     rt().advance(1500 - kFrame);
     EXPECT_EQ(find("wheelPrize"), nullptr);
     rt().advance(2 * kFrame);
-    EXPECT_EQ(text("wheelPrize"), "$" + std::to_string(int(prize)));
+    EXPECT_EQ(text("wheelPrize"), "$" + slots::number_format(prize, 0));
     EXPECT_EQ(plays("cheering"), 1);
     rt().advance(4000 - 2 * kFrame);
     EXPECT_TRUE(up());
@@ -424,13 +424,13 @@ TEST_F(Minigames, ThreeChestsTappedWithin375MsAllCountAndTheGameClosesOnce) {
     rt().advance(200);
     double sum = 0;
     for (const char* id : {"chestPrize1", "chestPrize5", "chestPrize9"}) {
-        const double p = std::stod(text(id));
+        const double p = std::stod(slots::str_replace(",", "", text(id)));  // 1,200 and the like
         EXPECT_GE(p, 600);
         EXPECT_LE(p, 2000);
         EXPECT_EQ(std::fmod(p, 200), 0);
         sum += p;
     }
-    EXPECT_EQ(text("chestTotal"), std::to_string(int(sum)));
+    EXPECT_EQ(text("chestTotal"), slots::number_format(sum, 0));
     EXPECT_EQ(game->total(), sum);
     tapId("chest2");  // past the third: stays closed
     rt().advance(500);

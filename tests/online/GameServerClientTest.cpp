@@ -255,6 +255,37 @@ TEST(LeaderboardPanel, ShowsThePlayersOwnRowLightGreenAndTheRankBoxAbove30) {
     EXPECT_EQ(game.adEvents, (std::vector<std::string>{"inter show"}));
 }
 
+// The back key closes the panel as its X does (the interstitial asked once), and only while it is up.
+TEST(LeaderboardPanel, TheBackKeyClosesItAsItsXDoes) {
+    Server s;
+    s.post("other", 5000, "Top");
+    Documents docs;
+    writeStore(docs.dir, {{"deviceID", "me"}, {"credits", 1000}});
+    Launch game(docs.dir, s.url(), "me");
+    game.start();
+    EXPECT_FALSE(game.rt.key("back"));  // no panel, nobody listens
+    for (const char* board : {"alltime", "weekly"}) {
+        game.adEvents.clear();
+        game.client().showLeaderboards(board, false);
+        game.settle();
+        ASSERT_TRUE(game.client().leaderboards().isShown()) << board;
+        EXPECT_TRUE(game.rt.key("back")) << board;
+        EXPECT_FALSE(game.client().leaderboards().isShown()) << board;
+        EXPECT_EQ(game.find("leaderboard"), nullptr) << board;
+        EXPECT_EQ(game.adEvents, (std::vector<std::string>{"inter show"})) << board;
+        EXPECT_FALSE(game.rt.key("back")) << board;  // the closed panel no longer listens
+    }
+    // A panel replaced by a newer one leaves one listener: a single back closes what stands.
+    game.client().showLeaderboards("alltime", false);
+    game.settle();
+    game.client().showLeaderboards("daily", false);
+    game.settle();
+    ASSERT_TRUE(game.client().leaderboards().isShown());
+    EXPECT_TRUE(game.rt.key("back"));
+    EXPECT_FALSE(game.client().leaderboards().isShown());
+    EXPECT_FALSE(game.rt.key("back"));
+}
+
 TEST(LeaderboardPanel, ARankOf30AsksForARebuildFirstAndShowsNoRankBox) {
     Server s;
     s.post("other", 5000, "Top");

@@ -522,7 +522,7 @@ TEST(PayTable, LinesFromTheHighestCountAtTheBetAndTheRulesFilledIn) {
     s.g().tapId("paylineButton");
     ASSERT_EQ(s.overlay(), slots::screens::kPayInfo);
     EXPECT_EQ(payLinesOf(s, 1),
-              (std::vector<std::string>{"x5 -        |1000", "x4 -        |250", "x3 -        |50"}));
+              (std::vector<std::string>{"x5 -        |1,000", "x4 -        |250", "x3 -        |50"}));
     EXPECT_EQ(s.g().text("payRules4"), "3 stars give 10 free spins");
     // Plain icons in three columns; the special ones stacked above them.
     auto* first = s.g().find("payIcon1");
@@ -619,6 +619,67 @@ TEST(Paylines, TheNumberSitsAtTheFirstCellInTheLinesColour) {
     EXPECT_NEAR(line->strokeColor.r, (*gold)[0], 1e-6);
     const engine::Point start = line->contentTransform().apply({0, 0});
     EXPECT_NEAR(number->contentBounds().xMax, start.x - 28.0 / 2 + 2, 1e-6);
+}
+
+// ---- The back key ----
+
+// Back closes every screen reached from the menu, and the menu itself, exactly as its X (or the tap
+// beside the menu) does; once the screen has gone nobody listens, so a second back goes unheard.
+TEST(BackKey, ClosesTheMenuAndEachScreenAsItsXDoes) {
+    Screens s({.machine = {"tarkel"}});
+    std::vector<std::string> ads;
+    auto listening = s.g().rt.events().on<slots::AdListenerEvent>(
+        slots::kAdListener, [&ads](const auto& e) { ads.push_back(e.adType + " " + e.intent); });
+    EXPECT_FALSE(s.g().rt.key("back"));  // the machine alone does not take it
+    struct Case {
+        const char* item;   // the menu item that opens the screen; "" for the menu itself
+        std::string overlay;
+        double closingMs;   // how long the screen takes to go once closed
+    };
+    for (const Case& c : {Case{"", slots::screens::kMenu, 210}, Case{"menu_showSettings", slots::screens::kSettings, 0},
+                          Case{"menu_launchPowerups", slots::screens::kPowerups, 0},
+                          Case{"menu_showPaylines", slots::screens::kPayInfo, 0},
+                          Case{"menuHeader", slots::screens::kMyProfile, 0}}) {
+        ASSERT_NE(openMenu(s), nullptr) << c.item;
+        if (*c.item) {
+            s.g().tapId(c.item);
+            s.g().rt.advance(600);
+        }
+        ASSERT_EQ(s.overlay(), c.overlay) << c.item;
+        ads.clear();
+        EXPECT_TRUE(s.g().rt.key("back")) << c.overlay;
+        s.g().rt.advance(c.closingMs);
+        EXPECT_EQ(s.overlay(), "") << c.overlay;
+        EXPECT_FALSE(s.g().rt.key("back")) << c.overlay;
+        // The shop's X grants nothing and shows no advert; the pay table's brings the banner back.
+        const std::vector<std::string> expected =
+            c.overlay == slots::screens::kPayInfo ? std::vector<std::string>{"banner show"}
+                                                  : std::vector<std::string>{};
+        EXPECT_EQ(ads, expected) << c.overlay;
+    }
+    EXPECT_EQ(s.g().app.storeTable.freeSpins(), 0);
+    s.g().rt.advance(2000);
+    EXPECT_FALSE(s.g().core->isDoubleCredits());
+}
+
+TEST(BackKey, ThePaylineScreenClosesAndTheProfileSavesAsTheirXDoes) {
+    Screens s({.machine = {"tarkel"}});
+    s.g().tapId("paylineButton");
+    s.g().tapId("payNext");
+    ASSERT_EQ(s.overlay(), slots::screens::kPaylines);
+    EXPECT_TRUE(s.g().rt.key("back"));
+    EXPECT_EQ(s.overlay(), "");
+    EXPECT_FALSE(s.g().rt.key("back"));
+
+    ASSERT_NE(openProfile(s), nullptr);
+    s.g().tapId("avatar12");
+    EXPECT_TRUE(s.g().rt.key("back"));
+    EXPECT_EQ(s.overlay(), "");
+    EXPECT_EQ(s.g().app.storeTable.avatar(), "12");
+    EXPECT_EQ(s.saved()["avatar"], "12");
+    auto* top = dynamic_cast<engine::Image*>(s.g().find("userAvatar"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->path, "images/myprofile/avatars/12.png");
 }
 
 }  // namespace

@@ -54,6 +54,44 @@ TEST(Spin, AWinInShowModeFliesToTheWinFieldThenIsCredited) {
     EXPECT_EQ(g.text("machineDataText"), "Spin pays : 80");
 }
 
+// Every amount on the machine carries thousands commas once it reaches 1,000: the flying win, the
+// win field, the bet and the total bet, as the credits beside them always did.
+struct AmountCase {
+    const char* name;
+    double bet;
+    const char* flying;  // the number that flies to the win field, and the field after it
+    const char* betText;
+    const char* totalBetText;
+};
+class ShownAmounts : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(ShownAmounts, TheWinAndTheBetsReadWithCommas) {
+    const AmountCase& c = GetParam();
+    Game g;
+    g.editMachine([](slots::Json& m) { m["payoutMode"] = "show"; });
+    g.app.storeTable.set("credits", 5000000);
+    g.app.storeTable.set("betAmount", c.bet);
+    g.nextResult({1, 8, 1});  // A x4 with multiplier 4 on the middle line: 16 bets
+    g.tapId("spinButton");
+    bool sawNumber = false;
+    for (int i = 0; i < 200 && g.core->boolean.areReelsSpinning; ++i) {
+        g.rt.advance(50);
+        for (auto& child : g.core->view().children())
+            if (auto* t = dynamic_cast<engine::Text*>(child.get()); t && t->text() == c.flying) sawNumber = true;
+    }
+    EXPECT_TRUE(sawNumber) << c.flying;
+    EXPECT_EQ(g.text("amountWonText"), c.flying);
+    EXPECT_EQ(g.text("machineDataText"), std::string("Spin pays : ") + c.flying);
+    EXPECT_EQ(g.text("betAmountText"), c.betText);
+    EXPECT_EQ(g.text("totalBetText"), c.totalBetText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bets, ShownAmounts,
+                         ::testing::Values(AmountCase{"Small", 5, "80", "5", "15"},
+                                           AmountCase{"WinPastAThousand", 250, "4,000", "250", "750"},
+                                           AmountCase{"BetPastAThousand", 1500, "24,000", "1,500", "4,500"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Spin, LowCreditsAreToppedUpAndNoSpinRuns) {
     Game g;
     g.app.storeTable.setCredits(9);

@@ -201,7 +201,7 @@ TEST_F(GameServerTest, TheSupportPageNamesThePlayerEscapedAndAlwaysOffersTheClos
     EXPECT_NE(page->body.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; co"), std::string::npos)
         << page->body;
     EXPECT_EQ(page->body.find("<script>"), std::string::npos);
-    EXPECT_NE(page->body.find("4321"), std::string::npos);
+    EXPECT_NE(page->body.find("Level 3, 4,321 credits."), std::string::npos) << page->body;
 
     for (const char* path : {"/get/slots/webviewsupport/dev-S/", "/get/slots/webviewsupport/unknown-device/",
                              "/get/slots/webviewsupport/bad%3Cid/", "/get/BAD/webviewsupport/dev-S/"}) {
