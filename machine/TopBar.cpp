@@ -69,10 +69,10 @@ void TopBar::updateThumbnail() {
         return true;
     });
     avatar_ = &pic;
-    // The default avatar is a plain silhouette: the name starts clear of it. A portrait's ring
-    // leaves room inside its square, so the name tucks in under its edge.
+    // The name starts clear of the avatar. A portrait fills its square to the ring, so tucking the
+    // name under its edge would write over the face: every avatar gets the same 5-unit gap.
     const double right = pic.x + pic.width() * pic.xScale;
-    const double x = avatar == "0" ? right + 5 : right - 15;
+    const double x = right + 5;
     Text& name = newText(*layer, app.storeTable.username(), x, kAvatarY, "system", 18);
     name.anchorX = 0;
     name.setFillColor(0, 0, 0);

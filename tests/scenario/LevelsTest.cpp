@@ -292,7 +292,8 @@ TEST(TopBar, TheAvatarAndNameTakeTheirPlacesAndFollowTheStore) {
     EXPECT_NEAR(a.yMax - a.yMin, 84 - 15, 1e-9);  // fitted into the bar, never enlarged
     EXPECT_NEAR(name->contentBounds().xMin, a.xMax + 5, 1e-9);
     EXPECT_EQ(name->text(), "Lucky Star");
-    // A portrait's name tucks in under its edge; updateEverything redraws from the store.
+    // A portrait fills its square: its name keeps clear of it too; updateEverything redraws from
+    // the store.
     g.app.storeTable.set(slots::store::avatar, "12");
     g.app.storeTable.set(slots::store::username, "Moon");
     g.core->updateEverything();
@@ -300,7 +301,8 @@ TEST(TopBar, TheAvatarAndNameTakeTheirPlacesAndFollowTheStore) {
     name = dynamic_cast<engine::Text*>(g.find("userName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Moon");
-    EXPECT_NEAR(name->contentBounds().xMin, avatar->contentBounds().xMax - 15, 1e-9);
+    EXPECT_NEAR(name->contentBounds().xMin, avatar->contentBounds().xMax + 5, 1e-9);
+    EXPECT_GT(name->contentBounds().xMin, avatar->contentBounds().xMax);
     EXPECT_EQ(dynamic_cast<engine::Image*>(avatar)->path, "images/myprofile/avatars/12.png");
     // An avatar id that is not a plain name shows the default picture.
     for (const char* bad : {"../../gamestore", "/etc/passwd", "", "a b"})
