@@ -102,6 +102,11 @@ void TopBar::setupDiamondBar() {
     const std::string& font = m_.app().fonts[1];
     Text& level = newText(*layer, "", b.x + b.maxWidth / 2, b.y, font, 35);
     level.fill = Paint::vertical({1, 1, 1, 1}, {0.74f, 0.86f, 1, 1});
+    // White on the light-blue bar is hard to read: a dark navy edge on both sides of the glyphs
+    // sets them off and leaves the gradient as it is.
+    level.emboss = true;
+    level.embossHighlight = {0.04f, 0.08f, 0.25f, 0.9f};
+    level.embossShadow = {0.02f, 0.04f, 0.16f, 1};
     level.id = "usersLevel";
     level_ = &level;
     Text& caption = newText(*layer, "DOUBLE DIAMOND MODE", b.x + b.maxWidth / 2, 11, font, 25);

@@ -309,6 +309,23 @@ TEST(TopBar, TheAvatarAndNameTakeTheirPlacesAndFollowTheStore) {
         EXPECT_EQ(slots::TopBar::avatarPicture(bad), "images/myprofile/avatars/0.png") << bad;
 }
 
+// The level text keeps its white-to-light-blue gradient; over the light-blue bar a dark edge on
+// both sides of the glyphs is what makes it readable.
+TEST(TopBar, TheLevelTextHasADarkEdgeOverItsGradient) {
+    Game g(storing({{"level", 7}}, false));
+    auto* level = dynamic_cast<engine::Text*>(g.find("usersLevel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->text(), "LEVEL 7");
+    EXPECT_EQ(level->size(), 35);
+    const engine::Paint gradient = engine::Paint::vertical({1, 1, 1, 1}, {0.74f, 0.86f, 1, 1});
+    EXPECT_EQ(level->fill, gradient);
+    EXPECT_TRUE(level->emboss);
+    for (const engine::Color& edge : {level->embossHighlight, level->embossShadow}) {
+        EXPECT_LT(edge.r + edge.g + edge.b, 1.0f);  // dark against the bar's light blue
+        EXPECT_GE(edge.a, 0.9f);
+    }
+}
+
 TEST(TopBar, TheMenuOpensEvenMidSpinButTheProfileOnlyBetweenSpins) {
     std::vector<double> menus, profiles;
     Game g([&](Game& game) {
