@@ -96,6 +96,9 @@ double payLines(Group& g, const Json& pays, double bet, double x, double y, cons
         label.setText("x" + std::to_string(j) + " -" + gap);
         Text& amount = newText(g, numberText(*entry * bet), x + start, y, amountFont, PayInfo::kTextSize);
         amount.anchorX = amount.anchorY = 0;
+        // An amount in another face than its label's would sit on its own top edge, lower than the
+        // label and into the next line: it is centred on the label's line instead.
+        if (amountFont != label.font()) amount.y = y + (label.height() - amount.height()) / 2;
         amount.setFillColor(1, 1, 1);
         amount.id = "payAmount";
         y += PayInfo::kLinePitch;
