@@ -184,6 +184,18 @@ void PayInfo::create(const SceneParams&) {
         }
     }
     centre(g);
+    // The centred table can bring a rules text up beside the close button: such a text wraps short
+    // of the button instead of running under it.
+    if (DisplayObject* close = view().findById("payClose")) {
+        const Bounds x = close->contentBounds();
+        for (size_t i = 0; i < g.numChildren(); ++i) {
+            auto* rules = dynamic_cast<Text*>(&g.child(i));
+            if (!rules || rules->id.rfind("payRules", 0) != 0) continue;
+            const Bounds b = rules->contentBounds();
+            if (b.yMin >= x.yMax || b.yMax <= x.yMin || b.xMax <= x.xMin - kRulesGap) continue;
+            rules->setWrapWidth(std::max(1.0, rules->wrapWidth() - (b.xMax - (x.xMin - kRulesGap))));
+        }
+    }
 }
 
 void PayInfo::launchPaylines() {

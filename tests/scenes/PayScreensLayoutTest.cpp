@@ -14,6 +14,10 @@ namespace {
 
 using namespace popuptest;
 
+bool intersects(const engine::Bounds& a, const engine::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+}
+
 struct PayTableLayout : PopupFixture {
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::offscreen(rt.assets());
     PayTableLayout() {
@@ -48,6 +52,24 @@ TEST_F(PayTableLayout, EveryAmountStandsOnItsLabelsLine) {
         otherFace = otherFace || (amounts[i]->font() != labels[i]->font() && a.height() != l.height());
     }
     EXPECT_TRUE(otherFace);  // the case this is about is on the table
+}
+
+TEST_F(PayTableLayout, NoRulesTextRunsUnderTheCloseButton) {
+    ASSERT_NE(renderer, nullptr);
+    open(slots::screens::kPayInfo);
+    const auto rules = texts("payRules");
+    ASSERT_FALSE(rules.empty());
+    // No rules text runs under the close button; the first of them lies beside it.
+    auto* close = rt.stage().root().findById("payClose");
+    ASSERT_NE(close, nullptr);
+    const engine::Bounds x = close->contentBounds();
+    bool beside = false;
+    for (auto* r : rules) {
+        const engine::Bounds b = r->contentBounds();
+        EXPECT_FALSE(intersects(b, x)) << r->id;
+        beside = beside || (b.yMin < x.yMax && b.yMax > x.yMin);
+    }
+    EXPECT_TRUE(beside);
 }
 
 }  // namespace
