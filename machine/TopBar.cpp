@@ -69,10 +69,10 @@ void TopBar::updateThumbnail() {
         return true;
     });
     avatar_ = &pic;
-    // The default avatar is a plain silhouette: the name starts clear of it. A portrait's ring
-    // leaves room inside its square, so the name tucks in under its edge.
+    // The name starts clear of the avatar. A portrait fills its square to the ring, so tucking the
+    // name under its edge would write over the face: every avatar gets the same 5-unit gap.
     const double right = pic.x + pic.width() * pic.xScale;
-    const double x = avatar == "0" ? right + 5 : right - 15;
+    const double x = right + 5;
     Text& name = newText(*layer, app.storeTable.username(), x, kAvatarY, "system", 18);
     name.anchorX = 0;
     name.setFillColor(0, 0, 0);
@@ -102,6 +102,11 @@ void TopBar::setupDiamondBar() {
     const std::string& font = m_.app().fonts[1];
     Text& level = newText(*layer, "", b.x + b.maxWidth / 2, b.y, font, 35);
     level.fill = Paint::vertical({1, 1, 1, 1}, {0.74f, 0.86f, 1, 1});
+    // White on the light-blue bar is hard to read: a dark navy edge on both sides of the glyphs
+    // sets them off and leaves the gradient as it is.
+    level.emboss = true;
+    level.embossHighlight = {0.04f, 0.08f, 0.25f, 0.9f};
+    level.embossShadow = {0.02f, 0.04f, 0.16f, 1};
     level.id = "usersLevel";
     level_ = &level;
     Text& caption = newText(*layer, "DOUBLE DIAMOND MODE", b.x + b.maxWidth / 2, 11, font, 25);

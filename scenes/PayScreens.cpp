@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/App.h"
 #include "app/Events.h"
@@ -98,6 +100,9 @@ double payLines(Group& g, const Json& pays, double bet, double x, double y, cons
         label.setText("x" + std::to_string(j) + " -" + gap);
         Text& amount = newText(g, number_format(*entry * bet, 0), x + start, y, amountFont, PayInfo::kTextSize);
         amount.anchorX = amount.anchorY = 0;
+        // An amount in another face than its label's would sit on its own top edge, lower than the
+        // label and into the next line: it is centred on the label's line instead.
+        if (amountFont != label.font()) amount.y = y + (label.height() - amount.height()) / 2;
         amount.setFillColor(1, 1, 1);
         amount.id = "payAmount";
         y += PayInfo::kLinePitch;
@@ -183,6 +188,18 @@ void PayInfo::create(const SceneParams&) {
         }
     }
     centre(g);
+    // The centred table can bring a rules text up beside the close button: such a text wraps short
+    // of the button instead of running under it.
+    if (DisplayObject* close = view().findById("payClose")) {
+        const Bounds x = close->contentBounds();
+        for (size_t i = 0; i < g.numChildren(); ++i) {
+            auto* rules = dynamic_cast<Text*>(&g.child(i));
+            if (!rules || rules->id.rfind("payRules", 0) != 0) continue;
+            const Bounds b = rules->contentBounds();
+            if (b.yMin >= x.yMax || b.yMax <= x.yMin || b.xMax <= x.xMin - kRulesGap) continue;
+            rules->setWrapWidth(std::max(1.0, rules->wrapWidth() - (b.xMax - (x.xMin - kRulesGap))));
+        }
+    }
 }
 
 void PayInfo::launchPaylines() {
@@ -231,6 +248,8 @@ void Paylines::create(const SceneParams&) {
                 Rect& cell = newRect(diagram, c.x, c.y, S, S);
                 cell.setFillColor(0.83f, 0.83f, 0.85f);
             }
+        // The numbers of the diagram's lines with where each line heads after its first cell.
+        std::vector<std::pair<Text*, double>> numbers;
         for (int n = 2 * d + 1; n <= std::min(2 * d + 2, L); ++n) {
             const Json& positions = lines[static_cast<size_t>(n - 1)];
             if (!positions.is_array()) continue;
@@ -263,6 +282,20 @@ void Paylines::create(const SceneParams&) {
             number.setFillColor(static_cast<float>(colour[0]), static_cast<float>(colour[1]),
                                 static_cast<float>(colour[2]));
             number.id = "paylineNumber" + std::to_string(n);
+            numbers.emplace_back(&number, points.size() >= 2 ? points[1].y : points[0].y);
+        }
+        // Two lines that start in the same cell would write their numbers over each other ("9" on
+        // "10" reads "19"): part them just enough, the one whose line heads higher above.
+        if (numbers.size() == 2) {
+            const Bounds a = numbers[0].first->contentBounds(), b = numbers[1].first->contentBounds();
+            const double overlap = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+            if (overlap > 0 && std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin)) {
+                const bool firstUp = numbers[0].second <= numbers[1].second;
+                Text& up = *(firstUp ? numbers[0] : numbers[1]).first;
+                Text& down = *(firstUp ? numbers[1] : numbers[0]).first;
+                up.y -= overlap / 2;
+                down.y += overlap / 2;
+            }
         }
     }
     centre(g);

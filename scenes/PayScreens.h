@@ -19,7 +19,8 @@ class PayInfo final : public engine::Scene {
     static constexpr int kColumns = 3;
     static constexpr double kIconBox = 100, kTextSize = 28;
     static constexpr double kColumnWidth = engine::kCanvasWidth / kColumns;  // floor(720 / 3) = 240
-    static constexpr double kRowPitch = 110, kSpecialPitch = 120, kLinePitch = 30, kRulesWrap = 550;
+    static constexpr double kRowPitch = 110, kSpecialPitch = 120, kLinePitch = 30, kRulesWrap = 550,
+                            kRulesGap = 10;  // between a rules text and the close button
 
     explicit PayInfo(App& app) : app_(app) {}
     void create(const engine::SceneParams& params) override;

@@ -194,13 +194,49 @@ Text& heading(Group& parent, const std::string& text, double y) {
 }
 
 // Lines one under the other from the top of `content`, each wrapped to the list; the list's height.
+// Word wrapping leaves a word wider than the list (a long id, a list of names without spaces) to
+// run off the screen's edge: such a word is broken onto further lines where it reaches the width.
+// Measured in the list itself, so with the metrics it is drawn with.
+std::string breakLongWords(Group& content, const std::string& text, double width) {
+    Text& probe = newText(content, "", 0, 0, "system", kLineSize);
+    probe.isVisible = false;
+    auto widthOf = [&probe](const std::string& s) {
+        probe.setText(s);
+        return probe.width();
+    };
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find_first_of(" \n", start), text.size());
+        std::string word = text.substr(start, end - start);
+        while (widthOf(word) > width) {
+            // The longest head that fits (at least one character), cut at a character boundary.
+            size_t cut = 0;
+            for (size_t i = 1; i <= word.size(); ++i) {
+                if (i < word.size() && (static_cast<unsigned char>(word[i]) & 0xC0) == 0x80) continue;
+                if (cut > 0 && widthOf(word.substr(0, i)) > width) break;
+                cut = i;
+            }
+            out += word.substr(0, cut) + "\n";
+            word.erase(0, cut);
+        }
+        out += word;
+        if (end < text.size()) out += text[end];
+        start = end + 1;
+    }
+    probe.removeSelf();
+    return out;
+}
+
 double fillLines(Group& content, const std::vector<Line>& lines, const std::string& idPrefix,
                  const std::function<void(int icon)>& onIconLine = {}) {
     double y = 5;
     int n = 0;
     for (const Line& line : lines) {
         const double indent = line.indented ? kIndent : 0;
-        Text& t = newText(content, line.text, kLeft + indent, y, "system", kLineSize, kListWidth - indent);
+        const double width = kListWidth - indent;
+        Text& t = newText(content, breakLongWords(content, line.text, width), kLeft + indent, y, "system",
+                          kLineSize, width);
         t.anchorX = 0, t.anchorY = 0;
         t.fill = Paint::solid(line.color);
         t.id = idPrefix + std::to_string(++n);

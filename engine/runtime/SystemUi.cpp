@@ -205,10 +205,24 @@ void SystemUi::buildWebPanel() {
     page.onTouch([](const TouchEvent&) { return true; });
     Rect& bar = newRect(g, x + w / 2, y + 40, w, 80);
     bar.setFillColor(0.16f, 0.1f, 0.3f, 1);
-    Text& title = newText(g, webView_.url().empty() ? "Loading..." : webView_.url(), x + 24, y + 40, "system",
-                          22, std::max(100.0, w - 170));
-    title.anchorX = 0;
     RoundedRect& close = newRoundedRect(g, x + w - 70, y + 40, 110, 52, 26);
+    // The address is one long word that wrapping cannot break: it stays on one line in the bar and
+    // is cut with "..." where it would reach 10 units short of the Close button.
+    const double room = std::max(100.0, close.contentBounds().xMin - 10 - (x + 24));
+    Text& title = newText(g, webView_.url().empty() ? "Loading..." : webView_.url(), x + 24, y + 40, "system", 22);
+    title.anchorX = 0;
+    title.id = "webViewAddress";
+    if (title.width() > room) {
+        std::string text = title.text();
+        while (!text.empty() && title.width() > room) {
+            while (!text.empty()) {  // one whole character off the end
+                const auto c = static_cast<unsigned char>(text.back());
+                text.pop_back();
+                if ((c & 0xC0) != 0x80) break;
+            }
+            title.setText(text + "...");
+        }
+    }
     close.setFillColor(0.95f, 0.75f, 0.25f, 1);
     close.id = "webViewClose";
     Text& label = newText(g, "Close", x + w - 70, y + 40, "system-bold", 24, 0, TextAlign::Center);

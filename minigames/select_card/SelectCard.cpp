@@ -43,7 +43,9 @@ void SelectCard::build() {
     Image& panel = newImage(g, imagePath("winbg.png"), kCanvasWidth / 2, 390);
     panel.id = "selectCardWinBg";
     winPanel_ = &panel;
-    Text& win = newText(g, "0", kCanvasWidth / 2, 380, "Bebas Neue", 150);
+    // 18 units below the panel's middle line, so that the digits' tops clear the "WIN" tag that
+    // the panel's artwork carries at its top edge.
+    Text& win = newText(g, "0", kCanvasWidth / 2, 398, "Bebas Neue", 150);
     win.id = "selectCardWin";
     winText_ = &win;
     Text& status = newText(g, "SELECT A CARD", kCanvasWidth / 2, 1220, "ChunkFive Ex", 40);

@@ -19,6 +19,7 @@ using popups::kCanvasWidth;
 
 namespace {
 constexpr double kArrowTop = 285;
+constexpr double kFiveCharacterOutset = 10;
 constexpr double kPrizeFontSize = 125;
 constexpr double kDegToRad = 3.14159265358979323846 / 180;
 // Top prizes (wedges 4, 9 and 14) in gold, the rest in pink to violet.
@@ -68,8 +69,11 @@ void Wheel::buildLabels(Group& wheelGroup, double radius) {
         const double middle = wheel::wedgeStart(i) + wheel::kWedgeAngle / 2;
         Group& l = newGroup(wheelGroup);
         l.id = "wheelLabel" + std::to_string(i);
-        l.x = 0.9 * radius * std::cos(middle * kDegToRad);
-        l.y = 0.9 * radius * std::sin(middle * kDegToRad);
+        // Five characters at the full size would reach the hub's rim ("$1000", "$7500"): such a
+        // label starts 10 units further out, where the rim leaves room, and keeps its size.
+        const double from = 0.9 * radius + (label.text.size() == 5 ? kFiveCharacterOutset : 0);
+        l.x = from * std::cos(middle * kDegToRad);
+        l.y = from * std::sin(middle * kDegToRad);
         // Its "down" points at the hub, so the label reads from the rim inwards.
         l.rotation = wheel::wedgeStart(i) - 270 + wheel::kWedgeAngle / 2;
         const bool top = i == 4 || i == 9 || i == 14;

@@ -142,6 +142,30 @@ TEST(Runtime, AnOpenWebViewIsShownAsAPanelThatCloses) {
     EXPECT_EQ(taps, 1);
 }
 
+// The address stays on one line in the panel's bar, cut with "..." short of the Close button; a
+// short one is shown whole.
+TEST(Runtime, TheWebViewPanelsAddressStopsShortOfItsCloseButton) {
+    const std::string longUrl =
+        "http://127.0.0.1:8080/get/com.example.slots/webviewsupport/9dc9a06f62352e55aa0b1c2d3e4f5061/";
+    for (const std::string& url : {longUrl, std::string("https://games.example/s")}) {
+        Runtime rt;
+        rt.webView().open(url, {});
+        rt.stepFrame();
+        auto* address = dynamic_cast<Text*>(rt.systemLayer().findById("webViewAddress"));
+        auto* close = rt.systemLayer().findById("webViewClose");
+        ASSERT_TRUE(address && close);
+        const Bounds a = address->contentBounds(), c = close->contentBounds();
+        EXPECT_LE(a.xMax, c.xMin - 10) << url;
+        EXPECT_NEAR((a.yMin + a.yMax) / 2, (c.yMin + c.yMax) / 2, 1e-9) << url;  // one line, in the bar
+        if (url == longUrl) {
+            ASSERT_TRUE(address->text().ends_with("..."));
+            EXPECT_TRUE(url.starts_with(address->text().substr(0, address->text().size() - 3)));
+        } else {
+            EXPECT_EQ(address->text(), url);
+        }
+    }
+}
+
 // The shell's window choice: the desktop forms, running on the runtime's own clocks.
 TEST(Runtime, PlatformServicesChosenInTheBackendsRunOnItsClocks) {
     std::vector<std::string> log;

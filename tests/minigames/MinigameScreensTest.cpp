@@ -3,6 +3,7 @@
 // games whose pictures are missing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -194,6 +195,28 @@ TEST_F(Minigames, TheWheelSpinsByItselfAndPaysTheWedgeUnderThePointerTimesTheLev
     EXPECT_TRUE(payouts().empty());
     rt().advance(2 * kFrame + 500);
     expectHandedBack(prize, {"wheelspinning", "wheelstop", "cheering"});
+}
+
+// Every label, shadow included, lies between the hub's gold rim (53 units from the centre in the
+// artwork) and the inside of the outer rim (275): the longest labels of the highest level too.
+TEST_F(Minigames, TheWheelLabelsStayBetweenTheHubAndTheRimAtEveryLevel) {
+    constexpr double kHubRim = 53, kOuterRim = 275;
+    for (double level : {1.0, 3.0, 30.0, 100.0}) {
+        start(SLOTS_RESOURCES_DIR);
+        app().storeTable.set(slots::store::level, level);
+        ASSERT_NE(open<slots::Wheel>("wheel"), nullptr);
+        for (int i = 1; i <= slots::wheel::kWedges; ++i) {
+            auto* label = dynamic_cast<engine::Group*>(find("wheelLabel" + std::to_string(i)));
+            ASSERT_NE(label, nullptr);
+            const double from = std::hypot(label->x, label->y);
+            for (size_t c = 0; c < label->numChildren(); ++c) {
+                auto& ch = dynamic_cast<engine::Text&>(label->child(c));
+                // A character's em square, along the radius: its "down" points at the hub.
+                EXPECT_GE(from - (ch.y + ch.size() / 2), kHubRim) << level << " wedge " << i;
+                EXPECT_LE(from - (ch.y - ch.size() / 2), kOuterRim) << level << " wedge " << i;
+            }
+        }
+    }
 }
 
 // The wheel counts frames, not milliseconds: frames of 50 ms stop it on the same wedge as frames of

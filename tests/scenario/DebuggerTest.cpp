@@ -2,6 +2,7 @@
 // on, its specials played through on the next spin, the store listed and reset, the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <set>
@@ -9,6 +10,8 @@
 
 #include "app/Events.h"
 #include "app/Screens.h"
+#include "engine/display/Display.h"
+#include "engine/display/ScrollView.h"
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "tests/scenario/MinigameMachine.h"
@@ -242,6 +245,42 @@ TEST(Debugger, StoretableShowsTimersAndResetAsksFirst) {
     g->rt.advance(100);
     EXPECT_TRUE(g->rt.exitRequested());
     EXPECT_EQ(g->rt.files().readDocument("gamestore.json"), std::optional<std::string>("{}"));
+}
+
+// A value with no space to wrap at (a long list of names, a long id) is broken within the tab,
+// every character still shown, in order.
+TEST(Debugger, StoretableValuesTooLongForALineAreBrokenWithinTheTab) {
+    const std::string id = "com.example.averylongpackagename.one,com.example.averylongpackagename.two";
+    auto g = launch({.store = R"({"username": "Lucky Star", "lastAd": ")" + id +
+                              R"(", "diamonds": {"totalDiamonds": 10, "note": "x)" + std::string(120, 'y') + R"("}})"});
+    ASSERT_NE(openConsole(*g), nullptr);
+    auto* list = dynamic_cast<engine::ScrollView*>(g->find("storetableList"));
+    ASSERT_NE(list, nullptr);
+    const engine::Bounds tab = list->contentBounds();
+    int broken = 0;
+    for (int i = 1; i < 80; ++i) {
+        auto* line = dynamic_cast<engine::Text*>(g->find("storeLine" + std::to_string(i)));
+        if (!line) break;
+        // Each of its words, measured as drawn, fits the tab: the wrapping does the rest.
+        std::string rest = line->text();
+        for (size_t at = 0; at <= rest.size();) {
+            const size_t nl = std::min(rest.find_first_of(" \n", at), rest.size());
+            engine::Text& probe = engine::newText(list->content(), rest.substr(at, nl - at), 0, 0, line->font(),
+                                                  line->size());
+            EXPECT_LE(line->contentBounds().xMin + probe.width(), tab.xMax) << line->text();
+            probe.removeSelf();
+            at = nl + 1;
+        }
+        if (line->text().find('\n') != std::string::npos) ++broken;
+        std::erase(rest, '\n');
+        if (rest.starts_with("lastAd:")) {
+            EXPECT_EQ(rest, "lastAd:  " + id);
+        }
+        if (rest.starts_with("note")) {
+            EXPECT_EQ(rest, "note  :  x" + std::string(120, 'y'));
+        }
+    }
+    EXPECT_EQ(broken, 2);
 }
 
 TEST(Debugger, TheLaunchAfterAResetRecreatesEveryDefault) {

@@ -292,7 +292,8 @@ TEST(TopBar, TheAvatarAndNameTakeTheirPlacesAndFollowTheStore) {
     EXPECT_NEAR(a.yMax - a.yMin, 84 - 15, 1e-9);  // fitted into the bar, never enlarged
     EXPECT_NEAR(name->contentBounds().xMin, a.xMax + 5, 1e-9);
     EXPECT_EQ(name->text(), "Lucky Star");
-    // A portrait's name tucks in under its edge; updateEverything redraws from the store.
+    // A portrait fills its square: its name keeps clear of it too; updateEverything redraws from
+    // the store.
     g.app.storeTable.set(slots::store::avatar, "12");
     g.app.storeTable.set(slots::store::username, "Moon");
     g.core->updateEverything();
@@ -300,11 +301,29 @@ TEST(TopBar, TheAvatarAndNameTakeTheirPlacesAndFollowTheStore) {
     name = dynamic_cast<engine::Text*>(g.find("userName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), "Moon");
-    EXPECT_NEAR(name->contentBounds().xMin, avatar->contentBounds().xMax - 15, 1e-9);
+    EXPECT_NEAR(name->contentBounds().xMin, avatar->contentBounds().xMax + 5, 1e-9);
+    EXPECT_GT(name->contentBounds().xMin, avatar->contentBounds().xMax);
     EXPECT_EQ(dynamic_cast<engine::Image*>(avatar)->path, "images/myprofile/avatars/12.png");
     // An avatar id that is not a plain name shows the default picture.
     for (const char* bad : {"../../gamestore", "/etc/passwd", "", "a b"})
         EXPECT_EQ(slots::TopBar::avatarPicture(bad), "images/myprofile/avatars/0.png") << bad;
+}
+
+// The level text keeps its white-to-light-blue gradient; over the light-blue bar a dark edge on
+// both sides of the glyphs is what makes it readable.
+TEST(TopBar, TheLevelTextHasADarkEdgeOverItsGradient) {
+    Game g(storing({{"level", 7}}, false));
+    auto* level = dynamic_cast<engine::Text*>(g.find("usersLevel"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->text(), "LEVEL 7");
+    EXPECT_EQ(level->size(), 35);
+    const engine::Paint gradient = engine::Paint::vertical({1, 1, 1, 1}, {0.74f, 0.86f, 1, 1});
+    EXPECT_EQ(level->fill, gradient);
+    EXPECT_TRUE(level->emboss);
+    for (const engine::Color& edge : {level->embossHighlight, level->embossShadow}) {
+        EXPECT_LT(edge.r + edge.g + edge.b, 1.0f);  // dark against the bar's light blue
+        EXPECT_GE(edge.a, 0.9f);
+    }
 }
 
 TEST(TopBar, TheMenuOpensEvenMidSpinButTheProfileOnlyBetweenSpins) {

@@ -3,6 +3,8 @@
 // otherwise the game is a second launch (a record on disk), so no welcome stands in the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -680,6 +682,42 @@ TEST(BackKey, ThePaylineScreenClosesAndTheProfileSavesAsTheirXDoes) {
     auto* top = dynamic_cast<engine::Image*>(s.g().find("userAvatar"));
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->path, "images/myprofile/avatars/12.png");
+}
+
+// Shared by the overlap tests: do two boxes on the canvas have an area in common?
+bool intersects(const engine::Bounds& a, const engine::Bounds& b) {
+    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+}
+
+TEST(Paylines, NumbersOfLinesStartingInTheSameCellArePartedNotOverdrawn) {
+    // The shipped machine's lines 9 and 10 both start in the middle row's first cell.
+    Screens s({.machine = {"tarkel"}});
+    s.g().rt.scenes().showOverlay(slots::screens::kPaylines, {.isModal = true});
+    s.g().rt.settle();
+    auto* p = s.screen<slots::Paylines>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->diagrams(), 5);
+    for (int d = 0; d < p->diagrams(); ++d) {
+        auto* a = s.g().find("paylineNumber" + std::to_string(2 * d + 1));
+        auto* b = s.g().find("paylineNumber" + std::to_string(2 * d + 2));
+        if (!a || !b) continue;
+        EXPECT_FALSE(intersects(a->contentBounds(), b->contentBounds())) << "diagram " << d + 1;
+    }
+    // Parted by no more than their own height: both stay at the height of the cell they share,
+    // one above its middle, one below.
+    auto* nine = s.g().find("paylineNumber9");
+    auto* ten = s.g().find("paylineNumber10");
+    auto* line = dynamic_cast<engine::Line*>(s.g().find("payline9"));
+    ASSERT_TRUE(nine && ten && line);
+    const double cellY = line->contentTransform().apply(line->points[0]).y;
+    for (auto* n : {nine, ten}) {
+        const engine::Bounds b = n->contentBounds();
+        EXPECT_LE(b.yMin, cellY) << n->id;
+        EXPECT_GE(b.yMax, cellY) << n->id;
+        EXPECT_LE(std::abs((b.yMin + b.yMax) / 2 - cellY), 28.0 / 2) << n->id;
+    }
+    // Line 9 heads up from there (to the top row), so its number is the upper one.
+    EXPECT_LT(nine->contentBounds().yMin, ten->contentBounds().yMin);
 }
 
 }  // namespace
