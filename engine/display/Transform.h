@@ -14,6 +14,10 @@ struct Bounds {
     double width() const { return xMax - xMin; }
     double height() const { return yMax - yMin; }
     bool contains(double x, double y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+    // Whether the two share an area (touching edges do not).
+    bool intersects(const Bounds& o) const {
+        return std::min(xMax, o.xMax) > std::max(xMin, o.xMin) && std::min(yMax, o.yMax) > std::max(yMin, o.yMin);
+    }
 };
 
 // 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).

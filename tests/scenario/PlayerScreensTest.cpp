@@ -321,6 +321,15 @@ slots::MyProfile* openProfile(Screens& s) {
     return s.screen<slots::MyProfile>();
 }
 
+// The avatar the profile closed with: in the store, in the saved record and in the top bar.
+void expectAvatarKept(Screens& s, const std::string& id) {
+    EXPECT_EQ(s.g().app.storeTable.avatar(), id);
+    EXPECT_EQ(s.saved()["avatar"], id);
+    auto* top = dynamic_cast<engine::Image*>(s.g().find("userAvatar"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->path, "images/myprofile/avatars/" + id + ".png");
+}
+
 std::vector<int> avatarsShown(Screens& s) {
     std::vector<int> out;
     for (int n = 1; n <= 106; ++n)
@@ -385,11 +394,7 @@ TEST(Profile, Avatar12IsStoredAndShownInTheTopBar) {
     EXPECT_EQ(s.g().app.storeTable.avatar(), "0");  // nothing stored before the close
     s.g().tapId("profileClose");
     EXPECT_EQ(s.overlay(), "");
-    EXPECT_EQ(s.g().app.storeTable.avatar(), "12");
-    EXPECT_EQ(s.saved()["avatar"], "12");
-    auto* top = dynamic_cast<engine::Image*>(s.g().find("userAvatar"));
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->path, "images/myprofile/avatars/12.png");
+    expectAvatarKept(s, "12");
 }
 
 TEST(Profile, ClosingUntouchedSavesTheSameAndAnEmptiedNameIsNoName) {
@@ -677,16 +682,7 @@ TEST(BackKey, ThePaylineScreenClosesAndTheProfileSavesAsTheirXDoes) {
     s.g().tapId("avatar12");
     EXPECT_TRUE(s.g().rt.key("back"));
     EXPECT_EQ(s.overlay(), "");
-    EXPECT_EQ(s.g().app.storeTable.avatar(), "12");
-    EXPECT_EQ(s.saved()["avatar"], "12");
-    auto* top = dynamic_cast<engine::Image*>(s.g().find("userAvatar"));
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->path, "images/myprofile/avatars/12.png");
-}
-
-// Shared by the overlap tests: do two boxes on the canvas have an area in common?
-bool intersects(const engine::Bounds& a, const engine::Bounds& b) {
-    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
+    expectAvatarKept(s, "12");
 }
 
 TEST(Paylines, NumbersOfLinesStartingInTheSameCellArePartedNotOverdrawn) {
@@ -701,7 +697,7 @@ TEST(Paylines, NumbersOfLinesStartingInTheSameCellArePartedNotOverdrawn) {
         auto* a = s.g().find("paylineNumber" + std::to_string(2 * d + 1));
         auto* b = s.g().find("paylineNumber" + std::to_string(2 * d + 2));
         if (!a || !b) continue;
-        EXPECT_FALSE(intersects(a->contentBounds(), b->contentBounds())) << "diagram " << d + 1;
+        EXPECT_FALSE(a->contentBounds().intersects(b->contentBounds())) << "diagram " << d + 1;
     }
     // Parted by no more than their own height: both stay at the height of the cell they share,
     // one above its middle, one below.

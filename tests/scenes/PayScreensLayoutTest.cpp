@@ -14,10 +14,6 @@ namespace {
 
 using namespace popuptest;
 
-bool intersects(const engine::Bounds& a, const engine::Bounds& b) {
-    return std::min(a.xMax, b.xMax) > std::max(a.xMin, b.xMin) && std::min(a.yMax, b.yMax) > std::max(a.yMin, b.yMin);
-}
-
 struct PayTableLayout : PopupFixture {
     std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::offscreen(rt.assets());
     PayTableLayout() {
@@ -66,7 +62,7 @@ TEST_F(PayTableLayout, NoRulesTextRunsUnderTheCloseButton) {
     bool beside = false;
     for (auto* r : rules) {
         const engine::Bounds b = r->contentBounds();
-        EXPECT_FALSE(intersects(b, x)) << r->id;
+        EXPECT_FALSE(b.intersects(x)) << r->id;
         beside = beside || (b.yMin < x.yMax && b.yMax > x.yMin);
     }
     EXPECT_TRUE(beside);
