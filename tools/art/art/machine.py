@@ -313,8 +313,9 @@ def _logo(ctx):
     C.letter(ctx, "MOONLIT JEWEL KINGDOM", 360, 271, 19, face="Titan One", fill="#fff6d0", outline="#4a0030",
              outline_w=3, tracking=0.08, gloss=False)
     C.letter(ctx, "TARKEL", 360, 196, 104, inner="#fff3b0", inner_w=4, outline_w=14, tracking=0.04)
-    C.sticker_emoji(ctx, "crown", 360, 118, 58, outer="#3a1500")
-    C.sticker_emoji(ctx, "gem-stone", 150, 200, 44, outer="#12003a", rot=-0.25)
+    # The crown sits tipped on the name's first letter, not above it: the band above the name
+    # (y 108 to 170) is where the boosts' countdown badges stand while they run.
+    C.sticker_emoji(ctx, "crown", 148, 201, 56, outer="#3a1500", rot=-0.3)
     C.sticker_emoji(ctx, "gem-stone", 570, 200, 44, outer="#12003a", rot=0.25)
 
 
