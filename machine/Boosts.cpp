@@ -24,11 +24,10 @@ bool Boosts::isDoubleCredits() const {
     return m_.app().storeTable.get(store::doubleCredits) > static_cast<double>(rt_.wallClock().now());
 }
 
-void Boosts::runPowerupItem(const std::string& kind, double value, double afterMs) {
+void Boosts::runPowerupItem(PowerupKind kind, double value, double afterMs) {
     // A value that is no amount at all grants nothing (a designer's file or a caller's slip).
     if (!std::isfinite(value) || value < 0) return;
-    const bool throughChain = kind == "credits" || kind == "freeSpins" || kind == "miniGame";
-    if (!throughChain) {
+    if (!paysThroughChain(kind)) {
         if (afterMs > 0) {
             rt_.after(m_.scope(), afterMs,
                       [this, kind, value](const TimerEvent&) { runPowerupItem(kind, value, 0); });
@@ -36,16 +35,16 @@ void Boosts::runPowerupItem(const std::string& kind, double value, double afterM
         }
         PlayerStore& s = m_.app().storeTable;
         const double now = static_cast<double>(rt_.wallClock().now());
-        if (kind == "doubleDiamonds") {
+        if (kind == PowerupKind::DoubleDiamonds) {
             s.set(store::doubleDiamondTime, now + value);  // replaces any earlier end
             m_.updateTextFields();                         // the bar's caption
-        } else if (kind == "minigameOdds") {
+        } else if (kind == PowerupKind::MinigameOdds) {
             s.set(store::minigameOddsIncrease, now + value);
-        } else if (kind == "doubleCredits") {
-            // Bought while it runs, the time adds up.
+        } else {
+            // Double credits bought while it runs: the time adds up.
             s.set(store::doubleCredits, (isDoubleCredits() ? s.get(store::doubleCredits) : now) + value);
         }
-    } else if (kind != "freeSpins" || (value >= 1 && value <= 1e6)) {
+    } else if (kind != PowerupKind::FreeSpins || (value >= 1 && value <= 1e6)) {
         // What pays through the chain locks the machine now and waits for it to be idle: run into a
         // spin, it would be overwritten by the spin's own win or push aside the screen that is up.
         // Free spins take a whole count the player could be given; anything else gives nothing.
@@ -54,9 +53,9 @@ void Boosts::runPowerupItem(const std::string& kind, double value, double afterM
         m_.grants().whenIdle(
             [this, kind, value] {
                 s_.boolean.areReelsSpinning = true;
-                if (kind == "credits")
+                if (kind == PowerupKind::Credits)
                     m_.runPayout(value);
-                else if (kind == "freeSpins")
+                else if (kind == PowerupKind::FreeSpins)
                     m_.showFreeSpinPopup(static_cast<int>(value));
                 else
                     m_.startMinigame();
@@ -78,7 +77,8 @@ void Boosts::refreshDoubleDiamondCaption() {
     const double left = end - static_cast<double>(rt_.wallClock().now());
     if (!std::isfinite(left) || left <= 0 || left > kLongestBadgeSeconds) return;
     watchedEnd_ = end;
-    doubleDiamondEnd_ = rt_.after(m_.scope(), left * 1000, [this](const TimerEvent&) { refreshDoubleDiamondCaption(); });
+    doubleDiamondEnd_ =
+        rt_.after(m_.scope(), left * 1000, [this](const TimerEvent&) { refreshDoubleDiamondCaption(); });
 }
 
 void Boosts::removePowerupTimers() {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Timers.h"
 
+#include "machine/MachineIds.h"
 #include "machine/MachineState.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class Boosts {
     // `value`: seconds for the timed kinds, an amount for "credits" and "freeSpins". `afterMs`: how
     // long the caller's advert holds it back. The kinds that pay through the chain lock the machine
     // at once and run when it is idle (Grants).
-    void runPowerupItem(const std::string& kind, double value, double afterMs = 0);
+    void runPowerupItem(PowerupKind kind, double value, double afterMs = 0);
     void createPowerupTimers();  // the badges again, from the store
     void removePowerupTimers();  // as the app leaves: the badges go
     bool isDoubleCredits() const;

@@ -161,7 +161,9 @@ void CoreScene::setupTextFields() {
         t.align = f.align == "left"    ? TextAlign::Left
                   : f.align == "right" ? TextAlign::Right
                                        : TextAlign::Center;
-        if (t.id == "amountWonText") {
+        if (!f.role) continue;
+        textFields_.push_back({&t, *f.role});
+        if (*f.role == TextFieldId::AmountWon) {
             payout_.winTextField_ = &t;
             tables.winTextFieldLocation = {t.x, t.y};
         }
@@ -182,37 +184,43 @@ void CoreScene::updateTextFields() {
     const double freeSpins = s.freeSpins();
     const Paint yellow = Paint::solid({1, 1, 0, 1});
     const Paint calm = Paint::vertical({1, 1, 1, 1}, {0.81f, 0.81f, 0.9f, 1});
-    for (auto& child : groups.textFieldsGroup->children()) {
-        auto* t = dynamic_cast<Text*>(child.get());
+    for (const ShownField& field : textFields_) {
+        Text* t = field.text.get();
         if (!t) continue;
-        if (t->id == "creditsText") {
-            t->setText(number_format(s.credits(), 0));
-        } else if (t->id == "amountWonText") {
-            // Every amount the player reads carries thousands commas, as the credits beside it do.
-            t->setText(number_format(
-                std::floor(number.freeSpinWinnings > 0 ? number.freeSpinWinnings : number.amountWon), 0));
-        } else if (t->id == "betAmountText") {
-            t->setText(number_format(s.betAmount(), 0));
-        } else if (t->id == "totalBetText") {
-            t->setText(number_format(paylineCount() * s.betAmount(), 0));
-        } else if (t->id == "machineDataText") {
-            if (s.get(store::spins) <= app_.sessionStartSpins) continue;  // keeps its default text
-            if (number.freeSpinWinnings > 0 && freeSpins <= 0) {
-                t->setText("Free Spin Winnings : " + number_format(number.freeSpinWinnings, 0));
-                t->fill = yellow;
-            } else if (number.amountWon > 0) {
-                t->setText("Spin pays : " + number_format(number.amountWon, 0));
-                t->fill = yellow;
-            } else if (freeSpins > 0) {
-                t->setText("Free spins remaining: " + numberText(freeSpins));
-                t->fill = Paint::solid({0.4f, 0.72f, 1, 1});
-            } else if (boolean.areReelsSpinning) {
-                t->setText("Playing " + std::to_string(paylineCount()) + " Paylines, Good Luck!");
-                t->fill = calm;
-            } else {
-                t->setText("no win spin again");
-                t->fill = calm;
-            }
+        switch (field.role) {
+            case TextFieldId::Credits:
+                t->setText(number_format(s.credits(), 0));
+                break;
+            case TextFieldId::AmountWon:
+                // Every amount the player reads carries thousands commas, as the credits beside it do.
+                t->setText(number_format(
+                    std::floor(number.freeSpinWinnings > 0 ? number.freeSpinWinnings : number.amountWon), 0));
+                break;
+            case TextFieldId::BetAmount:
+                t->setText(number_format(s.betAmount(), 0));
+                break;
+            case TextFieldId::TotalBet:
+                t->setText(number_format(paylineCount() * s.betAmount(), 0));
+                break;
+            case TextFieldId::MachineData:
+                if (s.get(store::spins) <= app_.sessionStartSpins) break;  // keeps its default text
+                if (number.freeSpinWinnings > 0 && freeSpins <= 0) {
+                    t->setText("Free Spin Winnings : " + number_format(number.freeSpinWinnings, 0));
+                    t->fill = yellow;
+                } else if (number.amountWon > 0) {
+                    t->setText("Spin pays : " + number_format(number.amountWon, 0));
+                    t->fill = yellow;
+                } else if (freeSpins > 0) {
+                    t->setText("Free spins remaining: " + numberText(freeSpins));
+                    t->fill = Paint::solid({0.4f, 0.72f, 1, 1});
+                } else if (boolean.areReelsSpinning) {
+                    t->setText("Playing " + std::to_string(paylineCount()) + " Paylines, Good Luck!");
+                    t->fill = calm;
+                } else {
+                    t->setText("no win spin again");
+                    t->fill = calm;
+                }
+                break;
         }
     }
     boosts_.refreshDoubleDiamondCaption();
@@ -223,25 +231,28 @@ void CoreScene::setupButtons() {
     const auto buttons = describeButtons(read.records, read.complete);
     const std::string base = "machines/" + levelPath + "/images/buttons/";
     for (const ButtonLayout& button : buttons.items) {
-        const std::string id = button.id;
+        const std::optional<ButtonId> role = button.role;
         Group& b = newButton(*groups.buttonGroup, base + button.defaultImage, base + button.overImage,
-                             button.x, button.y, [this, id](Point at) { buttonTap(id, at); });
-        b.id = id;
+                             button.x, button.y, [this, role](Point at) {
+                                 if (role) buttonTap(*role, at);
+                             });
+        b.id = button.id;
     }
     if (!app_.storeTable.soundEffects())
-        if (auto* sb = groups.buttonGroup->findById("soundButton")) sb->toBack();
+        if (auto* sb = groups.buttonGroup->findById(std::string(idName(kButtonIds, ButtonId::Sound))))
+            sb->toBack();
     if (!buttons.complete) rt_.toasts().show("buttons.json MISSING");
 }
 
-void CoreScene::buttonTap(const std::string& id, Point at) {
-    if (id == "spinButton") spinTouch_ = at;
+void CoreScene::buttonTap(ButtonId id, Point at) {
+    if (id == ButtonId::Spin) spinTouch_ = at;
     buttonTap(id);
     spinTouch_.reset();
 }
 
-void CoreScene::buttonTap(const std::string& id) {
+void CoreScene::buttonTap(ButtonId id) {
     auto tapSound = [this] { app_.sounds->playSound("tap", 1, -1); };
-    if (id == "soundButton" || id == "soundButtonMute") {
+    if (id == ButtonId::Sound || id == ButtonId::SoundMute) {
         const bool on = !app_.storeTable.soundEffects();
         app_.storeTable.set(store::soundeffects, on);
         if (on)
@@ -250,11 +261,11 @@ void CoreScene::buttonTap(const std::string& id) {
             app_.sounds->mute();
         app_.designEvent(on ? "Buttons:Un-Mute" : "Buttons:Mute");
         app_.saveStore();
-        if (auto* b = groups.buttonGroup->findById(id)) b->toBack();
+        if (auto* b = groups.buttonGroup->findById(std::string(idName(kButtonIds, id)))) b->toBack();
         tapSound();
         return;
     }
-    if (id == "spinButton") {
+    if (id == ButtonId::Spin) {
         if (!isLocked()) {
             spinButtonPressed();
         } else if (description_.reels.allowInstantStop) {
@@ -267,24 +278,32 @@ void CoreScene::buttonTap(const std::string& id) {
         return;
     }
     if (isLocked()) return;  // everything else waits for the spin (or a waiting grant) to end
-    if (id == "leaderboardsButton") {
-        app_.designEvent("Buttons:Leaderboard");
-        app_.networkcalls->submitUsersData(true, true);
-    } else if (id == "powerupsButton") {
-        app_.designEvent("Buttons:Powerups");
-        rt_.scenes().showOverlay(screens::kPowerups, {.isModal = true, .fade = true});
-    } else if (id == "paylineButton") {
-        app_.designEvent("Buttons:Paylines");
-        rt_.scenes().showOverlay(screens::kPayInfo, {.isModal = true});
-    } else if (id == "maxBetButton") {
-        maxBet();
-    } else if (id == "lowerBetButton" || id == "higherBetButton") {
-        updateBetAmount(id == "lowerBetButton" ? "lower" : "higher");
-    } else if (id == "optionsButton") {
-        rt_.toasts().show("Options Button Tapped", 1000);
-        payout_.coinExplode(5, 50000);
-    } else if (id != "betButton") {
-        return;
+    switch (id) {
+        case ButtonId::Leaderboards:
+            app_.designEvent("Buttons:Leaderboard");
+            app_.networkcalls->submitUsersData(true, true);
+            break;
+        case ButtonId::Powerups:
+            app_.designEvent("Buttons:Powerups");
+            rt_.scenes().showOverlay(screens::kPowerups, {.isModal = true, .fade = true});
+            break;
+        case ButtonId::Paylines:
+            app_.designEvent("Buttons:Paylines");
+            rt_.scenes().showOverlay(screens::kPayInfo, {.isModal = true});
+            break;
+        case ButtonId::MaxBet:
+            maxBet();
+            break;
+        case ButtonId::LowerBet:
+        case ButtonId::HigherBet:
+            updateBetAmount(id == ButtonId::LowerBet ? "lower" : "higher");
+            break;
+        case ButtonId::Options:
+            rt_.toasts().show("Options Button Tapped", 1000);
+            payout_.coinExplode(5, 50000);
+            break;
+        default:
+            break;  // the bet's own field: a tap and nothing more
     }
     tapSound();
 }
@@ -352,7 +371,8 @@ void CoreScene::spinButtonPressed() {
         // From the finger; a spin started without one (a powerup, a console) from the button's centre.
         std::optional<Point> from = spinTouch_;
         if (!from && groups.buttonGroup)
-            if (DisplayObject* button = groups.buttonGroup->findById("spinButton")) {
+            if (DisplayObject* button =
+                    groups.buttonGroup->findById(std::string(idName(kButtonIds, ButtonId::Spin)))) {
                 const Bounds b = button->contentBounds();
                 from = Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
             }

@@ -56,8 +56,8 @@ class CoreScene final : public engine::Scene, public Machine {
     void changeToFreespinBG() override { payout_.changeToFreespinBG(); }
     void startMinigame() override { payout_.startMinigame(); }
     using Machine::runPowerupItem;
-    void runPowerupItem(const std::string& name, double amount, double afterMs) override {
-        boosts_.runPowerupItem(name, amount, afterMs);
+    void runPowerupItem(PowerupKind kind, double amount, double afterMs) override {
+        boosts_.runPowerupItem(kind, amount, afterMs);
     }
     void setupNotification(int64_t seconds) override { gifts_.setupNotification(seconds); }
 
@@ -106,8 +106,8 @@ class CoreScene final : public engine::Scene, public Machine {
     // Scene.
     void setupTextFields();
     void setupButtons();
-    void buttonTap(const std::string& id);
-    void buttonTap(const std::string& id, engine::Point at);  // `at`: where the finger left the button
+    void buttonTap(ButtonId id);
+    void buttonTap(ButtonId id, engine::Point at);  // `at`: where the finger left the button
     int paylineCount() const;
     App& app() { return app_; }
     engine::Runtime& rt() { return rt_; }
@@ -130,6 +130,11 @@ class CoreScene final : public engine::Scene, public Machine {
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
     std::optional<engine::Point> spinTouch_;  // where the spin button was last released
+    struct ShownField {
+        engine::Ref<engine::Text> text;
+        TextFieldId role;
+    };
+    std::vector<ShownField> textFields_;  // the text fields that show a value, as setupTextFields made them
 };
 
 }  // namespace slots

@@ -23,19 +23,6 @@ void Gifts::attach() {
     attached_ = true;
 }
 
-std::optional<int> Gifts::freeSpinsOf(const std::string& giftType) {
-    if (giftType.size() < 3 || !giftType.ends_with("fs")) return std::nullopt;
-    const std::string front = giftType.substr(0, giftType.size() - 2);
-    if (front.size() > 7) return std::nullopt;
-    int n = 0;
-    for (char c : front) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    if (n < 1 || n > 1000000) return std::nullopt;
-    return n;
-}
-
 void Gifts::setupNotification(int64_t delaySeconds) {
     const Json& entries = jsonList(m_.machineData, "notifications");
     if (entries.empty()) return;  // a machine that promises no gift schedules none
@@ -60,24 +47,31 @@ void Gifts::onNotification(const Notification&) {
     if (app.isDebug) app.log.print({Json("Notification"), Json(giftType.value_or(""))});
     s.set(store::bonusTimer, static_cast<double>(rt_.wallClock().now() + kGiftEverySeconds));
     app.saveStore();
-    if (!giftType || *giftType == "freeGift") {
-        m_.grants().whenIdle([this] { showGiftPopup(); });
-    } else if (giftType->ends_with("fs")) {
-        if (const auto spins = freeSpinsOf(*giftType))
-            m_.grants().whenIdle([this, n = *spins] {
+    // No gift type stored is the plain gift; a type the game does not know gives nothing.
+    const std::optional<GiftType> gift = giftType ? GiftType::parse(*giftType) : GiftType{};
+    if (!gift) return;
+    switch (gift->kind) {
+        case GiftKind::FreeGift:
+            m_.grants().whenIdle([this] { showGiftPopup(); });
+            break;
+        case GiftKind::FreeSpins:
+            m_.grants().whenIdle([this, n = gift->freeSpins] {
                 s_.boolean.areReelsSpinning = true;
                 m_.showFreeSpinPopup(n);
             });
-    } else if (*giftType == "freeMinigame") {
-        m_.grants().whenIdle(
-            [this] {
-                s_.boolean.areReelsSpinning = true;
-                m_.startMinigame();
-            },
-            750);
-    } else if (*giftType == "doubleDiamonds") {
-        m_.runPowerupItem("doubleDiamonds", 600);
-        m_.updateTextFields();
+            break;
+        case GiftKind::FreeMinigame:
+            m_.grants().whenIdle(
+                [this] {
+                    s_.boolean.areReelsSpinning = true;
+                    m_.startMinigame();
+                },
+                750);
+            break;
+        case GiftKind::DoubleDiamonds:
+            m_.runPowerupItem(PowerupKind::DoubleDiamonds, 600);
+            m_.updateTextFields();
+            break;
     }
 }
 

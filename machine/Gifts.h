@@ -33,10 +33,6 @@ class Gifts {
     void onSystemEvent(engine::LifecycleEvent e);
     const std::optional<uint64_t>& notificationId() const { return notificationId_; }
 
-    // The number of free spins a gift type "<n>fs" promises; nothing unless n is a whole number of
-    // spins the player could be given (1 to 1,000,000).
-    static std::optional<int> freeSpinsOf(const std::string& giftType);
-
   private:
     void showGiftPopup();
 

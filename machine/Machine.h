@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "machine/MachineDescription.h"
 #include "machine/MachineState.h"
@@ -32,8 +33,12 @@ class Machine {
     virtual void startMinigame() = 0;
     // A powerup; `afterMs`: how long the caller's advert holds it back. One that pays through the
     // chain (credits, free spins, a minigame) locks the machine at once and runs when it is idle.
-    virtual void runPowerupItem(const std::string& name, double amount, double afterMs) = 0;
-    void runPowerupItem(const std::string& name, double amount) { runPowerupItem(name, amount, 0); }
+    virtual void runPowerupItem(PowerupKind kind, double amount, double afterMs) = 0;
+    void runPowerupItem(PowerupKind kind, double amount) { runPowerupItem(kind, amount, 0); }
+    // A powerup by the name a machine's file gives it; a name the game does not know gives nothing.
+    void runPowerupItem(std::string_view name, double amount, double afterMs) {
+        if (const auto kind = parseId(kPowerupKinds, name)) runPowerupItem(*kind, amount, afterMs);
+    }
     // The gift notification, `seconds` from now (the developer console tries it out in 10 s).
     virtual void setupNotification(int64_t /*seconds*/) {}
 };

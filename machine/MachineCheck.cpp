@@ -47,15 +47,6 @@ constexpr double kCanvasHeight = 1280;
 constexpr int kPicturedIcons = 14;
 
 const char* const kMinigames[] = {"wheel", "select_card", "pharaoh_chest", "cut_rope"};
-const char* const kTextFieldIds[] = {"creditsText", "amountWonText", "betAmountText", "totalBetText",
-                                     "machineDataText"};
-const char* const kButtonIds[] = {"spinButton",    "leaderboardsButton", "powerupsButton", "paylineButton",
-                                  "betButton",     "maxBetButton",       "lowerBetButton", "higherBetButton",
-                                  "optionsButton", "soundButton",        "soundButtonMute"};
-const char* const kPowerups[] = {"doubleCredits", "doubleDiamonds", "minigameOdds",
-                                 "credits",       "freeSpins",      "miniGame"};
-const char* const kGifts[] = {"freeGift", "freeMinigame", "doubleDiamonds"};
-
 template <size_t N>
 bool oneOf(const std::string& v, const char* const (&list)[N]) {
     for (const char* s : list)
@@ -161,12 +152,8 @@ void checkMachineData(const Json& md, const LoadedMachine& loaded, Report& r) {
             const Json& n = (*list)[i];
             const std::string path = at("notifications", i);
             r.text(n, path, "message", true);
-            const std::string item = jsonText(n, "item");
-            const bool spins = item.size() > 2 && item.ends_with("fs") &&
-                               item.find_first_not_of("0123456789") == item.size() - 2;
-            if (!oneOf(item, kGifts) && !spins)
-                r.add(path + ".item",
-                      "is not \"freeGift\", \"freeMinigame\", \"doubleDiamonds\" or a count and \"fs\"");
+            if (!GiftType::parse(jsonText(n, "item")))
+                r.add(path + ".item", "is not " + quotedNames(kGiftNames, ", ") + " or a count and \"fs\"");
         }
     }
     if (const Json* other = r.member(md, "", "other", false))
@@ -180,7 +167,7 @@ void checkMachineData(const Json& md, const LoadedMachine& loaded, Report& r) {
         for (size_t i = 0; list->is_array() && i < list->size(); ++i) {
             const Json& p = (*list)[i];
             const std::string path = at("powerUps", i);
-            if (!oneOf(jsonText(p, "name"), kPowerups)) r.add(path + ".name", "names no powerup");
+            if (!parseId(kPowerupKinds, jsonText(p, "name"))) r.add(path + ".name", "names no powerup");
             r.number(p, path, "timeToRun", true, 0, 1e9, "a number of at least 0");
             for (const char* key : {"image", "title", "description"}) r.text(p, path, key, true);
         }
@@ -199,9 +186,8 @@ void checkMachineData(const Json& md, const LoadedMachine& loaded, Report& r) {
         if (!list->is_array()) r.add("settings", "is not a list of records");
         for (size_t i = 0; list->is_array() && i < list->size(); ++i) {
             const Json& s = (*list)[i];
-            const std::string name = jsonText(s, "name");
-            if (name != "sounds" && name != "notifications")
-                r.add(at("settings", i) + ".name", "is not \"sounds\" or \"notifications\"");
+            if (!parseId(kSettingIds, jsonText(s, "name")))
+                r.add(at("settings", i) + ".name", "is not " + quotedNames(kSettingIds));
             r.text(s, at("settings", i), "title", true);
             r.flag(s, at("settings", i), "boolean");
         }
@@ -288,7 +274,7 @@ void checkTextFields(const MachineFiles::Records& read, std::vector<std::string>
         const Json& rec = read.records[i];
         const std::string path =
             "record " + std::to_string(i + 1) + " (" + jsonText(rec, "id", "no id") + ")";
-        if (!oneOf(jsonText(rec, "id"), kTextFieldIds))
+        if (!parseId(kTextFieldIds, jsonText(rec, "id")))
             r.add(path + ".id", "is not a text field the machine shows");
         if (!jsonFlag(rec, "enabled")) continue;
         r.number(rec, path, "size", true, 1, 1000, "a number from 1 to 1000");
@@ -308,7 +294,7 @@ void checkButtons(const engine::Files& files, const std::string& name, const Mac
         const Json& rec = read.records[i];
         const std::string path =
             "record " + std::to_string(i + 1) + " (" + jsonText(rec, "id", "no id") + ")";
-        if (!oneOf(jsonText(rec, "id"), kButtonIds)) r.add(path + ".id", "is not a button the machine has");
+        if (!parseId(kButtonIds, jsonText(rec, "id"))) r.add(path + ".id", "is not a button the machine has");
         if (!jsonFlag(rec, "enabled")) continue;
         for (const char* key : {"defaultImage", "overImage"}) {
             const std::string picture = jsonText(rec, key);

@@ -93,12 +93,17 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
         jsonNumber(ladder, "levelsNeededToNextBet", d.betAmounts.levelsNeededToNextBet);
     for (const Json& g : jsonList(machineData, "minigames"))
         d.minigames.push_back(g.is_string() ? g.get<std::string>() : "");
-    for (const Json& p : jsonList(machineData, "powerUps"))
-        d.powerUps.push_back({jsonText(p, "name"), jsonText(p, "image"), jsonText(p, "title"),
-                              jsonText(p, "description"), jsonNumber(p, "timeToRun", std::nan(""))});
-    for (const Json& s : jsonList(machineData, "settings"))
-        d.settings.push_back({jsonText(s, "name"), jsonText(s, "title"),
-                              s.is_object() && s.contains("boolean") && s["boolean"] == true});
+    for (const Json& p : jsonList(machineData, "powerUps")) {
+        const std::string name = jsonText(p, "name");
+        d.powerUps.push_back({name, jsonText(p, "image"), jsonText(p, "title"), jsonText(p, "description"),
+                              jsonNumber(p, "timeToRun", std::nan("")), parseId(kPowerupKinds, name)});
+    }
+    for (const Json& s : jsonList(machineData, "settings")) {
+        const std::string name = jsonText(s, "name");
+        d.settings.push_back({name, jsonText(s, "title"),
+                              s.is_object() && s.contains("boolean") && s["boolean"] == true,
+                              parseId(kSettingIds, name)});
+    }
     d.paylineStrokeWidth =
         jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", d.paylineStrokeWidth);
 
@@ -139,6 +144,7 @@ Placed<TextFieldLayout> describeTextFields(const std::vector<Json>& records, boo
         }
         TextFieldLayout t;
         t.id = jsonText(r, "id");
+        t.role = parseId(kTextFieldIds, t.id);
         t.defaultText = jsonText(r, "defaultText");
         t.font = jsonText(r, "font", defaultFont);
         t.align = jsonText(r, "align");
@@ -159,8 +165,9 @@ Placed<ButtonLayout> describeButtons(const std::vector<Json>& records, bool comp
             out.complete = false;
             break;
         }
-        out.items.push_back({jsonText(r, "id"), jsonText(r, "defaultImage"), jsonText(r, "overImage"),
-                             r["x"].get<double>(), r["y"].get<double>()});
+        const std::string id = jsonText(r, "id");
+        out.items.push_back({id, jsonText(r, "defaultImage"), jsonText(r, "overImage"), r["x"].get<double>(),
+                             r["y"].get<double>(), parseId(kButtonIds, id)});
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/MachineIds.h"
 #include "utilities/Colors.h"
 #include "utilities/JsonFiles.h"
 
@@ -46,6 +47,7 @@ struct MachineDescription {
     struct Powerup {
         std::string name, image, title, description;
         double timeToRun = 0;
+        std::optional<PowerupKind> kind;  // the name read; none for a name the game does not know
     };
     std::vector<Powerup> powerUps;
     // "settings": the settings screen's rows, in file order. `name` is what a row switches ("sounds",
@@ -53,6 +55,7 @@ struct MachineDescription {
     struct Setting {
         std::string name, title;
         bool hasSwitch = false;
+        std::optional<SettingId> kind;  // the name read; none for a name the game does not know
     };
     std::vector<Setting> settings;
     double paylineStrokeWidth = 5;  // "other"
@@ -82,12 +85,14 @@ struct MachineDescription {
 // One text field of textfields.json and one button of buttons.json, as the scene builds them.
 struct TextFieldLayout {
     std::string id, defaultText, font, align;  // align: "left", "right", else centred
+    std::optional<TextFieldId> role;           // the id read; none: a text that only shows its default
     double x = 0, y = 0, size = 0;
     std::optional<std::array<float, 3>> color;  // 0..255 each, when the record has three numbers
 };
 struct ButtonLayout {
     std::string id, defaultImage, overImage;
     double x = 0, y = 0;
+    std::optional<ButtonId> role;  // the id read; none: a button that does nothing
 };
 // What a file's records give, in file order. Disabled records are skipped; reading stops at the first
 // enabled record without its numbers, and `complete` says whether the whole file was read.

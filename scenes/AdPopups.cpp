@@ -42,10 +42,10 @@ Rect& swallowingDim(Group& g, double opacity) {
 
 // --- The watch-a-video offer --------------------------------------------------------------------
 
-std::optional<std::string> AdPopup::zoneAt(double x, double y) {
+std::optional<PowerupKind> AdPopup::zoneAt(double x, double y) {
     if (!(780 < y && y < 870)) return std::nullopt;
-    if (61 < x && x < 291) return "doubleCredits";
-    if (435 < x && x < 666) return "freeSpins";
+    if (61 < x && x < 291) return PowerupKind::DoubleCredits;
+    if (435 < x && x < 666) return PowerupKind::FreeSpins;
     return std::nullopt;
 }
 
@@ -67,18 +67,14 @@ void AdPopup::create(const SceneParams&) {
     });
 }
 
-void AdPopup::choose(const std::string& reward) {
+void AdPopup::choose(PowerupKind reward) {
     if (closing_) return;
     PlayerStore& s = app_.storeTable;
     s.set(store::videoPopupTimer, static_cast<double>(app_.rt.wallClock().now()) + kAfterChoiceSeconds);
     app_.saveStore();
     // Given now, so the machine locks at once; it runs when the advert's second has passed.
-    if (auto* machine = dynamic_cast<Machine*>(parentScene())) {
-        if (reward == "doubleCredits")
-            machine->runPowerupItem("doubleCredits", 300, kRewardAfterMs);
-        else
-            machine->runPowerupItem("freeSpins", 20, kRewardAfterMs);
-    }
+    if (auto* machine = dynamic_cast<Machine*>(parentScene()))
+        machine->runPowerupItem(reward, reward == PowerupKind::DoubleCredits ? 300 : 20, kRewardAfterMs);
     close();
     app_.rt.events().emit(kAdListener, AdListenerEvent{"video", "show"});
 }

@@ -6,6 +6,7 @@
 #include "engine/display/Display.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "machine/MachineIds.h"
 
 namespace slots {
 
@@ -23,13 +24,13 @@ class AdPopup final : public engine::Scene {
     static constexpr double kRewardAfterMs = 1500;
     static constexpr double kAfterChoiceSeconds = 360, kAfterDeclineSeconds = 600;
     // The reward a tap at canvas (x, y) on the artwork picks, inside strict bounds; nothing elsewhere.
-    static std::optional<std::string> zoneAt(double x, double y);
+    static std::optional<PowerupKind> zoneAt(double x, double y);
 
     explicit AdPopup(App& app) : app_(app) {}
     void create(const engine::SceneParams& params) override;
 
   private:
-    void choose(const std::string& reward);
+    void choose(PowerupKind reward);
     void decline();
     void close();
     App& app_;

@@ -25,14 +25,13 @@ GiftPopup::Prize GiftPopup::getGiftPrize(Random& random, double betAmount) {
         case 1: {
             const double bet = std::isfinite(betAmount) && betAmount > 0 ? betAmount : 0;
             const double credits = std::max(100.0, bet * static_cast<double>(random.uniformInt(3, 7)));
-            return {"credits", credits, number_format(credits, 0) + " CREDITS", "coins.png"};
+            return {Prize::Kind::Credits, credits, 0, number_format(credits, 0) + " CREDITS", "coins.png"};
         }
         case 2:
-            return {"minigame", "minigame", "FREE MINIGAME", "minigame.png"};
+            return {Prize::Kind::Minigame, 0, 0, "FREE MINIGAME", "minigame.png"};
         default: {
             const int spins = static_cast<int>(random.uniformInt(1, 4)) * 5;
-            return {"freeSpins", std::to_string(spins) + "fs", std::to_string(spins) + " FREE SPINS",
-                    "freespins.png"};
+            return {Prize::Kind::FreeSpins, 0, spins, std::to_string(spins) + " FREE SPINS", "freespins.png"};
         }
     }
 }
@@ -53,7 +52,7 @@ void GiftPopup::create(const SceneParams&) {
 
 void GiftPopup::open() {
     Image* closed = closed_.get();
-    if (!closed || !prize_.kind.empty()) return;
+    if (!closed || prize_.kind != Prize::Kind::None) return;
     Group& g = view();
     auto collect = [this](const TapEvent&) {
         close();
@@ -87,14 +86,9 @@ void GiftPopup::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did) return;
     Machine* machine = popups::machineBelow(*this);
     if (!machine) return;
-    const auto& v = prize_.value;
-    if (v.is_string()) {
-        const std::string text = v.get<std::string>();
-        if (text == "minigame") machine->state().tables.isSpecialIconMinigame = true;
-        if (text.size() > 2 && text.ends_with("fs"))
-            machine->state().number.freeSpinsOwed = std::stoi(text.substr(0, text.size() - 2));
-    }
-    machine->runPayout(v.is_number() ? v.get<double>() : 0);
+    if (prize_.kind == Prize::Kind::Minigame) machine->state().tables.isSpecialIconMinigame = true;
+    if (prize_.kind == Prize::Kind::FreeSpins) machine->state().number.freeSpinsOwed = prize_.freeSpins;
+    machine->runPayout(prize_.kind == Prize::Kind::Credits ? prize_.credits : 0);
 }
 
 }  // namespace slots

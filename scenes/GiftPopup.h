@@ -17,9 +17,11 @@ struct App;
 class GiftPopup final : public engine::Scene {
   public:
     struct Prize {
-        std::string kind;              // "credits", "minigame", "freeSpins"; empty before the gift is opened
-        nlohmann::ordered_json value;  // credits as a number, "minigame", or "<n>fs"
-        std::string text, image;       // image: a file name under images/gift-boxes/
+        enum class Kind { None, Credits, Minigame, FreeSpins };
+        Kind kind = Kind::None;   // None before the gift is opened
+        double credits = 0;       // Kind::Credits
+        int freeSpins = 0;        // Kind::FreeSpins
+        std::string text, image;  // image: a file name under images/gift-boxes/
     };
     // One prize, each kind one chance in three: credits of the bet times 3 to 7 (at least 100), the
     // minigame, or 5, 10, 15 or 20 free spins.

@@ -40,34 +40,37 @@ LevelUpPopup::Reward LevelUpPopup::chooseReward(double level, double storeLevel,
                                                 size_t betValues, bool diamondsEnabled) {
     if (multipleOf(level, levelsNeededToNextBet)) {
         if (std::floor(storeLevel / 3) <= static_cast<double>(betValues))
-            return {1, "MAX BET", "INCREASED", "max-bet.png"};
-        return {2, "10 Free", "Spins", "spins.png"};
+            return {Rule::MaxBet, "MAX BET", "INCREASED", "max-bet.png"};
+        return {Rule::LadderFreeSpins, "10 Free", "Spins", "spins.png"};
     }
-    if (multipleOf(level, 4) && diamondsEnabled) return {3, "DOUBLE", "DIAMONDS", "double-diamond.png"};
-    if (multipleOf(level, 3) && diamondsEnabled) return {4, "DIAMOND", "INCREASE", "diamond.png"};
-    if (std::fmod(level, 2) != 0) return {5, "10 Free", "Spins", "spins.png"};
-    return {6, "Free", "Gift", "gift.png"};
+    if (multipleOf(level, 4) && diamondsEnabled)
+        return {Rule::DoubleDiamonds, "DOUBLE", "DIAMONDS", "double-diamond.png"};
+    if (multipleOf(level, 3) && diamondsEnabled)
+        return {Rule::DiamondIncrease, "DIAMOND", "INCREASE", "diamond.png"};
+    if (std::fmod(level, 2) != 0) return {Rule::FreeSpins, "10 Free", "Spins", "spins.png"};
+    return {Rule::FreeGift, "Free", "Gift", "gift.png"};
 }
 
 void LevelUpPopup::applyReward(const Reward& reward) {
     PlayerStore& s = app_.storeTable;
     switch (reward.rule) {
-        case 2:
-        case 5:
+        case Rule::LadderFreeSpins:
+        case Rule::FreeSpins:
             s.set(store::freeSpins, s.freeSpins() + 10);
             break;
-        case 3:
+        case Rule::DoubleDiamonds:
             // Double diamonds for the whole of this level: until the next level-up. The bar's caption
             // says so from now, not from the next refresh after whatever screen comes next.
             s.set(store::doubleDiamondTime, s.level());
             if (Machine* machine = popups::machineBelow(*this)) machine->updateTextFields();
             break;
-        case 6:
+        case Rule::FreeGift:
             if (Machine* machine = popups::machineBelow(*this))
                 machine->state().boolean.isGiftPopupOwed = true;
             break;
-        default:
-            break;  // rule 1: the higher bet comes with the level itself; rule 4: nothing to do
+        case Rule::MaxBet:  // the higher bet comes with the level itself
+        case Rule::DiamondIncrease:
+            break;
     }
 }
 

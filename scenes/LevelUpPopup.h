@@ -16,9 +16,17 @@ struct App;
 // tap that ended the spin cannot close it unseen.
 class LevelUpPopup final : public engine::Scene {
   public:
-    // The level's reward: the first rule that holds, in order.
+    // The level's reward: the first rule that holds, in this order.
+    enum class Rule {
+        MaxBet,           // a level that unlocks a bet, while the ladder has one: the higher bet
+        LadderFreeSpins,  // such a level past the ladder's end: 10 free spins
+        DoubleDiamonds,   // every 4th level: double diamonds until the next level-up
+        DiamondIncrease,  // every 3rd level: a word of praise, nothing more
+        FreeSpins,        // an odd level: 10 free spins
+        FreeGift,         // any other: the gift popup next in the chain
+    };
     struct Reward {
-        int rule = 6;
+        Rule rule = Rule::FreeGift;
         std::string line1, line2, image;  // image: a file name under images/level-up/
     };
     // `level` is the new level; `storeLevel` the store's (the machine passes the same); rule 1 divides

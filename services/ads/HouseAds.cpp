@@ -46,7 +46,7 @@ void HouseAds::scheduleReward(const std::string& packageID) {
 void HouseAds::reward(const std::string& packageID) {
     PlayerStore& s = app_.storeTable;
     auto* machine = dynamic_cast<Machine*>(app_.rt.scenes().currentScene());
-    if (machine) machine->runPowerupItem("doubleCredits", kRewardDoubleCreditsSeconds);
+    if (machine) machine->runPowerupItem(PowerupKind::DoubleCredits, kRewardDoubleCreditsSeconds);
     // Credits never become infinite on disk: the sum stops at the largest finite number.
     const double credits = s.credits() + kRewardCredits;
     s.setCredits(std::isfinite(credits) ? credits : std::numeric_limits<double>::max());

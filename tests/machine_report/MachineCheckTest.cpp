@@ -133,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"MinigameNamesNone", edit("machinedata.json", [](Json& j) { j["minigames"][1] = "poker"; }),
               "machinedata.json: minigames[1]: names no minigame (\"wheel\", \"select_card\", "
               "\"pharaoh_chest\", \"cut_rope\")"},
+        // The game gives no spins for a count of none, so the check does not pass one either.
+        Fault{"GiftOfNoFreeSpins",
+              edit("machinedata.json", [](Json& j) { j["notifications"][3]["item"] = "0fs"; }),
+              "machinedata.json: notifications[3].item: is not \"freeGift\", \"freeMinigame\", "
+              "\"doubleDiamonds\" "
+              "or a count and \"fs\""},
+        Fault{"ButtonIdUnknown", edit("buttons.json", [](Json& j) { j[0]["id"] = "paylinesButton"; }),
+              "buttons.json: record 1 (paylinesButton).id: is not a button the machine has"},
         Fault{"NoScatterIconsNeeded",
               edit("machinedata.json", [](Json& j) { j["reels"].erase("scatterIconsNeeded"); }),
               "machinedata.json: reels.scatterIconsNeeded: is not a whole number of at least 1"},

@@ -182,7 +182,7 @@ TEST(LeaderboardPanel, ShowsThePlayersOwnRowLightGreenAndTheRankBoxAbove30) {
                {{"deviceID", "me"}, {"credits", 1000}, {"username", "Me Myself"}, {"currentRank", 31}});
     Launch game(docs.dir, s.url(), "me");
     game.start();
-    game.core()->buttonTap("leaderboardsButton");
+    game.core()->buttonTap(slots::ButtonId::Leaderboards);
     game.settle();
     auto& panel = game.client().leaderboards();
     ASSERT_TRUE(panel.isShown());

@@ -66,7 +66,7 @@ TEST_P(ServerFaults, EveryRequestEndsInItsToastOrSilenceAndTheGamePlaysOn) {
     a.rt.scenes().setVariable("swtichAccount", true);
     a.rt.scenes().setVariable("oldAcountID", "old-a");
     a.client().currentRank(a.app.storeTable.credits());
-    a.core()->buttonTap("leaderboardsButton");
+    a.core()->buttonTap(slots::ButtonId::Leaderboards);
     b.client().showLeaderboards("weekly", false);
     c.client().showLeaderboards("daily", false);
     settleAll({&a, &b, &c});

@@ -25,31 +25,31 @@ double now(Game& g) {
 TEST(Boosts, DoubleCreditsAddUpAndDoubleDiamondsReplace) {
     Game g;
     const double t0 = now(g);
-    g.core->runPowerupItem("doubleCredits", 300);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleCredits, 300);
     g.rt.advance(100000);  // 100 s into the first reward
-    g.core->runPowerupItem("doubleCredits", 300);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleCredits, 300);
     EXPECT_EQ(g.app.storeTable.get(store::doubleCredits), t0 + 600);
     EXPECT_TRUE(g.core->isDoubleCredits());
 
     const double t1 = now(g);
-    g.core->runPowerupItem("doubleDiamonds", 600);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleDiamonds, 600);
     g.rt.advance(100000);
-    g.core->runPowerupItem("doubleDiamonds", 600);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleDiamonds, 600);
     EXPECT_EQ(g.app.storeTable.get(store::doubleDiamondTime), t1 + 100 + 600);
     EXPECT_TRUE(g.core->isDoubleDiamonds());
     EXPECT_TRUE(g.find("doubleDiamondText")->isVisible);  // the bar's caption follows at once
     // A boost that has run out does not add up: it starts afresh.
     g.rt.wallClock().set(static_cast<int64_t>(t0 + 10000));
-    g.core->runPowerupItem("doubleCredits", 300);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleCredits, 300);
     EXPECT_EQ(g.app.storeTable.get(store::doubleCredits), t0 + 10000 + 300);
 }
 
 // 5000 credits are paid through the chain like a win, doubled while double credits run.
 TEST(Boosts, ACreditsPowerupPaysThroughTheChainDoubledByDoubleCredits) {
     Game g;
-    g.core->runPowerupItem("doubleCredits", 900);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleCredits, 900);
     const double before = g.credits();
-    g.core->runPowerupItem("credits", 5000);
+    g.core->runPowerupItem(slots::PowerupKind::Credits, 5000);
     EXPECT_TRUE(g.core->boolean.areReelsSpinning);
     g.playOut();
     EXPECT_FALSE(g.core->boolean.areReelsSpinning);
@@ -58,8 +58,8 @@ TEST(Boosts, ACreditsPowerupPaysThroughTheChainDoubledByDoubleCredits) {
 
 TEST(Boosts, BadgesSlideInToTheirPlacesAndAnEndedBoostShowsNone) {
     Game g;
-    g.core->runPowerupItem("doubleDiamonds", 600);
-    g.core->runPowerupItem("doubleCredits", 300);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleDiamonds, 600);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleCredits, 300);
     auto* diamonds = g.find("boostDIAMONDS");
     auto* credits = g.find("boostCREDITS");
     ASSERT_NE(diamonds, nullptr);

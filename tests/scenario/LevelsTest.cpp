@@ -237,7 +237,8 @@ TEST(Levels, ThePopupsCreditsArePaidOnceAndAnUnlockedMinigameFollows) {
                 return std::make_unique<Noted>(minigames, game.rt);
             });
         // Level 3 comes next: its reward changes nothing, so only the credits follow.
-        game.rt.files().writeDocumentAtomic("gamestore.json", R"({"level": 2, "diamonds": {"totalDiamonds": 380}})");
+        game.rt.files().writeDocumentAtomic("gamestore.json",
+                                            R"({"level": 2, "diamonds": {"totalDiamonds": 380}})");
     });
     auto sub =
         g.rt.events().on<slots::AdListenerEvent>(slots::kAdListener, [&](const slots::AdListenerEvent& e) {
@@ -401,7 +402,8 @@ TEST(Levels, DoubleDiamondModeShowsFromTheBoostsStartToItsEnd) {
     g.core->number.nextLevelDiamonds = slots::nextLevelDiamonds(3);
     g.nextResult({1, 1, 1});
     g.tapId("spinButton");
-    for (int t = 0; t < 100 && g.rt.scenes().overlayName() != slots::screens::kLevelUp; ++t) g.rt.advance(100);
+    for (int t = 0; t < 100 && g.rt.scenes().overlayName() != slots::screens::kLevelUp; ++t)
+        g.rt.advance(100);
     ASSERT_EQ(g.rt.scenes().overlayName(), slots::screens::kLevelUp);
     EXPECT_EQ(g.text("levelUpRewardLine2"), "DIAMONDS");
     EXPECT_TRUE(caption());
@@ -417,12 +419,13 @@ TEST(Levels, DoubleDiamondModeShowsFromTheBoostsStartToItsEnd) {
     EXPECT_EQ(g.app.storeTable.level(), 5);
     EXPECT_TRUE(g.core->boolean.areReelsSpinning);
     EXPECT_FALSE(caption());
-    for (int t = 0; t < 100 && g.rt.scenes().overlayName() != slots::screens::kLevelUp; ++t) g.rt.advance(100);
+    for (int t = 0; t < 100 && g.rt.scenes().overlayName() != slots::screens::kLevelUp; ++t)
+        g.rt.advance(100);
     g.rt.advance(1000);
     g.tapId("levelUpOk");
     g.playOut();
     // Ten minutes of them from a gift: shown at once, and gone with the last second.
-    g.core->runPowerupItem("doubleDiamonds", 600);
+    g.core->runPowerupItem(slots::PowerupKind::DoubleDiamonds, 600);
     EXPECT_TRUE(caption());
     g.rt.advance(599000);
     EXPECT_TRUE(caption());

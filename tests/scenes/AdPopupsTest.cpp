@@ -68,8 +68,10 @@ TEST(AdPopupZones, AreStrictOnEveryEdge) {
                               {666, 800, ""},
                               {363, 825, ""},
                               {500, 700, ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(slots::AdPopup::zoneAt(c.x, c.y).value_or(""), c.zone) << c.x << "," << c.y;
+    for (const auto& c : cases) {
+        const auto zone = slots::AdPopup::zoneAt(c.x, c.y);
+        EXPECT_EQ(zone ? idName(slots::kPowerupKinds, *zone) : "", c.zone) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(AdPopups, TheOfferStandsWhereItsArtworkSaysAndSwallowsEveryOtherTouch) {

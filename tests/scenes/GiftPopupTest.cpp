@@ -2,6 +2,7 @@
 // kind of prize.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "app/Screens.h"
@@ -26,28 +27,28 @@ class GiftPrizes : public ::testing::TestWithParam<PrizeCase> {};
 TEST_P(GiftPrizes, DrawEveryPrizeTheBetAllows) {
     const PrizeCase c = GetParam();
     engine::Random random(99);
+    using Kind = GiftPopup::Prize::Kind;
+    const std::map<int, std::string> spinTexts{
+        {5, "5 FREE SPINS"}, {10, "10 FREE SPINS"}, {15, "15 FREE SPINS"}, {20, "20 FREE SPINS"}};
     std::set<double> credits;
-    std::set<std::string> spins;
+    std::map<int, std::string> spins;
     int minigames = 0;
     const int draws = 3000;
     for (int i = 0; i < draws; ++i) {
         const GiftPopup::Prize p = GiftPopup::getGiftPrize(random, c.bet);
-        if (p.kind == "credits") {
-            credits.insert(p.value.get<double>());
+        if (p.kind == Kind::Credits) {
+            credits.insert(p.credits);
             EXPECT_EQ(p.image, "coins.png");
-        } else if (p.kind == "minigame") {
+        } else if (p.kind == Kind::Minigame) {
             ++minigames;
-            EXPECT_EQ(p.value, "minigame");
             EXPECT_EQ(p.text, "FREE MINIGAME");
         } else {
-            ASSERT_EQ(p.kind, "freeSpins");
-            spins.insert(p.value.get<std::string>());
-            EXPECT_EQ(p.text, p.value.get<std::string>().substr(0, p.value.get<std::string>().size() - 2) +
-                                  " FREE SPINS");
+            ASSERT_EQ(p.kind, Kind::FreeSpins);
+            spins[p.freeSpins] = p.text;
         }
     }
     EXPECT_EQ(credits, c.credits);
-    EXPECT_EQ(spins, (std::set<std::string>{"5fs", "10fs", "15fs", "20fs"}));
+    EXPECT_EQ(spins, spinTexts);
     EXPECT_NEAR(minigames, draws / 3, draws / 20);
 }
 
@@ -61,7 +62,7 @@ TEST(GiftPrizes, CreditsReadWithSeparators) {
     engine::Random random(1);
     for (int i = 0; i < 200; ++i) {
         const GiftPopup::Prize p = GiftPopup::getGiftPrize(random, 300);
-        if (p.kind == "credits" && p.value == 1500) {
+        if (p.kind == GiftPopup::Prize::Kind::Credits && p.credits == 1500) {
             EXPECT_EQ(p.text, "1,500 CREDITS");
             return;
         }
@@ -81,7 +82,8 @@ struct Gift : PopupFixture {
 // Taps on the dark layer do nothing and the closed gift cannot be closed; the first tap opens it,
 // the second collects, and each kind of prize reaches the machine as the chain expects.
 TEST_F(Gift, OpensOnTheFirstTapAndHandsThePrizeBackOnTheSecond) {
-    std::set<std::string> kinds;
+    using Kind = GiftPopup::Prize::Kind;
+    std::set<Kind> kinds;
     for (uint64_t seed = 1; kinds.size() < 3 && seed < 60; ++seed) {
         rt.random().seed(seed);
         calls.clear();
@@ -109,13 +111,15 @@ TEST_F(Gift, OpensOnTheFirstTapAndHandsThePrizeBackOnTheSecond) {
         rt.settle();
         EXPECT_TRUE(overlayGone());
         const auto& st = machine().state_;
-        if (prize.kind == "credits") {
-            EXPECT_EQ(calls, (Calls{"runPayout(" + std::to_string(prize.value.get<int>()) + ")"}));
+        if (prize.kind == Kind::Credits) {
+            EXPECT_EQ(calls, (Calls{"runPayout(" + std::to_string(static_cast<int>(prize.credits)) + ")"}));
         } else {
             EXPECT_EQ(calls, (Calls{"runPayout(0)"}));
-            EXPECT_EQ(st.tables.isSpecialIconMinigame, prize.kind == "minigame");
-            const std::string v = prize.value.get<std::string>();
-            EXPECT_EQ(st.number.freeSpinsOwed, prize.kind == "freeSpins" ? std::stoi(v) : 0);
+            EXPECT_EQ(st.tables.isSpecialIconMinigame, prize.kind == Kind::Minigame);
+            EXPECT_EQ(st.number.freeSpinsOwed, prize.kind == Kind::FreeSpins ? prize.freeSpins : 0);
+            if (prize.kind == Kind::FreeSpins) {
+                EXPECT_GT(prize.freeSpins, 0);
+            }
         }
     }
     EXPECT_EQ(kinds.size(), 3u);

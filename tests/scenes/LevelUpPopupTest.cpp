@@ -57,7 +57,7 @@ struct RewardCase {
     const char* name;
     double level;
     bool diamonds;
-    int rule;
+    LevelUpPopup::Rule rule;
     const char *line1, *line2;
 };
 
@@ -78,27 +78,30 @@ TEST_P(LevelUpRewards, TheFirstRuleThatHoldsIsShownAndApplied) {
     EXPECT_EQ(text("levelUpRewardLine1"), c.line1);
     EXPECT_EQ(text("levelUpRewardLine2"), c.line2);
     EXPECT_EQ(text("levelUpLevel"), std::to_string(static_cast<int>(c.level)));
-    const bool spins = c.rule == 2 || c.rule == 5;
+    using Rule = LevelUpPopup::Rule;
+    const bool spins = c.rule == Rule::LadderFreeSpins || c.rule == Rule::FreeSpins;
     EXPECT_EQ(app.storeTable.freeSpins(), spins ? 10 : 0);
-    EXPECT_EQ(app.storeTable.get(slots::store::doubleDiamondTime), c.rule == 3 ? c.level : 0);
-    EXPECT_EQ(machine().state_.boolean.isGiftPopupOwed, c.rule == 6);
+    EXPECT_EQ(app.storeTable.get(slots::store::doubleDiamondTime),
+              c.rule == Rule::DoubleDiamonds ? c.level : 0);
+    EXPECT_EQ(machine().state_.boolean.isGiftPopupOwed, c.rule == Rule::FreeGift);
     auto saved = rt.files().readDocument("gamestore.json");
     ASSERT_TRUE(saved);
     EXPECT_EQ(slots::Json::parse(*saved)["freeSpins"], spins ? 10 : 0);
     EXPECT_EQ(online, (std::vector<std::string>{"submitUsersData(false, false)"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LevelUpRewards,
-                         ::testing::Values(RewardCase{"L2Gift", 2, true, 6, "Free", "Gift"},
-                                           RewardCase{"L3DiamondIncrease", 3, true, 4, "DIAMOND", "INCREASE"},
-                                           RewardCase{"L4DoubleDiamonds", 4, true, 3, "DOUBLE", "DIAMONDS"},
-                                           RewardCase{"L5MaxBet", 5, true, 1, "MAX BET", "INCREASED"},
-                                           RewardCase{"L7FreeSpins", 7, true, 5, "10 Free", "Spins"},
-                                           RewardCase{"L12FourBeforeThree", 12, true, 3, "DOUBLE",
-                                                      "DIAMONDS"},
-                                           RewardCase{"L30PastTheLadder", 30, true, 2, "10 Free", "Spins"},
-                                           RewardCase{"L4WithoutDiamonds", 4, false, 6, "Free", "Gift"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+using R = LevelUpPopup::Rule;
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelUpRewards,
+    ::testing::Values(RewardCase{"L2Gift", 2, true, R::FreeGift, "Free", "Gift"},
+                      RewardCase{"L3DiamondIncrease", 3, true, R::DiamondIncrease, "DIAMOND", "INCREASE"},
+                      RewardCase{"L4DoubleDiamonds", 4, true, R::DoubleDiamonds, "DOUBLE", "DIAMONDS"},
+                      RewardCase{"L5MaxBet", 5, true, R::MaxBet, "MAX BET", "INCREASED"},
+                      RewardCase{"L7FreeSpins", 7, true, R::FreeSpins, "10 Free", "Spins"},
+                      RewardCase{"L12FourBeforeThree", 12, true, R::DoubleDiamonds, "DOUBLE", "DIAMONDS"},
+                      RewardCase{"L30PastTheLadder", 30, true, R::LadderFreeSpins, "10 Free", "Spins"},
+                      RewardCase{"L4WithoutDiamonds", 4, false, R::FreeGift, "Free", "Gift"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelUp, OkClosesOnlyFromTheNextClockSecondAndPaysTheCreditsOnce) {
     rt.wallClock().set(1767225600);

@@ -50,8 +50,8 @@ class FakeMachine final : public engine::Scene, public slots::Machine {
     void changeToFreespinBG() override { calls_.push_back("changeToFreespinBG"); }
     void startMinigame() override { calls_.push_back("startMinigame"); }
     // The hold a caller asks for is noted: the real machine locks at once and waits it out.
-    void runPowerupItem(const std::string& name, double, double afterMs) override {
-        calls_.push_back("runPowerupItem " + name +
+    void runPowerupItem(slots::PowerupKind kind, double, double afterMs) override {
+        calls_.push_back("runPowerupItem " + std::string(idName(slots::kPowerupKinds, kind)) +
                          (afterMs > 0 ? " after " + std::to_string(static_cast<int>(afterMs)) : ""));
     }
 

@@ -41,10 +41,10 @@ struct Shop : PopupFixture {
 
 const std::vector<Powerup> kThree = {
     {"doubleCredits", "machines/MACHINE_PATH/images/powerups/doubleCredits.png", "Double Credits",
-     "Wins pay double.", 900},
-    {"credits", "machines/MACHINE_PATH/images/powerups/credits.png", "Bag of Credits", "2,500 credits.",
-     2500},
-    {"freeSpins", "images/wild.png", "Free Spins", "10 free spins.", 10},
+     "Wins pay double.", 900, slots::PowerupKind::DoubleCredits},
+    {"credits", "machines/MACHINE_PATH/images/powerups/credits.png", "Bag of Credits", "2,500 credits.", 2500,
+     slots::PowerupKind::Credits},
+    {"freeSpins", "images/wild.png", "Free Spins", "10 free spins.", 10, slots::PowerupKind::FreeSpins},
 };
 
 TEST_F(Shop, ShowsTheMachinesPowerupsInOrder) {
@@ -94,10 +94,11 @@ TEST_F(Shop, AnEmptyListSaysSoAndTheCloseButtonGrantsNothing) {
 
 // Entries a designer got wrong still make rows; their taps grant nothing the machine would not take.
 TEST_F(Shop, BadEntriesMakeRowsAndNeverCrash) {
-    openShop({{"", "", "", "", 5},
-              {"crown", "machines/MACHINE_PATH/images/none.png", "Crown", "Unknown kind", 5},
-              {"doubleCredits", "images/wild.png", "Negative", "", -300},
-              {"doubleCredits", "images/wild.png", "Text", "", std::nan("")}});
+    using slots::PowerupKind;
+    openShop({{"", "", "", "", 5, std::nullopt},
+              {"crown", "machines/MACHINE_PATH/images/none.png", "Crown", "Unknown kind", 5, std::nullopt},
+              {"doubleCredits", "images/wild.png", "Negative", "", -300, PowerupKind::DoubleCredits},
+              {"doubleCredits", "images/wild.png", "Text", "", std::nan(""), PowerupKind::DoubleCredits}});
     EXPECT_EQ(imagesUnder(list().content()).size(), 4u);
     tap("powerupRow4");
     rt.advance(1100);
@@ -107,7 +108,8 @@ TEST_F(Shop, BadEntriesMakeRowsAndNeverCrash) {
 TEST_F(Shop, ALongListScrollsUpAndDownOnly) {
     std::vector<Powerup> many;
     for (int i = 0; i < 12; ++i)
-        many.push_back({"credits", "images/wild.png", "Row " + std::to_string(i), "", 100});
+        many.push_back(
+            {"credits", "images/wild.png", "Row " + std::to_string(i), "", 100, slots::PowerupKind::Credits});
     openShop(many);
     EXPECT_NEAR(list().maxScrollY(), 12 * 150 - (1280 - 300), 1e-9);
     EXPECT_EQ(list().maxScrollX(), 0);
