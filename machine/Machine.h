@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/ChainScreens.h"
 #include "machine/MachineDescription.h"
 #include "machine/MachineState.h"
 

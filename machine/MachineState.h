@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/display/Display.h"
+#include "machine/OwedSteps.h"
 #include "machine/math/Grid.h"
 #include "machine/math/ReelDraw.h"
 #include "machine/math/Scoring.h"
@@ -14,11 +15,8 @@ namespace slots {
 struct MachineFlags {
     bool isInMinigame = false;
     bool areReelsSpinning = false;  // a spin or its payout is in progress: the buttons are locked
-    bool didUserlevelUp = false;
-    bool isFiveInARow = false;
     bool isPayoutRunning = false;
     bool stopPayoutRequest = false;
-    bool isGiftPopupOwed = false;
     bool didCoinExplodeRun = false;
     bool isWildOrbMoving = false;
     DebugHooks hooks;  // isDebugMinigame, isDebugFiveRow, isDebugFreeSpins, isDebugMegaWin
@@ -35,7 +33,6 @@ struct MachineNumbers {
     double freeSpinWinnings = 0;
     int stoppedReels = 0;
     double amountWon = 0;
-    int freeSpinsOwed = 0;
     double nextLevelDiamonds = 0;
     int orbIcons = 0;
 };
@@ -59,8 +56,7 @@ struct MachineTables {
     Json winningCombos;
     std::vector<int> minComboForPayout;
     LineScore winningPaylines;
-    Grid tmpReelIcons;                   // the landed grid with its specials
-    bool isSpecialIconMinigame = false;  // `tables.isSpecialIcon.minigame`
+    Grid tmpReelIcons;  // the landed grid with its specials
     engine::Point winTextFieldLocation;
 };
 
@@ -86,6 +82,9 @@ struct MachineWatchers {
 // The machine's shared state, named as the game names it. The scene owns it; its parts and the
 // overlays above it reach it through Machine::state().
 struct MachineState {
+    // The chain's owed steps: `tables.isSpecialIcon.minigame`, `boolean.isFiveInARow`,
+    // `number.freeSpinsOwed`, `boolean.didUserlevelUp` and `boolean.isGiftPopupOwed` in one record.
+    OwedSteps owed;
     MachineFlags boolean;
     MachineNumbers number;
     MachineTables tables;

@@ -36,37 +36,34 @@ void PayoutChain::runPayout(double amount) {
             number.totalSpinWinnings = addCredits(number.totalSpinWinnings, amount);
         return runPayout(0);
     }
-    // 2.-6. One popup per run of the chain, in this order.
-    if (s_.tables.isSpecialIconMinigame) {
-        s_.tables.isSpecialIconMinigame = false;
-        rt_.after(m_.scope(), 250, [this](const TimerEvent&) { startMinigame(); });
-        return;
-    }
-    if (boolean.isFiveInARow) {
-        boolean.isFiveInARow = false;
-        showChainOverlay(screens::kFiveInRow, {.isModal = true});
-        m_.app().sounds->playSound("payoutBig", 1);
-        return;
-    }
-    if (number.freeSpinsOwed > 0 ||
-        (reels.scatterIconsNeeded > 0 && number.scatterIcons >= reels.scatterIconsNeeded)) {
-        int count = reels.freeSpinsFromScatters;
-        if (number.freeSpinsOwed > 0) count = number.freeSpinsOwed, number.freeSpinsOwed = 0;
-        showFreeSpinPopup(count);
-        number.scatterIcons = 0;
-        return;
-    }
-    if (boolean.didUserlevelUp) {
-        boolean.didUserlevelUp = false;
-        m_.updateTextFields();
-        OverlayOptions o{.isModal = true};
-        o.params.data["getLevel"] = s.level();
-        showChainOverlay(screens::kLevelUp, std::move(o));
-        return;
-    }
-    if (boolean.isGiftPopupOwed) {
-        boolean.isGiftPopupOwed = false;
-        showChainOverlay(screens::kGiftPopup, {.isModal = true, .fade = true});
+    // One screen per run of the chain, the owed steps in their order; scatters enough for free
+    // spins owe them until their popup has shown.
+    if (reels.scatterIconsNeeded > 0 && number.scatterIcons >= reels.scatterIconsNeeded)
+        s_.owed.add(OwedSteps::Step::FreeSpins);
+    if (const auto step = s_.owed.takeNext()) {
+        switch (step->step) {
+            case OwedSteps::Step::Minigame:
+                rt_.after(m_.scope(), 250, [this](const TimerEvent&) { startMinigame(); });
+                break;
+            case OwedSteps::Step::FiveInARow:
+                showChainOverlay(screens::kFiveInRow, {.isModal = true});
+                m_.app().sounds->playSound("payoutBig", 1);
+                break;
+            case OwedSteps::Step::FreeSpins:
+                showFreeSpinPopup(step->freeSpins > 0 ? step->freeSpins : reels.freeSpinsFromScatters);
+                number.scatterIcons = 0;
+                break;
+            case OwedSteps::Step::LevelUp: {
+                m_.updateTextFields();
+                OverlayOptions o{.isModal = true};
+                o.params.typed = LevelUpParams{s.level()};
+                showChainOverlay(screens::kLevelUp, std::move(o));
+                break;
+            }
+            case OwedSteps::Step::Gift:
+                showChainOverlay(screens::kGiftPopup, {.isModal = true, .fade = true});
+                break;
+        }
         return;
     }
     // 7. The winning lines cycle while the rest goes on.
@@ -208,8 +205,7 @@ void PayoutChain::settleInFlight() {
 
 void PayoutChain::coinExplode(int tier, double creditsWon) {
     OverlayOptions o{.isModal = true};
-    o.params.data["tier"] = tier;
-    o.params.data["creditsWon"] = creditsWon;
+    o.params.typed = CoinExplodeParams{tier, creditsWon};
     showChainOverlay(screens::kCoinExplode, std::move(o));
 }
 
@@ -227,8 +223,8 @@ void PayoutChain::roundOver() {
         return;
     }
     periodicPlayed_ = false;
-    // 2.
-    s_.tables.isSpecialIconMinigame = false;
+    // 2. No minigame owed outlives the round.
+    s_.owed.drop(OwedSteps::Step::Minigame);
     s_.boolean.isPayoutRunning = false;
     s_.boolean.stopPayoutRequest = false;
     m_.updateTextFields();
@@ -257,7 +253,7 @@ void PayoutChain::showFreeSpinPopup(int count) {
     s_.number.scatterIcons = 0;
     s.set(store::freeSpins, s.freeSpins() + count);
     OverlayOptions o{.isModal = true};
-    o.params.data["freeSpins"] = count;
+    o.params.typed = FreeSpinsParams{count};
     if (!rt_.scenes().showOverlay(screens::kFreeSpins, std::move(o))) {
         // No popup in this build: carry on as its close would.
         rt_.after(m_.scope(), 0, [this](const TimerEvent&) {

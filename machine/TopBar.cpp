@@ -132,7 +132,7 @@ void TopBar::updateDiamondBar() {
     while (total >= need) {
         level = std::min(level + 1, kMaxLevel);
         need = nextLevelDiamonds(level);
-        s_.boolean.didUserlevelUp = true;
+        s_.owed.add(OwedSteps::Step::LevelUp);
         total = 0;
     }
     s.set(store::level, level);

@@ -50,7 +50,7 @@ void WinDisplay::reelsStopped() {
 void WinDisplay::checkWinningPaylines() {
     auto& tables = s_.tables;
     slots::checkWinningPaylines(*m_.model, tables.tmpReelIcons, tables.winningPaylines);
-    if (tables.winningPaylines.isFiveInARow) s_.boolean.isFiveInARow = true;
+    if (tables.winningPaylines.isFiveInARow) s_.owed.add(OwedSteps::Step::FiveInARow);
     App& app = m_.app();
     if (app.isDebug)
         for (auto& w : tables.winningPaylines.winningPaylines)
@@ -144,7 +144,7 @@ void WinDisplay::bonusBadge(Group& layer, Point at) {
 }
 
 void WinDisplay::minigameTurn(Group& layer, Point at, ReelIcon* icon) {
-    s_.tables.isSpecialIconMinigame = true;
+    s_.owed.add(OwedSteps::Step::Minigame);
     m_.burst(layer, "images/particles/wild-particle.json", at.x, at.y);
     if (!icon) return;
     Image& img = *icon->image;

@@ -26,8 +26,8 @@ using popups::kCanvasWidth;
 
 void CoinExplode::create(const SceneParams& params) {
     // Anything but a non-negative number counts as a win of 0: the overlay still runs and closes.
-    auto it = params.data.find("creditsWon");
-    const double won = it != params.data.end() && it->is_number() ? it->get<double>() : 0;
+    const auto* p = params.as<CoinExplodeParams>();
+    const double won = p ? p->creditsWon : 0;
     target_ = std::isfinite(won) && won > 0 ? std::floor(won) : 0;
 }
 

@@ -18,12 +18,10 @@ namespace slots {
 using namespace engine;
 
 std::string FreeSpinsPopup::countText(const SceneParams& params) {
-    auto it = params.data.find("freeSpins");
-    if (it == params.data.end() || !it->is_number()) return "";
-    const double count = std::floor(it->get<double>());
+    const auto* p = params.as<FreeSpinsParams>();
     // A count the player could never be given shows no digits rather than nonsense.
-    if (!std::isfinite(count) || count < 0 || count >= 1e15) return "";
-    return numberText(count);
+    if (!p || p->count < 0) return "";
+    return numberText(p->count);
 }
 
 void FreeSpinsPopup::create(const SceneParams& params) {

@@ -86,8 +86,8 @@ void GiftPopup::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did) return;
     Machine* machine = popups::machineBelow(*this);
     if (!machine) return;
-    if (prize_.kind == Prize::Kind::Minigame) machine->state().tables.isSpecialIconMinigame = true;
-    if (prize_.kind == Prize::Kind::FreeSpins) machine->state().number.freeSpinsOwed = prize_.freeSpins;
+    if (prize_.kind == Prize::Kind::Minigame) machine->state().owed.add(OwedSteps::Step::Minigame);
+    if (prize_.kind == Prize::Kind::FreeSpins) machine->state().owed.addFreeSpins(prize_.freeSpins);
     machine->runPayout(prize_.kind == Prize::Kind::Credits ? prize_.credits : 0);
 }
 

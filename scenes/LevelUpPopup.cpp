@@ -66,7 +66,7 @@ void LevelUpPopup::applyReward(const Reward& reward) {
             break;
         case Rule::FreeGift:
             if (Machine* machine = popups::machineBelow(*this))
-                machine->state().boolean.isGiftPopupOwed = true;
+                machine->state().owed.add(OwedSteps::Step::Gift);
             break;
         case Rule::MaxBet:  // the higher bet comes with the level itself
         case Rule::DiamondIncrease:
@@ -75,12 +75,10 @@ void LevelUpPopup::applyReward(const Reward& reward) {
 }
 
 void LevelUpPopup::create(const SceneParams& params) {
-    // 1.
     openedAt_ = app_.rt.wallClock().now();
-    const auto it = params.data.find("getLevel");
-    const double level = it != params.data.end() && it->is_number() && std::isfinite(it->get<double>())
-                             ? std::floor(it->get<double>())
-                             : app_.storeTable.level();
+    const auto* p = params.as<LevelUpParams>();
+    const double level =
+        p && std::isfinite(p->level) && p->level > 0 ? std::floor(p->level) : app_.storeTable.level();
     Group& g = view();
     // 2.
     popups::dimLayer(g, 0.6);
@@ -139,7 +137,7 @@ void LevelUpPopup::unlockMinigame() {
     minigameUsed_ = true;
     // The minigame is the player's at the release, whatever the advert does.
     app_.rt.events().emit(kAdListener, AdListenerEvent{"video", "show"});
-    if (Machine* machine = popups::machineBelow(*this)) machine->state().tables.isSpecialIconMinigame = true;
+    if (Machine* machine = popups::machineBelow(*this)) machine->state().owed.add(OwedSteps::Step::Minigame);
     app_.rt.after(scope(), 150, [this](const TimerEvent&) {
         Group* button = minigameButton_.get();
         if (!button) return;
@@ -157,7 +155,7 @@ void LevelUpPopup::ok() {
 void LevelUpPopup::hide(ScenePhase phase) {
     Machine* machine = popups::machineBelow(*this);
     if (phase == ScenePhase::Will) {
-        if (!machine || !machine->state().tables.isSpecialIconMinigame)
+        if (!machine || !machine->state().owed.owes(OwedSteps::Step::Minigame))
             app_.rt.events().emit(kAdListener, AdListenerEvent{"inter", "show"});
         return;
     }

@@ -376,7 +376,8 @@ void Debugger::buildSpecials(Group& layer) {
     const Special specials[] = {
         {"Next spin launch minigame", "specialMinigame", f ? &f->hooks.isDebugMinigame : &noMachine[0]},
         {"Next spin 5 in a row", "specialFiveRow", f ? &f->hooks.isDebugFiveRow : &noMachine[1]},
-        {"Next spin gift popup", "specialGift", f ? &f->isGiftPopupOwed : &noMachine[2]},
+        {"Next spin gift popup", "specialGift",
+         m ? &m->state().owed.flag(OwedSteps::Step::Gift) : &noMachine[2]},
         {"Next spin free spins", "specialFreeSpins", f ? &f->hooks.isDebugFreeSpins : &noMachine[3]},
         {"Next spin mega win", "specialMegaWin", f ? &f->hooks.isDebugMegaWin : &noMachine[4]},
     };

@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,11 +13,17 @@ class SceneManager;
 
 enum class ScenePhase { Will, Did };
 
-// What a screen is given when it opens: plain data plus an optional completion the screen calls
-// when it is done (the splash's onComplete, for example).
+// What a screen is given when it opens: plain data, or the screen's own parameter struct, plus an
+// optional completion the screen calls when it is done (the splash's onComplete, for example).
 struct SceneParams {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     std::function<void()> onComplete = {};
+    std::any typed = {};
+    // The screen's own parameters, or null when it was opened with none (or with another kind).
+    template <class T>
+    const T* as() const {
+        return std::any_cast<T>(&typed);
+    }
 };
 
 // One screen: the full scene or an overlay. The manager owns its view group; the screen builds its

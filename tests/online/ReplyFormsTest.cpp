@@ -197,7 +197,7 @@ TEST(RestoreLevels, ALevelLiftedByARestoreNeedsItsOwnDiamonds) {
     game.rt.advance(1100);
     EXPECT_EQ(game.app.storeTable.level(), 10);
     EXPECT_EQ(game.app.storeTable.get(slots::store::totalDiamonds), 108);
-    EXPECT_FALSE(game.core()->boolean.didUserlevelUp);
+    EXPECT_FALSE(game.core()->state().owed.owes(slots::OwedSteps::Step::LevelUp));
 }
 
 TEST(MachineConfigForms, ForceUpdateAnythingButFalseOrNullRestoresOnce) {

@@ -102,7 +102,8 @@ TEST(AdPopup, FreeSpinsCloseItAskForTheVideoAtOnceAndBringTwentySpinsASecondAndA
     EXPECT_EQ(g.overlay(), "");
     g.rt.advance(200);
     EXPECT_EQ(g.overlay(), slots::screens::kFreeSpins);
-    EXPECT_EQ(g.rt.scenes().overlay()->params().data["freeSpins"], 20);
+    ASSERT_NE(g.rt.scenes().overlay()->params().as<slots::FreeSpinsParams>(), nullptr);
+    EXPECT_EQ(g.rt.scenes().overlay()->params().as<slots::FreeSpinsParams>()->count, 20);
     EXPECT_EQ(g.app.storeTable.freeSpins(), 20);
 }
 

@@ -124,11 +124,12 @@ TEST_P(Special, ForcesItsOutcomeOnTheNextSpinAndClears) {
     EXPECT_EQ(g->text(std::string(c.button) + "Status"), "Enabled");
     closeConsole(*g);
     const slots::MachineFlags& f = g->core->boolean;
-    EXPECT_TRUE(f.hooks.any() || f.isGiftPopupOwed);
+    const slots::OwedSteps& owed = g->core->state().owed;
+    EXPECT_TRUE(f.hooks.any() || owed.owes(slots::OwedSteps::Step::Gift));
     const std::set<std::string> seen = spinWatching(*g);
     EXPECT_TRUE(seen.count(c.screen)) << c.name;
     EXPECT_FALSE(f.hooks.any());
-    EXPECT_FALSE(f.isGiftPopupOwed);
+    EXPECT_FALSE(owed.owes(slots::OwedSteps::Step::Gift));
     // Used up: the console opened again shows every special off.
     ASSERT_NE(openConsole(*g), nullptr);
     for (auto id : {"specialMinigame", "specialFiveRow", "specialGift", "specialFreeSpins", "specialMegaWin"})
@@ -252,7 +253,8 @@ TEST(Debugger, StoretableShowsTimersAndResetAsksFirst) {
 TEST(Debugger, StoretableValuesTooLongForALineAreBrokenWithinTheTab) {
     const std::string id = "com.example.averylongpackagename.one,com.example.averylongpackagename.two";
     auto g = launch({.store = R"({"username": "Lucky Star", "lastAd": ")" + id +
-                              R"(", "diamonds": {"totalDiamonds": 10, "note": "x)" + std::string(120, 'y') + R"("}})"});
+                              R"(", "diamonds": {"totalDiamonds": 10, "note": "x)" + std::string(120, 'y') +
+                              R"("}})"});
     ASSERT_NE(openConsole(*g), nullptr);
     auto* list = dynamic_cast<engine::ScrollView*>(g->find("storetableList"));
     ASSERT_NE(list, nullptr);
@@ -265,8 +267,8 @@ TEST(Debugger, StoretableValuesTooLongForALineAreBrokenWithinTheTab) {
         std::string rest = line->text();
         for (size_t at = 0; at <= rest.size();) {
             const size_t nl = std::min(rest.find_first_of(" \n", at), rest.size());
-            engine::Text& probe = engine::newText(list->content(), rest.substr(at, nl - at), 0, 0, line->font(),
-                                                  line->size());
+            engine::Text& probe =
+                engine::newText(list->content(), rest.substr(at, nl - at), 0, 0, line->font(), line->size());
             EXPECT_LE(line->contentBounds().xMin + probe.width(), tab.xMax) << line->text();
             probe.removeSelf();
             at = nl + 1;

@@ -87,8 +87,8 @@ TEST(Levels, TheTwentySecondSpinAtBetFiveLevelsUpAndRaisesThePopup) {
     EXPECT_EQ(barWidth(g), 0);
     EXPECT_EQ(g.text("usersLevel"), "LEVEL 2");
     EXPECT_EQ(g.rt.scenes().overlayName(), slots::screens::kLevelUp);
-    EXPECT_TRUE(g.core->boolean.areReelsSpinning);  // held until the popup closes
-    EXPECT_FALSE(g.core->boolean.didUserlevelUp);   // the chain has raised it
+    EXPECT_TRUE(g.core->boolean.areReelsSpinning);                             // held until the popup closes
+    EXPECT_FALSE(g.core->state().owed.owes(slots::OwedSteps::Step::LevelUp));  // the chain has raised it
 }
 
 // 100 of 108 and a payment of 20: level 2, the 12 beyond the need lost, the popup owed.
@@ -101,7 +101,7 @@ TEST(Levels, APaymentPastTheNeedLevelsUpOnceAndLosesTheRest) {
     EXPECT_EQ(g.app.storeTable.level(), 2);
     EXPECT_EQ(g.app.storeTable.get(totalDiamonds), 0);
     EXPECT_EQ(g.core->number.nextLevelDiamonds, 384);
-    EXPECT_TRUE(g.core->boolean.didUserlevelUp);
+    EXPECT_TRUE(g.core->state().owed.owes(slots::OwedSteps::Step::LevelUp));
     EXPECT_EQ(barWidth(g), 0);
     // Bet 1000 worth flies fifteen pictures, the most; an amount of 0 flies none.
     g.core->runDiamondPayout(360, 1100, 1000);
@@ -169,7 +169,7 @@ TEST(Levels, TheNeedFollowsALevelChangedInTheStore) {
     g.core->updateEverything();
     EXPECT_EQ(g.core->number.nextLevelDiamonds, 11330);
     EXPECT_EQ(g.app.storeTable.level(), 10);  // 200 of 11,330: no level-up
-    EXPECT_FALSE(g.core->boolean.didUserlevelUp);
+    EXPECT_FALSE(g.core->state().owed.owes(slots::OwedSteps::Step::LevelUp));
     EXPECT_NEAR(barWidth(g), 270.0 * 200 / 11330, 1e-9);
     EXPECT_EQ(g.text("usersLevel"), "LEVEL 10");
     g.app.storeTable.set(level, 2);  // lowered: 200 of 384
@@ -275,7 +275,7 @@ TEST(Levels, AGiftRewardRaisesTheGiftPopupNext) {
     g.tapId("levelUpOk");
     g.rt.advance(1000);
     ASSERT_EQ(g.rt.scenes().overlayName(), slots::screens::kGiftPopup);
-    EXPECT_FALSE(g.core->boolean.isGiftPopupOwed);
+    EXPECT_FALSE(g.core->state().owed.owes(slots::OwedSteps::Step::Gift));
     g.tapId("giftClosed");
     g.tapId("giftOpened");
     g.playOut();

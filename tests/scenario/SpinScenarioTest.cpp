@@ -77,7 +77,8 @@ TEST_P(ShownAmounts, TheWinAndTheBetsReadWithCommas) {
     for (int i = 0; i < 200 && g.core->boolean.areReelsSpinning; ++i) {
         g.rt.advance(50);
         for (auto& child : g.core->view().children())
-            if (auto* t = dynamic_cast<engine::Text*>(child.get()); t && t->text() == c.flying) sawNumber = true;
+            if (auto* t = dynamic_cast<engine::Text*>(child.get()); t && t->text() == c.flying)
+                sawNumber = true;
     }
     EXPECT_TRUE(sawNumber) << c.flying;
     EXPECT_EQ(g.text("amountWonText"), c.flying);
@@ -201,7 +202,7 @@ TEST(Spin, ABigWinRaisesTheCelebrationAndIsCreditedOnceWhenItCloses) {
     struct Celebration : engine::Scene {
         double shownWith = -1;
         void show(engine::ScenePhase p, const engine::SceneParams& params) override {
-            if (p == engine::ScenePhase::Did) shownWith = params.data["creditsWon"].get<double>();
+            if (p == engine::ScenePhase::Did) shownWith = params.as<slots::CoinExplodeParams>()->creditsWon;
         }
         void hide(engine::ScenePhase p) override {
             if (p == engine::ScenePhase::Did) dynamic_cast<slots::Machine*>(parentScene())->runPayout(0);

@@ -26,7 +26,7 @@ class FreeSpinDigits : public PopupFixture, public ::testing::WithParamInterface
 
 TEST_P(FreeSpinDigits, OnePicturePerDigitFromTheRightAtTheirPlaces) {
     const DigitCase& c = GetParam();
-    open("scenes.freespins", {{"freeSpins", c.freeSpins}});
+    open("scenes.freespins", slots::FreeSpinsParams{c.freeSpins});
     // Everything after the dim layer, the burst and the panel is a digit, rightmost first.
     std::vector<Image*> digits = imagesUnder(overlayView(), "images/free-spins/");
     ASSERT_EQ(digits.size(), c.digits.size() + 1);
@@ -51,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, FreeSpinDigits,
                          [](const auto& info) { return "Spins" + std::to_string(info.param.freeSpins); });
 
 TEST_F(PopupFixture, FreeSpinCountThatIsNoNumberShowsNoDigitsAndStillCloses) {
-    for (auto bad :
-         {nlohmann::ordered_json("ten"), nlohmann::ordered_json(nullptr), nlohmann::ordered_json(-3)}) {
+    // Opened without a count (the developer console), or with one no player is given.
+    for (std::any bad : {std::any(), std::any(slots::FreeSpinsParams{-3})}) {
         calls.clear();
-        open("scenes.freespins", {{"freeSpins", bad}});
-        EXPECT_EQ(imagesUnder(overlayView(), "images/free-spins/").size(), 1u) << bad.dump();
+        open("scenes.freespins", bad);
+        EXPECT_EQ(imagesUnder(overlayView(), "images/free-spins/").size(), 1u);
         rt.advance(3100);
         EXPECT_TRUE(overlayGone());
         EXPECT_EQ(calls, (Calls{"runPayout(0)", "changeToFreespinBG"}));
@@ -63,7 +63,7 @@ TEST_F(PopupFixture, FreeSpinCountThatIsNoNumberShowsNoDigitsAndStillCloses) {
 }
 
 TEST_F(PopupFixture, FreeSpinLayersBottomToTop) {
-    open("scenes.freespins", {{"freeSpins", 10}});
+    open("scenes.freespins", slots::FreeSpinsParams{10});
     engine::Group& v = overlayView();
     ASSERT_GE(v.numChildren(), 3u);
     auto& dim = v.child(0);
@@ -92,7 +92,7 @@ class PopupClose : public PopupFixture, public ::testing::WithParamInterface<Clo
 
 TEST_P(PopupClose, FadesOutAfterItsTimeThenHandsBackInOrder) {
     const CloseCase& c = GetParam();
-    open(c.name, {{"freeSpins", 10}});
+    open(c.name, slots::FreeSpinsParams{10});
     const double t0 = rt.now();
     const double fade = engine::OverlayOptions{}.time;
     // Taps anywhere, all along, reach neither the machine nor shorten the popup.
@@ -148,7 +148,7 @@ TEST_F(PopupFixture, ClosingWithoutAMachineBeneathIsQuiet) {
     rt.scenes().gotoScene("plain");
     rt.settle();
     for (const char* name : {"scenes.freespins", "scenes.fiveinrow"}) {
-        open(name, {{"freeSpins", 3}});
+        open(name, slots::FreeSpinsParams{3});
         rt.advance(4000);
         EXPECT_TRUE(overlayGone()) << name;
     }
@@ -156,7 +156,7 @@ TEST_F(PopupFixture, ClosingWithoutAMachineBeneathIsQuiet) {
 }
 
 TEST_F(PopupFixture, PopupReplacedBeforeItsTimeNeverClosesTheNextOverlay) {
-    open("scenes.freespins", {{"freeSpins", 10}});
+    open("scenes.freespins", slots::FreeSpinsParams{10});
     rt.advance(1000);
     open("scenes.fiveinrow");  // the old popup is hidden at once and hands back
     EXPECT_EQ(calls, (Calls{"runPayout(0)", "changeToFreespinBG"}));
@@ -183,7 +183,7 @@ TEST(PopupsWithoutParticleFiles, ShowWithoutTheBurstAndCloseAsUsual) {
         rt.settle();
         for (const char* name : {"scenes.freespins", "scenes.fiveinrow"}) {
             engine::OverlayOptions o{.isModal = true};
-            o.params.data["freeSpins"] = 4;
+            o.params.typed = slots::FreeSpinsParams{4};
             ASSERT_TRUE(rt.scenes().showOverlay(name, std::move(o)));
             rt.settle();
             std::vector<engine::ParticleEmitter*> emitters;

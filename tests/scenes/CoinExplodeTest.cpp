@@ -14,8 +14,8 @@ namespace {
 
 struct Celebration : PopupFixture {
     double t0 = 0;  // when it was fully shown
-    CoinExplode* open(nlohmann::ordered_json creditsWon) {
-        PopupFixture::open("scenes.coinexplode2", {{"tier", 5}, {"creditsWon", std::move(creditsWon)}});
+    CoinExplode* open(double creditsWon) {
+        PopupFixture::open("scenes.coinexplode2", slots::CoinExplodeParams{5, creditsWon});
         t0 = rt.now();
         return dynamic_cast<CoinExplode*>(rt.scenes().overlay());
     }
@@ -25,7 +25,7 @@ struct Celebration : PopupFixture {
 
 struct CountCase {
     const char* name;
-    nlohmann::ordered_json creditsWon;
+    double creditsWon;
     int steps;
     double increment;
     const char* beforeLast;  // the counter one tick before the end
@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Wins, CounterRule,
                                            CountCase{"TenThousandOdd", 10001, 100, 100, "9,900", "10,001"},
                                            CountCase{"Million", 1000000, 100, 10000, "990,000", "1,000,000"},
                                            CountCase{"Fraction", 12345.7, 100, 123, "12,177", "12,345"},
-                                           CountCase{"NotANumber", "lots", 40, 0, "0", "0"},
+                                           CountCase{"NotANumber", std::nan(""), 40, 0, "0", "0"},
+                                           CountCase{"Infinite", HUGE_VAL, 40, 0, "0", "0"},
                                            CountCase{"Negative", -50, 40, 0, "0", "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

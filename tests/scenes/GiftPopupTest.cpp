@@ -115,8 +115,8 @@ TEST_F(Gift, OpensOnTheFirstTapAndHandsThePrizeBackOnTheSecond) {
             EXPECT_EQ(calls, (Calls{"runPayout(" + std::to_string(static_cast<int>(prize.credits)) + ")"}));
         } else {
             EXPECT_EQ(calls, (Calls{"runPayout(0)"}));
-            EXPECT_EQ(st.tables.isSpecialIconMinigame, prize.kind == Kind::Minigame);
-            EXPECT_EQ(st.number.freeSpinsOwed, prize.kind == Kind::FreeSpins ? prize.freeSpins : 0);
+            EXPECT_EQ(st.owed.owes(slots::OwedSteps::Step::Minigame), prize.kind == Kind::Minigame);
+            EXPECT_EQ(st.owed.freeSpinsCount(), prize.kind == Kind::FreeSpins ? prize.freeSpins : 0);
             if (prize.kind == Kind::FreeSpins) {
                 EXPECT_GT(prize.freeSpins, 0);
             }

@@ -44,7 +44,7 @@ struct LevelUp : PopupFixture {
     FakeMachine& machine() { return *dynamic_cast<FakeMachine*>(rt.scenes().currentScene()); }
     void openAt(double level) {
         app.storeTable.set(slots::store::level, level);
-        open(slots::screens::kLevelUp, {{"getLevel", level}});
+        open(slots::screens::kLevelUp, slots::LevelUpParams{level});
     }
     LevelUpPopup& popup() { return *dynamic_cast<LevelUpPopup*>(rt.scenes().overlay()); }
     std::string text(const std::string& id) {
@@ -83,7 +83,7 @@ TEST_P(LevelUpRewards, TheFirstRuleThatHoldsIsShownAndApplied) {
     EXPECT_EQ(app.storeTable.freeSpins(), spins ? 10 : 0);
     EXPECT_EQ(app.storeTable.get(slots::store::doubleDiamondTime),
               c.rule == Rule::DoubleDiamonds ? c.level : 0);
-    EXPECT_EQ(machine().state_.boolean.isGiftPopupOwed, c.rule == Rule::FreeGift);
+    EXPECT_EQ(machine().state_.owed.owes(slots::OwedSteps::Step::Gift), c.rule == Rule::FreeGift);
     auto saved = rt.files().readDocument("gamestore.json");
     ASSERT_TRUE(saved);
     EXPECT_EQ(slots::Json::parse(*saved)["freeSpins"], spins ? 10 : 0);
@@ -124,7 +124,7 @@ TEST_F(LevelUp, TheMinigameButtonGrantsAtItsReleaseAndSkipsTheInterstitial) {
     openAt(3);
     EXPECT_TRUE(app.sounds->has("levelup"));
     tap("levelUpMinigame");
-    EXPECT_TRUE(machine().state_.tables.isSpecialIconMinigame);
+    EXPECT_TRUE(machine().state_.owed.owes(slots::OwedSteps::Step::Minigame));
     EXPECT_EQ(ads, (std::vector<std::string>{"video/show"}));
     rt.advance(100);
     EXPECT_NE(overlayView().findById("levelUpMinigame"), nullptr);
@@ -138,11 +138,15 @@ TEST_F(LevelUp, TheMinigameButtonGrantsAtItsReleaseAndSkipsTheInterstitial) {
     EXPECT_EQ(ads, (std::vector<std::string>{"video/show"}));  // no interstitial after a video
 }
 
-TEST_F(LevelUp, ALevelParameterThatIsNotANumberShowsTheStoredLevel) {
+TEST_F(LevelUp, WithoutALevelToShowItShowsTheStoredLevel) {
     app.storeTable.set(slots::store::level, 9);
-    open(slots::screens::kLevelUp, {{"getLevel", "nine"}});
-    EXPECT_EQ(text("levelUpLevel"), "9");
-    EXPECT_EQ(text("levelUpRewardLine1"), "DIAMOND");  // 9: a multiple of 3 with diamonds on
+    for (std::any none : {std::any(), std::any(slots::LevelUpParams{std::nan("")})}) {
+        open(slots::screens::kLevelUp, none);
+        EXPECT_EQ(text("levelUpLevel"), "9");
+        EXPECT_EQ(text("levelUpRewardLine1"), "DIAMOND");  // 9: a multiple of 3 with diamonds on
+        rt.scenes().hideOverlay(*rt.scenes().overlay(), false);
+        rt.settle();
+    }
 }
 
 }  // namespace

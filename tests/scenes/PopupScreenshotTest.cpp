@@ -37,7 +37,7 @@ struct Screenshot : PopupFixture {
 TEST_F(Screenshot, FreeSpinPopup) {
     ASSERT_NE(renderer, nullptr);
     rendertest::Picture before = shoot("machine");
-    open("scenes.freespins", {{"freeSpins", 10}});
+    open("scenes.freespins", slots::FreeSpinsParams{10});
     rt.advance(1200);
     rendertest::Picture p = shoot("free-spins");
     ASSERT_EQ(p.width, 720);
@@ -59,7 +59,7 @@ TEST_F(Screenshot, FiveInRowPopup) {
 TEST_F(Screenshot, CoinCelebration) {
     ASSERT_NE(renderer, nullptr);
     auto* ce = dynamic_cast<slots::CoinExplode*>(
-        (open("scenes.coinexplode2", {{"tier", 5}, {"creditsWon", 48750}}), rt.scenes().overlay()));
+        (open("scenes.coinexplode2", slots::CoinExplodeParams{5, 48750}), rt.scenes().overlay()));
     ASSERT_NE(ce, nullptr);
     rt.advance(2300);
     rendertest::Picture p = shoot("coin-celebration");

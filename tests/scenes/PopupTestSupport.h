@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,9 +80,9 @@ struct PopupFixture : ::testing::Test {
     }
 
     // Opens an overlay as the machine does (modal, no fade) and returns when it is fully shown.
-    void open(const std::string& name, nlohmann::ordered_json params = nlohmann::ordered_json::object()) {
+    void open(const std::string& name, std::any typed = {}) {
         engine::OverlayOptions o{.isModal = true};
-        o.params.data = std::move(params);
+        o.params.typed = std::move(typed);
         ASSERT_TRUE(rt.scenes().showOverlay(name, std::move(o)));
         rt.settle();
         ASSERT_TRUE(rt.scenes().overlayShown());
