@@ -6,6 +6,7 @@
 #include "app/Events.h"
 #include "app/Screens.h"
 #include "machine/CoreScene.h"
+#include "machine/math/WinTiers.h"
 #include "utilities/Format.h"
 
 namespace slots {
@@ -94,13 +95,14 @@ void PayoutChain::runPayout(double amount) {
         if (s_.watchers.doubled) s_.watchers.doubled();
     }
     const double bet = s.betAmount();
-    if (number.totalSpinWinnings >= 0.25 * number.maxWin * bet) {
+    const math::WinTiers tiers = math::winTiers(number.maxWin);
+    if (number.totalSpinWinnings >= tiers.celebrationBets * bet) {
         boolean.didCoinExplodeRun = true;
         coinExplode(5, number.totalSpinWinnings);
         m_.app().sounds->playSound("payoutBig", 1);
         return;
     }
-    if (number.totalSpinWinnings >= 20 * bet && s_.groups.bigWin) {
+    if (number.totalSpinWinnings >= tiers.bigWinBets * bet && s_.groups.bigWin) {
         Image& pic = newImage(*s_.groups.bigWin, "images/coinexplode/bigwin.png", kCanvasWidth / 2, 500);
         pic.xScale = pic.yScale = 0.3;
         Ref<Image> ref = &pic;

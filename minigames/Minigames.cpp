@@ -12,13 +12,12 @@
 namespace slots {
 
 void registerMinigames(engine::SceneManager& scenes, App& app) {
-    // The wheel, the select-card game and the pharaoh-chest game.
+    // Every minigame a machine's file may name, each under screens::minigame(its name).
     scenes.registerScene(screens::minigame("wheel"), [&app] { return std::make_unique<Wheel>(app); });
     scenes.registerScene(screens::minigame("select_card"),
                          [&app] { return std::make_unique<SelectCard>(app); });
     scenes.registerScene(screens::minigame("pharaoh_chest"),
                          [&app] { return std::make_unique<PharaohChest>(app); });
-
     scenes.registerScene(screens::minigame("cut_rope"), [&app] { return std::make_unique<CutRope>(app); });
 }
 

@@ -138,10 +138,13 @@ TEST(ScrollView, AButtonInsideHandsOverAMovingTouch) {
 
 TEST(ScrollView, RemovedWhileFlingingItStopsForGood) {
     List l;
+    const size_t before = l.rt.frames().size();  // the list's own tick, not yet the fling's
     l.rt.drag(300, 480, 300, 280, 100);
+    Ref<ScrollView> view = l.view;
     l.view->removeSelf();
-    l.rt.advance(1000);  // its tick is gone with it; nothing touches the freed view
-    SUCCEED();
+    l.rt.advance(1000);  // its tick is gone with it; nothing touches the freed view (ASan would see it)
+    EXPECT_FALSE(view);
+    EXPECT_LT(l.rt.frames().size(), before);
 }
 
 TEST(ScrollView, ScrollToAndAShorterContentStayWithinTheEnds) {

@@ -61,11 +61,7 @@ TEST(TarkelFigures, ExactFindsWhatTheReadmeStates) {
     const engine::Files files(SLOTS_RESOURCES_DIR, fs::temp_directory_path());
     const LoadedMachine machine = loadMachine(files, "tarkel");
     ASSERT_TRUE(machine.playable());
-    math::RoundRules rules;
-    rules.scatterIconsNeeded = machine.description.reels.scatterIconsNeeded;
-    rules.freeSpinsFromScatters = machine.description.reels.freeSpinsFromScatters;
-    rules.miniGameAfterXSpins = machine.description.reels.miniGameAfterXSpins;
-    rules.celebrationBets = 0.25 * machine.model->maxWin;
+    const math::RoundRules rules = math::roundRules(machine.description.reels, *machine.model);
     const math::ExactReport r = math::exactReturn(*machine.model, rules);  // as `slots-math exact` runs it
     const std::map<std::string, double> found = {
         {"return to player", r.total.value},

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "machine/MachineDescription.h"
 #include "machine/math/SpinModel.h"
+#include "machine/math/WinTiers.h"
 
 namespace slots::math {
 
@@ -18,6 +20,13 @@ struct RoundRules {
     double celebrationBets = 0;  // a round win of at least this many bets starts the coin celebration
     double bigWinBets = 20;      // and of at least this many, the big-win picture
 };
+
+// The rules as the game plays a machine: its reels' settings and its model's win tiers.
+inline RoundRules roundRules(const MachineDescription::Reels& reels, const SpinModel& model) {
+    const WinTiers tiers = winTiers(model.maxWin);
+    return {reels.scatterIconsNeeded, reels.freeSpinsFromScatters, reels.miniGameAfterXSpins,
+            tiers.celebrationBets, tiers.bigWinBets};
+}
 
 // A figure with its 95 % confidence half-width (0 when exact).
 struct Estimate {

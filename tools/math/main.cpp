@@ -105,11 +105,7 @@ std::optional<Loaded> load(const Folder& folder) {
         std::cout << folder.name << ": the machine cannot be played; `slots-math check` lists what to fix\n";
         return std::nullopt;
     }
-    const auto& reels = out.machine.description.reels;
-    out.rules.scatterIconsNeeded = reels.scatterIconsNeeded;
-    out.rules.freeSpinsFromScatters = reels.freeSpinsFromScatters;
-    out.rules.miniGameAfterXSpins = reels.miniGameAfterXSpins;
-    out.rules.celebrationBets = 0.25 * out.machine.model->maxWin;
+    out.rules = math::roundRules(out.machine.description.reels, *out.machine.model);
     return out;
 }
 
