@@ -98,7 +98,8 @@ def page_pill():
 
 def menu():
     """The menu's panel, 432 x 1280 (its header the top 130, a gold line under it, a gold edge on the
-    left where it meets the machine, faint stars), and an item's plate, 432 x 98."""
+    left where it meets the machine, faint stars), and an item's plate, 432 x 98 (its plate x 12..418,
+y 6..92, so it stays within the part of the panel on screen)."""
     r = C.rng("menu-panel")
     s, ctx = C.surface(432, 1280)
     ctx.set_source(C.lin(0, 0, 0, 1280, [(0, "#3a1270"), (0.45, "#26094f"), (1, "#12032c")]))
@@ -131,7 +132,7 @@ def menu():
     C.save_png(s, D + "menu-panel.png", quant=True)
 
     s, ctx = C.surface(432, 98)
-    x, y, w, h = 18, 6, 404, 86
+    x, y, w, h = 12, 6, 406, 86
     ctx.save()
     C.rrect(ctx, x, y, w, h, 18)
     ctx.clip()
@@ -146,16 +147,7 @@ def menu():
     ctx.set_line_width(1.5)
     C.rrect(ctx, x, y, w, h, 18)
     ctx.stroke()
-    # a chevron at the right end: the item leads somewhere
-    ctx.set_line_cap(C.cairo.LINE_CAP_ROUND)
-    ctx.set_line_join(C.cairo.LINE_JOIN_ROUND)
-    for lw, c in ((7, (0.1, 0, 0.2, 0.8)), (4, (1, 0.85, 0.4, 1))):
-        ctx.move_to(396, 37)
-        ctx.line_to(406, 49)
-        ctx.line_to(396, 61)
-        ctx.set_line_width(lw)
-        ctx.set_source_rgba(*c)
-        ctx.stroke()
+    C.sparkle(ctx, x + w - 18, y + 12, 6, 0.6)
     C.save_png(s, D + "menu-item.png")
 
 
