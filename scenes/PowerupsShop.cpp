@@ -101,8 +101,9 @@ void PowerupsShop::create(const SceneParams&) {
         title.setFillColor(1, 0.93f, 0.6f);
         title.id = "powerupTitle" + std::to_string(k + 1);
         const double words = std::min(titleWrap, lineWidth(content, item.title, "system", 30));
-        screenart::videoBadge(content, textX + words + badgeRoom - screenart::kVideoBadgeSize / 2, title.y,
-                              "powerupVideo" + std::to_string(k + 1));
+        // A little above the title's line, so it ends short of the description 20 below it.
+        screenart::videoBadge(content, textX + words + badgeRoom - screenart::kVideoBadgeSize / 2,
+                              title.y + 20 - 1 - screenart::kVideoBadgeSize / 2, "powerupVideo" + std::to_string(k + 1));
         Text& description = newText(content, item.description, textX, title.y + 20, "system", 25, wrap);
         description.anchorX = 0, description.anchorY = 0;
         description.setFillColor(0.82f, 0.82f, 0.86f);
