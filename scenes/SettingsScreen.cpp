@@ -39,6 +39,11 @@ void SettingsScreen::create(const SceneParams&) {
     list.id = "settingsList";
     // The title, on its plaque above the list.
     screenart::titlePlaque(g, "SETTINGS", kCanvasWidth / 2, kTitleY, "settingsPlaque", kTitleScale);
+    // Below the last row, when the rows leave room for it, the kingdom's crest fills the panel.
+    const double freeTop = kListY + static_cast<double>(rows.size()) * kRowHeight, freeBottom = kListY + kListHeight;
+    if (freeBottom - freeTop >= kEmblemHeight + 2 * kEmblemMargin)
+        newImage(g, std::string(screenart::kDir) + "emblem.png", kCanvasWidth / 2, (freeTop + freeBottom) / 2).id =
+            "settingsEmblem";
     // 4. On the list's top edge, moved in from its corner just far enough to clear the top bar's
     // menu button.
     Group& close = screensui::closeButton(g, kCloseX, kListY, 40, app_.fonts[0], 45, "settingsClose");

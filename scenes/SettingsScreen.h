@@ -24,6 +24,7 @@ class SettingsScreen final : public engine::Scene {
     static constexpr double kCloseX = kListX + kListWidth - 78;
     // The title plaque, at 0.8 of its picture, between the canvas's top and the list.
     static constexpr double kTitleScale = 0.8, kTitleY = 38;
+    static constexpr double kEmblemHeight = 300, kEmblemMargin = 20;  // the crest under the rows
 
     explicit SettingsScreen(App& app) : app_(app) {}
     void create(const engine::SceneParams& params) override;

@@ -741,6 +741,7 @@ TEST(ScreenArt, TitlesAndCloseButtonsKeepClearOfTheTopBarAndTheList) {
     expectApart(settings, {"menuButton", "settingsClose", "settingsPlaque"});
     expectApart(settings, {"menuButton", "settingsPlaque", "settingsList"});
     expectApart(settings, {"settingsClose", "sounds"});
+    expectApart(settings, {"settingsEmblem", "settingsRow2", "settingsClose"});
     EXPECT_EQ(settings.g().text("settingsPlaqueText"), "SETTINGS");
 
     Screens shop;

@@ -5,6 +5,7 @@ no words: the game letters titles, labels and counts on them, so they stay trans
 import math
 
 from . import common as C
+from . import shapes as S
 
 D = "images/screens/"
 
@@ -179,7 +180,24 @@ def leaderboard():
     C.save_png(s, D + "leaderboard-panel.png", quant=True)
 
 
+def emblem():
+    """320 x 300: the kingdom's crest for a list's empty lower part: a crescent moon behind a crown
+    over three gems, in a soft glow."""
+    s, ctx = C.surface(320, 300)
+    ctx.set_source(C.rad(160, 150, 0, 150, [(0, (1, 0.85, 0.5, 0.35)), (1, (1, 0.85, 0.5, 0))]))
+    ctx.paint()
+    C.sticker_emoji(ctx, "crescent-moon", 196, 118, 150, width=5, outer="#2a0040", rot=-0.25)
+    C.sticker_emoji(ctx, "crown", 146, 138, 150, width=6, outer="#2a0040")
+    S.gem(ctx, 96, 232, 30, "#ffd0f0", "#ff3aa0", "#8a0050")
+    S.gem(ctx, 160, 244, 38)
+    S.gem(ctx, 224, 232, 30, "#c8ffd0", "#2ad060", "#056a20")
+    for x, y, r in ((52, 70, 12), (270, 54, 10), (282, 190, 8), (40, 190, 7)):
+        C.sparkle(ctx, x, y, r, 0.9)
+    C.save_png(s, D + "emblem.png")
+
+
 def build():
+    emblem()
     plaque()
     row()
     video_badge()
