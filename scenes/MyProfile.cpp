@@ -39,9 +39,10 @@ void MyProfile::create(const SceneParams&) {
     // 3. The frame.
     frameX_ = kCx - kPanelHeight / 4, frameY_ = kCy - kPanelHeight / 2;
     RoundedRect& frame = newRoundedRect(g, frameX_, frameY_, kFrame, kFrame, 20);
-    frame.setFillColor(0.88f, 0.88f, 0.9f);
-    frame.strokeWidth = 3;
-    frame.setStrokeColor(0.55f, 0.55f, 0.58f);
+    // Light, in a gold line: the machine's frames are gold.
+    frame.setFillColor(0.92f, 0.9f, 0.97f);
+    frame.strokeWidth = 4;
+    frame.setStrokeColor(0.86f, 0.63f, 0.18f);
     frame.id = "avatarFrame";
     // The title, above the panel's top edge between the frame and the close button.
     screenart::titlePlaque(g, "MY PROFILE", kTitleX, kTitleY, "profilePlaque", kTitleScale);
