@@ -381,7 +381,7 @@ TEST(LeaderboardPanel, SoakOfTapsOpeningsAndCloses) {
         for (const auto& c : game.rt.systemLayer().children()) panels += c->id == "leaderboard";
         ASSERT_LE(panels, 1) << step;
         ASSERT_EQ(panels == 1, panel.isShown()) << step;
-        if (panel.chooserOpen()) ASSERT_TRUE(panel.isShown()) << step;
+        ASSERT_TRUE(!panel.chooserOpen() || panel.isShown()) << step;
     }
     if (panel.isShown()) {
         game.tapId("leaderboardClose");
