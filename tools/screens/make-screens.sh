@@ -116,7 +116,8 @@ if want leaderboard && [ -x "$server_bin" ]; then
   done
   [ -n "$url" ] || { echo "slots-server did not start" >&2; cat "$work/server.err" >&2; exit 1; }
   k=0
-  for player in "Moon Queen:184250:12" "Gem Hunter:152900:31" "Jackpot Joe:98700:7" "Starlight:76400:45" \
+  # (without curl the board shows the player alone)
+  command -v curl > /dev/null && for player in "Moon Queen:184250:12" "Gem Hunter:152900:31" "Jackpot Joe:98700:7" "Starlight:76400:45" \
                 "Lady Luck:51230:58" "Crown Jewel:23100:19" "Night Owl:9850:77"; do
     IFS=: read -r name score avatar <<< "$player"
     k=$((k + 1))
