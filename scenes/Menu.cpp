@@ -1,7 +1,8 @@
 // The menu's view, bottom to top: a see-through layer over the whole canvas (a tap on it closes the
 // menu; every touch in the overlay reaches it for the drag, since nothing above takes touches), and
-// the panel: its background (which stops taps), the speckles, the header with the avatar and name,
-// the items, and the device's identifier and version. The panel is one group whose x is its left
+// the panel: its background (which stops taps) with the violet, gold-edged picture over it, the
+// speckles, the header with the avatar and name, the items on their plates, and the device's
+// identifier and version. The panel is one group whose x is its left
 // edge; sliding and dragging move only that.
 #include "scenes/Menu.h"
 
@@ -14,6 +15,7 @@
 #include "machine/TopBar.h"
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
+#include "utilities/ScreenArt.h"
 #include "utilities/Widgets.h"
 
 namespace slots {
@@ -86,13 +88,14 @@ void Menu::create(const SceneParams&) {
     panel.id = "menuPanel";
     panel_ = &panel;
     Rect& back = newRect(panel, kPanelWidth / 2, kCanvasHeight / 2, kPanelWidth, kCanvasHeight);
-    back.setFillColor(0.16f, 0.16f, 0.18f);
+    back.setFillColor(0.1f, 0.03f, 0.2f);
     back.id = "menuBackground";
     back.onTap([](const TapEvent&) { return true; });
+    newImage(panel, std::string(screenart::kDir) + "menu-panel.png", kPanelWidth / 2, kCanvasHeight / 2);
     speckle(panel, kPanelWidth, kCanvasHeight);
     // 3. The header.
     Rect& header = newRect(panel, kPanelWidth / 2, kHeaderHeight / 2, kPanelWidth, kHeaderHeight);
-    header.fill = Paint::vertical({0.2f, 0.2f, 0.24f, 1}, {0.06f, 0.06f, 0.08f, 1});
+    header.fill = Paint::vertical({0.42f, 0.15f, 0.72f, 1}, {0.12f, 0.02f, 0.28f, 1});
     header.id = "menuHeader";
     header.onTap([this](const TapEvent&) {
         launchMyProfile();
@@ -110,7 +113,8 @@ void Menu::create(const SceneParams&) {
     Text& name =
         newText(panel, username.empty() ? "No Name" : username, nameX, kHeaderHeight / 2, "system", 22);
     name.anchorX = 0;
-    name.setFillColor(1, 1, 1);
+    name.setFont("system-bold");
+    name.fill = Paint::vertical({1, 0.98f, 0.88f, 1}, {1, 0.86f, 0.5f, 1});
     name.id = "menuName";
     // A long name from the server shrinks to fit rather than running off the panel.
     const double room = kPanelWidth - nameX - 14;
@@ -119,6 +123,7 @@ void Menu::create(const SceneParams&) {
     for (size_t k = 0; k < items_.size(); ++k) {
         const Item& item = items_[k];
         const double top = kHeaderHeight + 2 + static_cast<double>(k) * kItemHeight;
+        newImage(panel, std::string(screenart::kDir) + "menu-item.png", kPanelWidth / 2, top + 49);
         Rect& target = newRect(panel, kPanelWidth / 2, top + 49, kPanelWidth, 98);
         target.fill = Paint::none();
         target.id = "menu_" + item.action;
@@ -129,15 +134,15 @@ void Menu::create(const SceneParams&) {
         });
         for (double lineY : {top + 1, top + kItemHeight - 1}) {
             Rect& line = newRect(panel, kPanelWidth / 2, lineY, kPanelWidth, 2);
-            line.setFillColor(0.1f, 0.1f, 0.12f);
-            line.alpha = 0.9;
+            line.setFillColor(0.07f, 0.01f, 0.16f);
+            line.alpha = 0.6;
         }
         Image& icon = newImage(panel, "images/menu-icons/" + item.icon, 10, top + 49);
         icon.anchorX = 0;
         fitImage(icon, 90, 90, false);
-        Text& label = newText(panel, item.label, 90 + 20, top + 49, "system", 22, kPanelWidth - 100 - 20);
+        Text& label = newText(panel, item.label, 90 + 20, top + 49, "system-bold", 22, kPanelWidth - 100 - 20);
         label.anchorX = 0;
-        label.setFillColor(0.82f, 0.82f, 0.84f);
+        label.setFillColor(0.9f, 0.88f, 0.95f);
         label.id = "menuLabel" + std::to_string(k + 1);
     }
     // 5. The device's identifier, and the version above it: either starts a restore.
@@ -147,13 +152,13 @@ void Menu::create(const SceneParams&) {
     };
     Text& device = newText(panel, app_.rt.device().identifier(), 10, kCanvasHeight - 140, "system", 16);
     device.anchorX = 0, device.anchorY = 1;
-    device.setFillColor(0.6f, 0.6f, 0.64f);
+    device.setFillColor(0.66f, 0.6f, 0.8f);
     device.id = "menuDeviceId";
     device.onTap(restoreTap);
     Text& version = newText(panel, "Version " + app_.rt.device().appVersion(), 10, device.y - device.height(),
                             "system", 16);
     version.anchorX = 0, version.anchorY = 1;
-    version.setFillColor(0.6f, 0.6f, 0.64f);
+    version.setFillColor(0.66f, 0.6f, 0.8f);
     version.id = "menuVersion";
     version.onTap(restoreTap);
     // 6. In.

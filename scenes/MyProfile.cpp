@@ -1,6 +1,7 @@
 // The profile's view, bottom to top: the dim layer, the panel (a rounded box with the panel's picture
-// over it), the avatar frame with the chosen avatar, the name field, the grid of the current page
-// with its arrows, the close button on the panel's top-right corner. The grid is one group, replaced
+// over it), the avatar frame with the chosen avatar, the title plaque above the panel beside the
+// frame, the name field with its caption, the grid of the current page with its arrows and page
+// count, the close button on the panel's top-right corner. The grid is one group, replaced
 // whole when the page changes; its origin is the centre of its first avatar.
 #include "scenes/MyProfile.h"
 
@@ -12,6 +13,7 @@
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "utilities/Format.h"
+#include "utilities/ScreenArt.h"
 #include "utilities/Widgets.h"
 
 namespace slots {
@@ -37,10 +39,13 @@ void MyProfile::create(const SceneParams&) {
     // 3. The frame.
     frameX_ = kCx - kPanelHeight / 4, frameY_ = kCy - kPanelHeight / 2;
     RoundedRect& frame = newRoundedRect(g, frameX_, frameY_, kFrame, kFrame, 20);
-    frame.setFillColor(0.88f, 0.88f, 0.9f);
-    frame.strokeWidth = 3;
-    frame.setStrokeColor(0.55f, 0.55f, 0.58f);
+    // Light, in a gold line: the machine's frames are gold.
+    frame.setFillColor(0.92f, 0.9f, 0.97f);
+    frame.strokeWidth = 4;
+    frame.setStrokeColor(0.86f, 0.63f, 0.18f);
     frame.id = "avatarFrame";
+    // The title, above the panel's top edge between the frame and the close button.
+    screenart::titlePlaque(g, "MY PROFILE", kTitleX, kTitleY, "profilePlaque", kTitleScale);
     // 4.
     selected_ = app_.storeTable.avatar();
     createAvatarThumbnail(selected_);
@@ -58,6 +63,9 @@ void MyProfile::create(const SceneParams&) {
     engine::TextField& field = newTextField(g, app_.rt.frames(), frameX_ + kFrame / 2 + 10, frameY_ + 50, 300,
                                             40, "system-bold", 22);
     field.id = "nameField";
+    // Its caption, in the band between the panel's rim and the field.
+    screenart::caption(g, "YOUR NAME", field.contentBounds().xMin, frameY_ + kCaptionDy, 15).id =
+        "nameCaption";
     field.setText(app_.storeTable.username());
     field.onEdit([](engine::TextField& f, const EditEvent& e) {
         if (e.phase == EditEvent::Phase::Editing && e.text.size() > kNameBytes)
@@ -132,6 +140,8 @@ void MyProfile::showAvatarImages(int page) {
             return true;
         });
     }
+    // The page count, centred between the arrows' places.
+    screenart::pageCount(grid, page, kPages, kPitchX, arrowY, "avatarsPage");
     // The close button stays on top of the new grid.
     if (DisplayObject* close = view().findById("profileClose")) close->toFront();
 }

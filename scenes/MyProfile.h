@@ -23,6 +23,10 @@ class MyProfile final : public engine::Scene {
     static constexpr double kFrame = 150;
     static constexpr size_t kNameBytes = 15;
     static constexpr const char* kAvatarDir = "images/myprofile/avatars/";
+    // The title plaque at 0.7 of its picture: above the panel, right of the avatar frame and left of
+    // the close button. The name's caption centred 19 below the panel's top edge, above the field.
+    static constexpr double kTitleScale = 0.7, kTitleX = 482, kTitleY = 178;
+    static constexpr double kCaptionDy = 19;
 
     explicit MyProfile(App& app) : app_(app) {}
     void create(const engine::SceneParams& params) override;

@@ -1,5 +1,7 @@
 // The shop's view, bottom to top: the dim layer, the machine's panel, the list (a scroll view, one
-// row per powerup, rows of alternating colours), the close button on the list's top-right corner.
+// row per powerup, rows of alternating colours under their gold frames), the title plaque over the
+// panel's top edge, the close button at the list's top edge. Every row costs a video, so each
+// title carries the clapper badge right after its words.
 // The grant is scheduled on the machine's scope, not the shop's: the shop is gone by the time it runs.
 #include "scenes/PowerupsShop.h"
 
@@ -12,6 +14,7 @@
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "utilities/Format.h"
+#include "utilities/ScreenArt.h"
 
 namespace slots {
 
@@ -19,6 +22,14 @@ using namespace engine;
 
 std::string PowerupsShop::iconPath(const std::string& image, const std::string& folder) {
     return str_replace("MACHINE_PATH", folder, image);
+}
+
+double PowerupsShop::lineWidth(Group& parent, const std::string& text, const std::string& font, double size) {
+    // Measured as a line of its own (a wrapped text reports its wrap width), then dropped.
+    Text& probe = newText(parent, text, 0, 0, font, size);
+    const double w = probe.width();
+    probe.removeSelf();
+    return w;
 }
 
 void PowerupsShop::create(const SceneParams&) {
@@ -40,9 +51,12 @@ void PowerupsShop::create(const SceneParams&) {
     o.verticalScroll = true, o.horizontalScroll = false;
     ScrollView& list = newScrollView(g, app_.rt.frames(), kListX, kListY, o);
     list.id = "powerupsList";
-    // 4.
+    // The title, on its plaque above the list.
+    screenart::titlePlaque(g, "POWER UPS", kCanvasWidth / 2, kTitleY, "powerupsPlaque", kTitleScale);
+    // 4. On the list's top edge, moved in from its corner (as in the settings) to clear the top
+    // bar's menu button.
     Group& closeButton = newGroup(g);
-    closeButton.x = kListX + kListWidth, closeButton.y = kListY;
+    closeButton.x = kCloseX, closeButton.y = kListY;
     closeButton.id = "powerupsClose";
     Circle& disc = newCircle(closeButton, 0, 0, 40);
     disc.fill = Paint::radial({1, 0.42f, 0.36f, 1}, {0.72f, 0.06f, 0.06f, 1});
@@ -64,6 +78,7 @@ void PowerupsShop::create(const SceneParams&) {
         const double middle = top + kRowHeight / 2;
         Rect& row = popups::listRowBand(content, kListWidth / 2, middle, rowWidth, kRowHeight, k);
         row.id = "powerupRow" + std::to_string(k + 1);
+        screenart::rowFrame(content, kListWidth / 2, middle, rowWidth, kRowHeight);
         const std::string name = item.name;
         const double amount = item.timeToRun;
         row.onTap([this, name, amount](const TapEvent&) {
@@ -77,12 +92,22 @@ void PowerupsShop::create(const SceneParams&) {
         const double textX = rowLeft + 25 + 140 + 10;
         // Wrapped at 450, or where the row ends when it leaves less: the list clips what runs past it.
         const double wrap = std::min(450.0, rowLeft + rowWidth - 12 - textX);
-        Text& title = newText(content, item.title, textX, middle - kRowHeight / 4, "system", 30, wrap);
+        // The title leaves room for the video badge after it: a title too long for both wraps first.
+        const double badgeRoom = kBadgeGap + screenart::kVideoBadgeSize;
+        const double titleWrap = std::max(1.0, wrap - badgeRoom);
+        Text& title =
+            newText(content, item.title, textX, middle - kRowHeight / 4, "system", 30, titleWrap);
         title.anchorX = 0;
         title.setFillColor(1, 0.93f, 0.6f);
+        title.id = "powerupTitle" + std::to_string(k + 1);
+        const double words = std::min(titleWrap, lineWidth(content, item.title, "system", 30));
+        // A little above the title's line, so it ends short of the description 20 below it.
+        screenart::videoBadge(content, textX + words + badgeRoom - screenart::kVideoBadgeSize / 2,
+                              title.y + 20 - 1 - screenart::kVideoBadgeSize / 2, "powerupVideo" + std::to_string(k + 1));
         Text& description = newText(content, item.description, textX, title.y + 20, "system", 25, wrap);
         description.anchorX = 0, description.anchorY = 0;
         description.setFillColor(0.82f, 0.82f, 0.86f);
+        description.id = "powerupDescription" + std::to_string(k + 1);
     }
 }
 

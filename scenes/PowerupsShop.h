@@ -19,6 +19,9 @@ class PowerupsShop final : public engine::Scene {
                             kListHeight = engine::kCanvasHeight - 300;
     static constexpr double kRowHeight = 150;
     static constexpr double kGrantAfterMs = 1000;
+    static constexpr double kCloseX = kListX + kListWidth - 78;  // clear of the top bar's menu button
+    static constexpr double kTitleScale = 0.8, kTitleY = 38;    // the plaque, above the list
+    static constexpr double kBadgeGap = 12;                      // between a title and its video badge
 
     explicit PowerupsShop(App& app) : app_(app) {}
     void create(const engine::SceneParams& params) override;
@@ -27,6 +30,7 @@ class PowerupsShop final : public engine::Scene {
     static std::string iconPath(const std::string& image, const std::string& folder);
 
   private:
+    static double lineWidth(engine::Group& parent, const std::string& text, const std::string& font, double size);
     void rowItemTapped(const std::string& name, double timeToRun);
     void close();
 

@@ -1,6 +1,6 @@
 // The screen's view, bottom to top: the dim layer, the machine's panel, the list (a scroll view, one
-// band per row in alternating colours, the title and the switch on it), the close button on the
-// list's top-right corner. A row whose entry is not a record, or whose fields have the wrong types,
+// band per row in alternating colours under its gold frame, the title and the switch on it), the
+// title plaque over the panel's top edge, the close button at the list's top edge. A row whose entry is not a record, or whose fields have the wrong types,
 // shows what it can: no title, or no switch (the machine's description reads them so).
 #include "scenes/SettingsScreen.h"
 
@@ -11,6 +11,7 @@
 #include "machine/Machine.h"
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
+#include "utilities/ScreenArt.h"
 
 namespace slots {
 
@@ -36,9 +37,16 @@ void SettingsScreen::create(const SceneParams&) {
     o.scrollHeight = static_cast<double>(rows.size()) * kRowHeight;
     ScrollView& list = newScrollView(g, app_.rt.frames(), kListX, kListY, o);
     list.id = "settingsList";
-    // 4.
-    Group& close =
-        screensui::closeButton(g, kListX + kListWidth, kListY, 40, app_.fonts[0], 45, "settingsClose");
+    // The title, on its plaque above the list.
+    screenart::titlePlaque(g, "SETTINGS", kCanvasWidth / 2, kTitleY, "settingsPlaque", kTitleScale);
+    // Below the last row, when the rows leave room for it, the kingdom's crest fills the panel.
+    const double freeTop = kListY + static_cast<double>(rows.size()) * kRowHeight, freeBottom = kListY + kListHeight;
+    if (freeBottom - freeTop >= kEmblemHeight + 2 * kEmblemMargin)
+        newImage(g, std::string(screenart::kDir) + "emblem.png", kCanvasWidth / 2, (freeTop + freeBottom) / 2).id =
+            "settingsEmblem";
+    // 4. On the list's top edge, moved in from its corner just far enough to clear the top bar's
+    // menu button.
+    Group& close = screensui::closeButton(g, kCloseX, kListY, 40, app_.fonts[0], 45, "settingsClose");
     auto shut = [this] {
         if (!closing_) {
             closing_ = true;
@@ -61,6 +69,7 @@ void SettingsScreen::create(const SceneParams&) {
         const double middle = static_cast<double>(i) * kRowHeight + kRowHeight / 2;
         Rect& band = popups::listRowBand(content, kListWidth / 2, middle, rowWidth, kRowHeight, i);
         band.id = "settingsRow" + std::to_string(i + 1);
+        screenart::rowFrame(content, kListWidth / 2, middle, rowWidth, kRowHeight);
         const std::string& name = row.name;
         Text& title = newText(content, row.title, rowLeft + 25, middle, "system", 30, 450);
         title.anchorX = 0;

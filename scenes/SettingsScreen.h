@@ -18,6 +18,13 @@ class SettingsScreen final : public engine::Scene {
     static constexpr double kListWidth = engine::kCanvasWidth - 100,
                             kListHeight = engine::kCanvasHeight - 300;
     static constexpr double kRowHeight = 150;
+    // The close button sits on the list's top edge, 78 in from its corner: on the corner itself it
+    // would lie over the top bar's menu button (x 636..700, y 10..74); lower down, over the first
+    // row's switch.
+    static constexpr double kCloseX = kListX + kListWidth - 78;
+    // The title plaque, at 0.8 of its picture, between the canvas's top and the list.
+    static constexpr double kTitleScale = 0.8, kTitleY = 38;
+    static constexpr double kEmblemHeight = 300, kEmblemMargin = 20;  // the crest under the rows
 
     explicit SettingsScreen(App& app) : app_(app) {}
     void create(const engine::SceneParams& params) override;

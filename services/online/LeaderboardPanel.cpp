@@ -1,5 +1,6 @@
 // The leaderboard panel. Layout, top down, all measured from the panel (LeaderboardLayout): the dark
-// layer over the canvas; the light-grey panel; the header (H tall: the board's title with its
+// layer over the canvas; the panel (the machine's violet in a gold rim, its picture carrying the
+// header's magenta band and the gold strip); the header (H tall: the board's title with its
 // chooser triangle on the left, the close button on the right); a 5-unit strip; the rank box when the
 // player's rank lies outside the list (above 30); then the scroll view with one row per entry, rows R
 // tall and G apart, the player's own row light green. The chooser opens over the panel from the
@@ -19,6 +20,7 @@
 #include "services/online/GameServerClient.h"
 #include "utilities/Format.h"
 #include "utilities/JsonFiles.h"
+#include "utilities/ScreenArt.h"
 #include "utilities/Widgets.h"
 
 namespace slots {
@@ -31,9 +33,12 @@ const Color kLightGrey{0.90f, 0.91f, 0.93f, 1};
 const Color kDarkGrey{0.20f, 0.22f, 0.26f, 1};
 const Color kDarkerGrey{0.13f, 0.14f, 0.17f, 1};
 const Color kMidGrey{0.45f, 0.47f, 0.50f, 1};
-const Color kText{0.18f, 0.19f, 0.22f, 1};
+const Color kText{0.22f, 0.08f, 0.32f, 1};
 const Color kOwnRow{0.74f, 0.93f, 0.72f, 1};
 const Color kTitle{0.96f, 0.96f, 0.97f, 1};
+const Color kGold{1, 0.85f, 0.4f, 1};
+const Color kGoldTop{1, 0.97f, 0.78f, 1}, kGoldBottom{1, 0.72f, 0.16f, 1};
+const Color kViolet{0.36f, 0.1f, 0.62f, 1}, kDeepViolet{0.16f, 0.04f, 0.33f, 1};
 
 const char* kBoards[] = {"daily", "weekly", "monthly", "alltime"};
 const char* kTitleFont =
@@ -191,20 +196,22 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     shadow.setFillColor(0, 0, 0, 0.35f);
     RoundedRect& panel = newRoundedRect(root, L.canvasW / 2, L.top + L.panelH / 2, L.panelW, L.panelH, 10);
     panel.id = "leaderboardPanel";
-    panel.fill = Paint::vertical({0.94f, 0.95f, 0.96f, 1}, {0.85f, 0.86f, 0.89f, 1});
+    panel.fill = Paint::vertical(kViolet, kDeepViolet);
     panel.onTouch([](const TouchEvent&) { return true; });
     panel.onTap([](const TapEvent&) { return true; });
-
-    // The header: rounded at the top like the panel, square where it meets the strip.
-    RoundedRect& header = newRoundedRect(root, L.canvasW / 2, L.top + L.H / 2, L.panelW, L.H, 10);
-    header.fill = Paint::vertical({0.27f, 0.29f, 0.34f, 1}, kDarkGrey);
-    Rect& headerFoot = newRect(root, L.canvasW / 2, L.top + L.H * 0.75, L.panelW, L.H / 2);
-    headerFoot.fill = Paint::vertical({0.235f, 0.255f, 0.30f, 1}, kDarkGrey);
+    // The picture is drawn for the header and strip of the 720 x 1280 canvas; it is stretched to the
+    // panel, so it still frames it on another canvas.
+    Image& art = newImageRect(root, std::string(screenart::kDir) + "leaderboard-panel.png", L.panelW, L.panelH);
+    art.x = L.canvasW / 2, art.y = L.top + L.panelH / 2;
 
     Group& chooserButton = newGroup(root);
     chooserButton.id = "leaderboardBoards";
+    Text& titleShadow = label(chooserButton, boardTitle(board), L.left + 10, L.top + L.H / 2 + 4, kTitleFont,
+                              0.6 * L.H, {0.2f, 0.0f, 0.16f, 0.8f});
+    titleShadow.anchorX = 0;
     Text& title = label(chooserButton, boardTitle(board), L.left + 10, L.top + L.H / 2 + 2, kTitleFont,
                         0.6 * L.H, kTitle);
+    title.fill = Paint::vertical(kGoldTop, kGoldBottom);
     title.id = "leaderboardTitle";
     title.anchorX = 0;
     // The triangle, pointing down: rows of a line, each narrower than the one above.
@@ -216,7 +223,7 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
         Line& row =
             newLine(triangle, triLeft + side / 2 - half, triTop + dy, triLeft + side / 2 + half, triTop + dy);
         row.strokeWidth = 1.2;
-        row.setStrokeColor(kLightGrey.r, kLightGrey.g, kLightGrey.b);
+        row.setStrokeColor(kGold.r, kGold.g, kGold.b);
     }
     const double triX = triLeft, tri = side;
     // The whole title and its triangle answer the tap, not only the letters.
@@ -234,8 +241,11 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     closeButton.id = "leaderboardClose";
     RoundedRect& closeBox =
         newRoundedRect(closeButton, right - 10 - closeW / 2, L.top + L.H / 2, closeW, closeH, 8);
-    closeBox.fill = Paint::vertical({0.96f, 0.96f, 0.97f, 1}, {0.80f, 0.81f, 0.84f, 1});
-    label(closeButton, "X", closeBox.x, closeBox.y, "system-bold", 0.5 * L.H, kDarkerGrey).align =
+    // Red with a light rim and a white X, as the close buttons of the other screens.
+    closeBox.fill = Paint::vertical({0.95f, 0.3f, 0.26f, 1}, {0.55f, 0.04f, 0.04f, 1});
+    closeBox.strokeWidth = 2;
+    closeBox.setStrokeColor(1, 0.86f, 0.8f, 0.9f);
+    label(closeButton, "X", closeBox.x, closeBox.y, "system-bold", 0.5 * L.H, {1, 1, 1, 1}).align =
         TextAlign::Center;
     closeButton.onTap([this](const TapEvent&) {
         close();
@@ -248,7 +258,7 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     });
 
     Rect& strip = newRect(root, L.canvasW / 2, L.top + L.H + 2.5, L.panelW, 5);
-    strip.setFillColor(kDarkerGrey.r, kDarkerGrey.g, kDarkerGrey.b);
+    strip.fill = Paint::vertical({1, 0.9f, 0.5f, 1}, {0.79f, 0.54f, 0.07f, 1});
 
     const double rank = app_.storeTable.get(store::currentRank);
     double listTop = L.top + L.H + 5;
@@ -300,7 +310,10 @@ void LeaderboardPanel::addRow(Group& column, const Json& entry, size_t position,
     shadow.fill = Paint::vertical({0.35f, 0.36f, 0.40f, 0.55f}, {0.35f, 0.36f, 0.40f, 0});
     RoundedRect& card = newRoundedRect(row, width / 2, rowTop + R / 2, rowW, R, 5);
     const bool own = textOf(entry, "deviceID") == app_.storeTable.get(store::deviceID);
-    card.fill = Paint::solid(own ? kOwnRow : Color{1, 1, 1, 1});
+    // Cream cards in a thin gold line; the player's own in light green.
+    card.fill = own ? Paint::vertical(kOwnRow, {0.58f, 0.84f, 0.56f, 1}) : Paint::vertical({1, 1, 1, 1}, {1, 0.95f, 0.84f, 1});
+    card.strokeWidth = 2;
+    card.setStrokeColor(0.86f, 0.64f, 0.2f, 1);
     card.id = own ? "leaderboardOwnRow" : "";
 
     std::string avatar = textOf(entry, "avatar");
@@ -354,11 +367,11 @@ void LeaderboardPanel::toggleChooser() {
         Group& item = newGroup(chooser);
         item.id = std::string("leaderboardChoice-") + board;
         Rect& box = newRect(item, L.left + L.panelW / 4, itemTop + L.H / 2, L.panelW / 2, L.H);
-        box.fill = Paint::vertical({0.27f, 0.29f, 0.34f, 1}, kDarkGrey);
+        box.fill = Paint::vertical(kViolet, kDeepViolet);
         box.strokeWidth = 2;
-        box.setStrokeColor(0.08f, 0.08f, 0.10f, 1);
+        box.setStrokeColor(0.08f, 0.01f, 0.16f, 1);
         Text& t = label(item, boardTitle(board), L.left + 10, itemTop + L.H / 2, kTitleFont, 0.5 * L.H,
-                        board == board_ ? Color{1, 0.85f, 0.4f, 1} : kTitle);
+                        board == board_ ? kGold : kTitle);
         t.anchorX = 0;
         const std::string chosen = board;
         item.onTap([this, chosen](const TapEvent&) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "engine/display/ScrollView.h"
 #include "engine/display/Shapes.h"
 #include "tests/online/OnlineFixture.h"
@@ -332,6 +334,64 @@ TEST(LeaderboardPanel, TwoQuickOpeningsEndWithOnePanelOfTheNewerBoard) {
     for (const auto& c : game.rt.systemLayer().children()) panels += c->id == "leaderboard";
     EXPECT_EQ(panels, 1);
     EXPECT_EQ(game.text("leaderboardTitle"), "Monthly Leaders");
+}
+
+// Tap spam over the panel, as a restless player gives it: the title, the boards in the chooser, drags
+// on the list, taps on the panel, on the dark layer beside it, the X and the back key, and openings
+// while one is up. One panel at most stands, its chooser opens only over it, every close asks for one
+// interstitial, and once closed nothing of it stays on screen.
+TEST(LeaderboardPanel, SoakOfTapsOpeningsAndCloses) {
+    Server s;
+    for (int i = 0; i < 12; ++i) s.post("other-" + std::to_string(i), 1000 * (i + 1), "Player " + std::to_string(i));
+    Documents docs;
+    writeStore(docs.dir, {{"deviceID", "me"}, {"credits", 1000}, {"currentRank", 45}});
+    Launch game(docs.dir, s.url(), "me");
+    game.start();
+    auto& panel = game.client().leaderboards();
+    engine::Random choice(17);
+    const char* boards[] = {"daily", "weekly", "monthly", "alltime"};
+    size_t closes = 0;
+    for (int step = 0; step < 300; ++step) {
+        const int pick = static_cast<int>(choice.uniformInt(1, 12));
+        const bool shown = panel.isShown();
+        if (!shown || pick == 1) {
+            game.client().showLeaderboards(boards[choice.uniformInt(0, 3)], pick % 2 == 0);
+            game.settle(50);
+        } else if (pick <= 3) {
+            game.tapId("leaderboardBoards");
+        } else if (pick == 4 && panel.chooserOpen()) {
+            game.tapId(std::string("leaderboardChoice-") + boards[choice.uniformInt(0, 3)]);
+            game.settle(50);
+        } else if (pick <= 6) {
+            game.rt.drag(360, static_cast<double>(choice.uniformInt(300, 1000)), 360,
+                         static_cast<double>(choice.uniformInt(300, 1000)), static_cast<double>(choice.uniformInt(0, 300)));
+        } else if (pick <= 8) {
+            game.rt.tap(static_cast<double>(choice.uniformInt(60, 660)), static_cast<double>(choice.uniformInt(130, 1120)));
+        } else if (pick == 9) {
+            game.rt.tap(20, static_cast<double>(choice.uniformInt(0, 1279)));  // the dark layer: closes
+            closes += shown;
+        } else if (pick == 10) {
+            game.tapId("leaderboardClose");
+            closes += shown;
+        } else {
+            closes += shown && game.rt.key("back");
+        }
+        game.rt.advance(50);
+        int panels = 0;
+        for (const auto& c : game.rt.systemLayer().children()) panels += c->id == "leaderboard";
+        ASSERT_LE(panels, 1) << step;
+        ASSERT_EQ(panels == 1, panel.isShown()) << step;
+        ASSERT_TRUE(!panel.chooserOpen() || panel.isShown()) << step;
+    }
+    if (panel.isShown()) {
+        game.tapId("leaderboardClose");
+        ++closes;
+    }
+    EXPECT_EQ(game.find("leaderboard"), nullptr);
+    EXPECT_EQ(game.find("leaderboardChooser"), nullptr);
+    EXPECT_EQ(static_cast<size_t>(std::count(game.adEvents.begin(), game.adEvents.end(), "inter show")), closes);
+    EXPECT_GT(closes, 20u);
+    EXPECT_FALSE(game.rt.key("back"));
 }
 
 // The support page: over a dark layer, a "velkin:close" link closes it 200 ms later, a load error

@@ -61,6 +61,7 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
                 if (screen == "menu" || screen == "settings") g.tapId("menuButton");
                 if (screen == "profile") g.tapId("userAvatar");
                 if (screen == "paytable") g.tapId("paylineButton");
+                if (screen == "shop") g.tapId("powerupsButton");
                 opened += !g.rt.scenes().overlayName().empty();
             } else {
                 g.tapId("spinButton");
@@ -104,6 +105,17 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
             } else {
                 tapIfThere(g, "profileClose");
             }
+        } else if (overlay == slots::screens::kPowerups) {
+            // Everything but a row: the list dragged, taps on the title, beside the panel, the X.
+            if (pick <= 4)
+                g.rt.drag(360, 600, 360 + static_cast<double>(choice.uniformInt(-200, 200)),
+                          static_cast<double>(choice.uniformInt(100, 1100)), static_cast<double>(choice.uniformInt(0, 300)));
+            else if (pick <= 7)
+                g.rt.tap(static_cast<double>(choice.uniformInt(210, 510)), 38);
+            else if (pick <= 9)
+                g.rt.tap(20, static_cast<double>(choice.uniformInt(100, 1200)));
+            else
+                tapIfThere(g, "powerupsClose");
         } else if (overlay == slots::screens::kPayInfo || overlay == slots::screens::kPaylines) {
             if (pick <= 6)
                 tapIfThere(g, overlay == slots::screens::kPayInfo ? "payNext" : "payBack");
@@ -123,6 +135,7 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
         if (overlay == slots::screens::kMenu) g.rt.tap(100, 600);
         if (overlay == slots::screens::kSettings) tapIfThere(g, "settingsClose");
         if (overlay == slots::screens::kMyProfile) tapIfThere(g, "profileClose");
+        if (overlay == slots::screens::kPowerups) tapIfThere(g, "powerupsClose");
         if (overlay == slots::screens::kPayInfo || overlay == slots::screens::kPaylines)
             tapIfThere(g, "payClose");
         answer(g);
@@ -142,7 +155,8 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
 
 INSTANTIATE_TEST_SUITE_P(Soak, PlayerScreensSoak,
                          ::testing::Values(SoakCase{"menu", 3000}, SoakCase{"settings", 3000},
-                                           SoakCase{"profile", 3000}, SoakCase{"paytable", 3000}),
+                                           SoakCase{"profile", 3000}, SoakCase{"paytable", 3000},
+                                           SoakCase{"shop", 3000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Launch after launch, a first run among them now and then, with taps all over the splash and the

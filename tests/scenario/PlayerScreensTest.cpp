@@ -13,11 +13,13 @@
 #include "app/Screens.h"
 #include "engine/display/Switch.h"
 #include "engine/display/TextField.h"
+#include "engine/render/SdlRenderer.h"
 #include "scenes/Menu.h"
 #include "scenes/MyProfile.h"
 #include "scenes/PayScreens.h"
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
+#include "utilities/ScreenArt.h"
 #include "tests/scenario/ScenarioGame.h"
 
 namespace {
@@ -714,6 +716,100 @@ TEST(Paylines, NumbersOfLinesStartingInTheSameCellArePartedNotOverdrawn) {
     }
     // Line 9 heads up from there (to the top row), so its number is the upper one.
     EXPECT_LT(nine->contentBounds().yMin, ten->contentBounds().yMin);
+}
+
+// ---- What the screens' art adds: titles, captions, page counts, badges ----
+
+engine::Bounds boundsOf(Screens& s, const std::string& id) {
+    engine::DisplayObject* o = s.g().find(id);
+    EXPECT_NE(o, nullptr) << id;
+    return o ? o->contentBounds() : engine::Bounds{};
+}
+
+// Every pair of the named objects lies apart.
+void expectApart(Screens& s, const std::vector<std::string>& ids) {
+    for (size_t i = 0; i < ids.size(); ++i)
+        for (size_t j = i + 1; j < ids.size(); ++j)
+            EXPECT_FALSE(boundsOf(s, ids[i]).intersects(boundsOf(s, ids[j]))) << ids[i] << " / " << ids[j];
+}
+
+// The shop and the settings: the title plaque above the list, the close button off the top bar's
+// menu button (on the list's corner it lay over it) and off the first row's switch.
+TEST(ScreenArt, TitlesAndCloseButtonsKeepClearOfTheTopBarAndTheList) {
+    Screens settings;
+    openSettings(settings);
+    expectApart(settings, {"menuButton", "settingsClose", "settingsPlaque"});
+    expectApart(settings, {"menuButton", "settingsPlaque", "settingsList"});
+    expectApart(settings, {"settingsClose", "sounds"});
+    expectApart(settings, {"settingsEmblem", "settingsRow2", "settingsClose"});
+    EXPECT_EQ(settings.g().text("settingsPlaqueText"), "SETTINGS");
+
+    Screens shop;
+    shop.g().tapId("powerupsButton");
+    shop.g().rt.advance(800);
+    ASSERT_EQ(shop.overlay(), slots::screens::kPowerups);
+    expectApart(shop, {"menuButton", "powerupsClose", "powerupsPlaque"});
+    expectApart(shop, {"menuButton", "powerupsPlaque", "powerupsList"});
+    EXPECT_EQ(shop.g().text("powerupsPlaqueText"), "POWER UPS");
+    // The close button still sits on the list's top edge.
+    const engine::Bounds x = boundsOf(shop, "powerupsClose"), list = boundsOf(shop, "powerupsList");
+    EXPECT_DOUBLE_EQ((x.yMin + x.yMax) / 2, list.yMin);
+}
+
+// Every row of the shipped shop costs a video, so every one carries the badge: after its title's
+// words, inside its band, clear of the icon, the title, the description and the close button.
+// Laid out with the renderer's font metrics, where the words' widths are the real ones.
+TEST(ScreenArt, EveryShopRowHasItsVideoBadgeClearOfItsTexts) {
+    Screens s;
+    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::offscreen(s.g().rt.assets());
+    ASSERT_NE(renderer, nullptr);
+    s.g().rt.stage().setTextMeasurer(&renderer->textMeasurer());
+    s.g().tapId("powerupsButton");
+    s.g().rt.advance(800);
+    const size_t rows = s.g().core->description().powerUps.size();
+    ASSERT_GE(rows, 6u);
+    for (size_t k = 1; k <= rows; ++k) {
+        const std::string n = std::to_string(k);
+        auto* title = dynamic_cast<engine::Text*>(s.g().find("powerupTitle" + n));
+        ASSERT_NE(title, nullptr);
+        // The title's words, not its wrap box.
+        engine::Bounds words = title->contentBounds();
+        words.xMax = words.xMin + renderer->textMeasurer().measure(title->text(), title->font(), title->size(), 0).width;
+        const engine::Bounds badge = boundsOf(s, "powerupVideo" + n), band = boundsOf(s, "powerupRow" + n);
+        EXPECT_FALSE(badge.intersects(words)) << n;
+        EXPECT_FALSE(badge.intersects(boundsOf(s, "powerupDescription" + n))) << n;
+        EXPECT_TRUE(band.contains(badge.xMin, badge.yMin) && band.contains(badge.xMax, badge.yMax)) << n;
+        EXPECT_LT(badge.xMin - words.xMax, 20) << n;  // right after the words, where it reads with them
+        EXPECT_LE(title->wrapWidth(), 450) << n;
+    }
+    EXPECT_FALSE(boundsOf(s, "powerupVideo1").intersects(boundsOf(s, "powerupsClose")));
+    s.g().rt.stage().setTextMeasurer(nullptr);
+}
+
+// The profile: its title, the name's caption and the page count overlap nothing; the count reads
+// the page shown on the first page, in the middle, on the last and after paging back.
+TEST(ScreenArt, TheProfilesTitleCaptionAndPageCount) {
+    Screens s;
+    ASSERT_NE(openProfile(s), nullptr);
+    expectApart(s, {"profilePlaque", "avatarFrame", "nameField", "profileClose", "nameCaption"});
+    EXPECT_FALSE(boundsOf(s, "profilePlaque").intersects(boundsOf(s, "profilePanel")));
+    EXPECT_FALSE(boundsOf(s, "profilePlaque").intersects(boundsOf(s, "userAvatar")));
+    EXPECT_EQ(s.g().text("nameCaption"), "YOUR NAME");
+    auto expectPage = [&s](const std::string& count, int first, int last) {
+        EXPECT_EQ(s.g().text("avatarsPage"), count);
+        std::vector<std::string> ids = {"avatarsPage", "avatar" + std::to_string(first), "avatar" + std::to_string(last)};
+        for (const char* arrow : {"avatarsBack", "avatarsNext"})
+            if (s.g().find(arrow)) ids.push_back(arrow);
+        expectApart(s, ids);
+    };
+    expectPage("1 / 9", 1, 12);
+    for (int i = 0; i < 4; ++i) s.g().tapId("avatarsNext");
+    expectPage("5 / 9", 49, 60);
+    for (int i = 0; i < 4; ++i) s.g().tapId("avatarsNext");
+    expectPage("9 / 9", 97, 106);
+    s.g().tapId("avatarsBack");
+    expectPage("8 / 9", 85, 96);
+    EXPECT_EQ(slots::screenart::pageCountText(3, 9), "3 / 9");
 }
 
 }  // namespace

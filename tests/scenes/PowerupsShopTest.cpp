@@ -30,6 +30,13 @@ struct Shop : PopupFixture {
     engine::ScrollView& list() {
         return *dynamic_cast<engine::ScrollView*>(overlayView().findById("powerupsList"));
     }
+    // The rows' icons: every picture in the list but the screens' own art (row frames, video badges).
+    std::vector<engine::Image*> icons() {
+        std::vector<engine::Image*> out;
+        for (auto* i : imagesUnder(list().content()))
+            if (i->path.rfind("images/screens/", 0) != 0) out.push_back(i);
+        return out;
+    }
     std::vector<std::string> texts() {
         std::vector<engine::Text*> all;
         collect(list().content(), engine::DisplayKind::Text, all);
@@ -51,7 +58,7 @@ TEST_F(Shop, ShowsTheMachinesPowerupsInOrder) {
     openShop(kThree);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Double Credits", "Wins pay double.", "Bag of Credits",
                                                  "2,500 credits.", "Free Spins", "10 free spins."}));
-    const auto icons = imagesUnder(list().content());
+    const auto icons = this->icons();
     ASSERT_EQ(icons.size(), 3u);
     EXPECT_EQ(icons[0]->path, "machines/tarkel/images/powerups/doubleCredits.png");
     EXPECT_EQ(icons[2]->path, "images/wild.png");  // no MACHINE_PATH: used as it is
@@ -99,7 +106,7 @@ TEST_F(Shop, BadEntriesMakeRowsAndNeverCrash) {
               {"crown", "machines/MACHINE_PATH/images/none.png", "Crown", "Unknown kind", 5, std::nullopt},
               {"doubleCredits", "images/wild.png", "Negative", "", -300, PowerupKind::DoubleCredits},
               {"doubleCredits", "images/wild.png", "Text", "", std::nan(""), PowerupKind::DoubleCredits}});
-    EXPECT_EQ(imagesUnder(list().content()).size(), 4u);
+    EXPECT_EQ(icons().size(), 4u);
     tap("powerupRow4");
     rt.advance(1100);
     EXPECT_EQ(calls, (Calls{"runPowerupItem doubleCredits after 1000"}));  // the machine refuses NaN itself

@@ -10,7 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from art import common as C  # noqa: E402
 from art import fonts  # noqa: E402
 
-STEPS = ["machine", "shared", "minigames", "avatars", "particles", "sounds"]
+STEPS = ["machine", "shared", "screens", "minigames", "avatars", "particles", "sounds"]
 
 
 def main(argv):

@@ -10,7 +10,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # Every shot is a second launch (a record on disk), so no welcome stands in the way, unless STORE is
 # "none" (a first run). RESOURCES points the game at another bundle; WAIT is the time before the script;
-# SETTINGS is a settings file given with --settings. ONLY (a shell pattern) retakes just the shots it names.
+# SETTINGS is a settings file given with --settings; SERVER a game server's address given with
+# --server. ONLY (a shell pattern) retakes just the shots it names.
 shot() {  # name, seed, then the script's lines after the start
   local name="$1" seed="$2"
   shift 2
@@ -20,7 +21,7 @@ shot() {  # name, seed, then the script's lines after the start
   mkdir -p "$work/docs"
   local store="${STORE:-{\"username\": \"Lucky Star\"\}}"
   if [ "$store" != none ]; then printf '%s' "$store" > "$work/docs/gamestore.json"; fi
-  "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" ${RESOURCES:+--resources "$RESOURCES"} ${SETTINGS:+--settings "$SETTINGS"} > /dev/null
+  "$slots" --headless --script "$work/$name.txt" --documents "$work/docs" ${RESOURCES:+--resources "$RESOURCES"} ${SETTINGS:+--settings "$SETTINGS"} ${SERVER:+--server "$SERVER"} > /dev/null
   echo "docs/screens/$name.png"
 }
 # The minigames, each opened by the hundredth spin's end (the store is one spin short); the seed
@@ -98,3 +99,33 @@ SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-debug-inf
   "tap-id tab_debugInfo" "tap-id debugLine11" "wait 100"
 SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-ads 5 "${console[@]}" "tap-id tab_ads"
 SETTINGS="$work/debug-settings.json" STORE="$DEBUG_STORE" shot console-print 5 "${console[@]}" "tap-id tab_print"
+# The all-time leaderboard, from our own slots-server on loopback with a fresh database: a few other
+# players first, then the player's own submission (the leaderboards button) puts them on the board.
+want() { [ -z "${ONLY:-}" ] || case "$1" in $ONLY) return 0 ;; *) return 1 ;; esac; }
+server_bin="$build/server/slots-server"
+if want leaderboard && [ -x "$server_bin" ]; then
+  "$server_bin" --port 0 --db "$work/players.db" --config server/machineconfigs.example.json \
+    --submissions-per-minute 0 > "$work/server.out" 2> "$work/server.err" &
+  server_pid=$!
+  trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+  url=
+  for _ in $(seq 1 200); do
+    url=$(sed -n 's/^slots-server listening on \(http:[^ ]*\)$/\1/p' "$work/server.out")
+    [ -n "$url" ] && break
+    sleep 0.02
+  done
+  [ -n "$url" ] || { echo "slots-server did not start" >&2; cat "$work/server.err" >&2; exit 1; }
+  k=0
+  # (without curl the board shows the player alone)
+  command -v curl > /dev/null && for player in "Moon Queen:184250:12" "Gem Hunter:152900:31" "Jackpot Joe:98700:7" "Starlight:76400:45" \
+                "Lady Luck:51230:58" "Crown Jewel:23100:19" "Night Owl:9850:77"; do
+    IFS=: read -r name score avatar <<< "$player"
+    k=$((k + 1))
+    curl -s -o /dev/null -X POST "$url/post/slots/score/" \
+      --data-urlencode "deviceID=screens-player-$k" --data-urlencode "score=$score" \
+      --data-urlencode "username=$name" --data-urlencode "appName=slots" \
+      --data-urlencode 'userData={"level":9}' --data-urlencode "avatar=$avatar"
+  done
+  SERVER="$url" STORE='{"username": "Lucky Star", "avatar": "23"}' \
+    shot leaderboard 5 "tap-id leaderboardsButton" "wait-replies" "wait 2600"
+fi

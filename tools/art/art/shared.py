@@ -434,10 +434,11 @@ def _payline_icon(ctx):
 
 
 def profile():
-    # A plain card: the profile screen puts the avatar frame across its top edge and the name field
-    # beside it, along the top, so a title band there would sit under the field.
+    # The machine's popup panel, to the picture's edges with the corners of the rounded box the
+    # screen lays under it (radius 20), so none of that box shows round it. No title band: the screen
+    # puts the avatar frame across its top edge and the name field beside it, along the top.
     s, ctx = C.surface(600, 800)
-    C.panel(ctx, 4, 4, 592, 792, r=30, top="#f4ecff", bottom="#cfc2ea", rim=8, inner_glow="#ffffff")
+    C.panel(ctx, 0, 0, 600, 800, r=20, top="#5a1aa0", bottom="#1c0640", rim=9)
     C.save_png(s, I + "myprofile/bg.png", quant=True)
 
 
