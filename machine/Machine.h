@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "machine/ChainScreens.h"
 #include "machine/MachineDescription.h"
@@ -36,10 +35,6 @@ class Machine {
     // chain (credits, free spins, a minigame) locks the machine at once and runs when it is idle.
     virtual void runPowerupItem(PowerupKind kind, double amount, double afterMs) = 0;
     void runPowerupItem(PowerupKind kind, double amount) { runPowerupItem(kind, amount, 0); }
-    // A powerup by the name a machine's file gives it; a name the game does not know gives nothing.
-    void runPowerupItem(std::string_view name, double amount, double afterMs) {
-        if (const auto kind = parseId(kPowerupKinds, name)) runPowerupItem(*kind, amount, afterMs);
-    }
     // The gift notification, `seconds` from now (the developer console tries it out in 10 s).
     virtual void setupNotification(int64_t /*seconds*/) {}
 };

@@ -79,10 +79,10 @@ void PowerupsShop::create(const SceneParams&) {
         Rect& row = popups::listRowBand(content, kListWidth / 2, middle, rowWidth, kRowHeight, k);
         row.id = "powerupRow" + std::to_string(k + 1);
         screenart::rowFrame(content, kListWidth / 2, middle, rowWidth, kRowHeight);
-        const std::string name = item.name;
+        const std::optional<PowerupKind> kind = item.kind;
         const double amount = item.timeToRun;
-        row.onTap([this, name, amount](const TapEvent&) {
-            rowItemTapped(name, amount);
+        row.onTap([this, kind, amount](const TapEvent&) {
+            rowItemTapped(kind, amount);
             return true;
         });
         const double rowLeft = kListWidth / 2 - rowWidth / 2;
@@ -95,15 +95,15 @@ void PowerupsShop::create(const SceneParams&) {
         // The title leaves room for the video badge after it: a title too long for both wraps first.
         const double badgeRoom = kBadgeGap + screenart::kVideoBadgeSize;
         const double titleWrap = std::max(1.0, wrap - badgeRoom);
-        Text& title =
-            newText(content, item.title, textX, middle - kRowHeight / 4, "system", 30, titleWrap);
+        Text& title = newText(content, item.title, textX, middle - kRowHeight / 4, "system", 30, titleWrap);
         title.anchorX = 0;
         title.setFillColor(1, 0.93f, 0.6f);
         title.id = "powerupTitle" + std::to_string(k + 1);
         const double words = std::min(titleWrap, lineWidth(content, item.title, "system", 30));
         // A little above the title's line, so it ends short of the description 20 below it.
         screenart::videoBadge(content, textX + words + badgeRoom - screenart::kVideoBadgeSize / 2,
-                              title.y + 20 - 1 - screenart::kVideoBadgeSize / 2, "powerupVideo" + std::to_string(k + 1));
+                              title.y + 20 - 1 - screenart::kVideoBadgeSize / 2,
+                              "powerupVideo" + std::to_string(k + 1));
         Text& description = newText(content, item.description, textX, title.y + 20, "system", 25, wrap);
         description.anchorX = 0, description.anchorY = 0;
         description.setFillColor(0.82f, 0.82f, 0.86f);
@@ -111,11 +111,13 @@ void PowerupsShop::create(const SceneParams&) {
     }
 }
 
-void PowerupsShop::rowItemTapped(const std::string& name, double timeToRun) {
+void PowerupsShop::rowItemTapped(std::optional<PowerupKind> kind, double timeToRun) {
     if (closing_) return;
     app_.rt.events().emit(kAdListener, AdListenerEvent{"video", "show"});
     // Given now, so the machine locks at once; it runs when the advert's second has passed.
-    if (auto* machine = dynamic_cast<Machine*>(parentScene())) machine->runPowerupItem(name, timeToRun, kGrantAfterMs);
+    // A row of a kind the game does not know still plays its video and closes, and grants nothing.
+    if (auto* machine = dynamic_cast<Machine*>(parentScene()); machine && kind)
+        machine->runPowerupItem(*kind, timeToRun, kGrantAfterMs);
     close();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/display/Canvas.h"
 #include "engine/display/Display.h"
 #include "engine/scene/Scene.h"
+#include "machine/MachineIds.h"
 
 namespace slots {
 
@@ -20,7 +22,7 @@ class PowerupsShop final : public engine::Scene {
     static constexpr double kRowHeight = 150;
     static constexpr double kGrantAfterMs = 1000;
     static constexpr double kCloseX = kListX + kListWidth - 78;  // clear of the top bar's menu button
-    static constexpr double kTitleScale = 0.8, kTitleY = 38;    // the plaque, above the list
+    static constexpr double kTitleScale = 0.8, kTitleY = 38;     // the plaque, above the list
     static constexpr double kBadgeGap = 12;                      // between a title and its video badge
 
     explicit PowerupsShop(App& app) : app_(app) {}
@@ -30,8 +32,9 @@ class PowerupsShop final : public engine::Scene {
     static std::string iconPath(const std::string& image, const std::string& folder);
 
   private:
-    static double lineWidth(engine::Group& parent, const std::string& text, const std::string& font, double size);
-    void rowItemTapped(const std::string& name, double timeToRun);
+    static double lineWidth(engine::Group& parent, const std::string& text, const std::string& font,
+                            double size);
+    void rowItemTapped(std::optional<PowerupKind> kind, double timeToRun);
     void close();
 
     App& app_;

@@ -1,7 +1,8 @@
 // The screen's view, bottom to top: the dim layer, the machine's panel, the list (a scroll view, one
 // band per row in alternating colours under its gold frame, the title and the switch on it), the
-// title plaque over the panel's top edge, the close button at the list's top edge. A row whose entry is not a record, or whose fields have the wrong types,
-// shows what it can: no title, or no switch (the machine's description reads them so).
+// title plaque over the panel's top edge, the close button at the list's top edge. A row whose entry is not a
+// record, or whose fields have the wrong types, shows what it can: no title, or no switch (the machine's
+// description reads them so).
 #include "scenes/SettingsScreen.h"
 
 #include <algorithm>
@@ -40,10 +41,11 @@ void SettingsScreen::create(const SceneParams&) {
     // The title, on its plaque above the list.
     screenart::titlePlaque(g, "SETTINGS", kCanvasWidth / 2, kTitleY, "settingsPlaque", kTitleScale);
     // Below the last row, when the rows leave room for it, the kingdom's crest fills the panel.
-    const double freeTop = kListY + static_cast<double>(rows.size()) * kRowHeight, freeBottom = kListY + kListHeight;
+    const double freeTop = kListY + static_cast<double>(rows.size()) * kRowHeight,
+                 freeBottom = kListY + kListHeight;
     if (freeBottom - freeTop >= kEmblemHeight + 2 * kEmblemMargin)
-        newImage(g, std::string(screenart::kDir) + "emblem.png", kCanvasWidth / 2, (freeTop + freeBottom) / 2).id =
-            "settingsEmblem";
+        newImage(g, std::string(screenart::kDir) + "emblem.png", kCanvasWidth / 2, (freeTop + freeBottom) / 2)
+            .id = "settingsEmblem";
     // 4. On the list's top edge, moved in from its corner just far enough to clear the top bar's
     // menu button.
     Group& close = screensui::closeButton(g, kCloseX, kListY, 40, app_.fonts[0], 45, "settingsClose");
@@ -70,34 +72,35 @@ void SettingsScreen::create(const SceneParams&) {
         Rect& band = popups::listRowBand(content, kListWidth / 2, middle, rowWidth, kRowHeight, i);
         band.id = "settingsRow" + std::to_string(i + 1);
         screenart::rowFrame(content, kListWidth / 2, middle, rowWidth, kRowHeight);
-        const std::string& name = row.name;
         Text& title = newText(content, row.title, rowLeft + 25, middle, "system", 30, 450);
         title.anchorX = 0;
         title.setFillColor(1, 0.95f, 0.82f);
         title.id = "settingsTitle" + std::to_string(i + 1);
         if (!row.hasSwitch) continue;
         bool on = true;
-        if (name == "sounds" && !store.soundEffects()) on = false;
-        if (name == "notifications" && store.boolean(store::notifications.key) == false) on = false;
+        if (row.kind == SettingId::Sounds && !store.soundEffects()) on = false;
+        if (row.kind == SettingId::Notifications && store.boolean(store::notifications.key) == false)
+            on = false;
         // 500 from the left, or further left when the band ends sooner: the switch stays on its band.
         const double left = std::min(500.0, rowLeft + rowWidth - 121 - 6);
         Switch& s = newSwitch(content, sheet, left + 121.0 / 2, middle, on);
-        s.id = name;
-        s.onPress([this](Switch& pressed) { rowItemTapped(pressed.id, pressed.isOn()); });
+        s.id = row.name;
+        s.onPress([this, kind = row.kind](Switch& pressed) { rowItemTapped(kind, pressed.isOn()); });
     }
 }
 
-void SettingsScreen::rowItemTapped(const std::string& id, bool on) {
+void SettingsScreen::rowItemTapped(std::optional<SettingId> kind, bool on) {
     PlayerStore& store = app_.storeTable;
-    if (id == "sounds") {
+    if (kind == SettingId::Sounds) {
         store.set(store::soundeffects, on);
         // The top bar's two sound buttons share a place; the one sent to the back hides.
         if (Machine* machine = popups::machineBelow(*this))
             if (Group* buttons = machine->state().groups.buttonGroup.get())
-                if (DisplayObject* hide = buttons->findById(on ? "soundButtonMute" : "soundButton"))
+                if (DisplayObject* hide = buttons->findById(
+                        std::string(idName(kButtonIds, on ? ButtonId::SoundMute : ButtonId::Sound))))
                     hide->toBack();
     }
-    if (id == "notifications") store.set(store::notifications, on);
+    if (kind == SettingId::Notifications) store.set(store::notifications, on);
     if (app_.sounds) {
         if (!store.soundEffects())
             app_.sounds->mute();

@@ -1,9 +1,11 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "engine/display/Canvas.h"
 #include "engine/display/Switch.h"
 #include "engine/scene/Scene.h"
+#include "machine/MachineIds.h"
 
 namespace slots {
 
@@ -30,7 +32,7 @@ class SettingsScreen final : public engine::Scene {
     void create(const engine::SceneParams& params) override;
 
     // A switch was pressed: `id` is its row's name, `on` its new state.
-    void rowItemTapped(const std::string& id, bool on);
+    void rowItemTapped(std::optional<SettingId> kind, bool on);
 
   private:
     App& app_;
