@@ -23,7 +23,21 @@ struct CountlyListenerEvent {
     bool forceSend = false;
 };
 
+// Payload of "storeChanged": the services changed the player store outside a spin (a restore from the
+// game server, a reward); the machine, if one is up, draws what shows it again.
+struct StoreChangedEvent {
+    bool everything = false;  // the level bar and the avatar too, not only the text fields
+};
+
+// Payload of "doubleCreditsReward": double credits for `seconds`, given from outside the machine (an
+// installed house advert); the machine, if one is up, runs the boost.
+struct DoubleCreditsRewardEvent {
+    double seconds = 0;
+};
+
 inline constexpr const char* kAdListener = "adListener";
 inline constexpr const char* kCountlyListener = "countlyListener";
+inline constexpr const char* kStoreChanged = "storeChanged";
+inline constexpr const char* kDoubleCreditsReward = "doubleCreditsReward";
 
 }  // namespace slots

@@ -73,6 +73,16 @@ void CoreScene::create(const SceneParams& params) {
     levelPath = jsonText(params.data, "levelPath", "tarkel");
     files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath,
                                             [this](const std::string& t) { rt_.toasts().show(t); });
+    // What the services change outside a spin reaches the machine as events; they know no scene.
+    rt_.on<StoreChangedEvent>(scope(), kStoreChanged, [this](const StoreChangedEvent& e) {
+        if (e.everything)
+            updateEverything();
+        else
+            updateTextFields();
+    });
+    rt_.on<DoubleCreditsRewardEvent>(
+        scope(), kDoubleCreditsReward,
+        [this](const DoubleCreditsRewardEvent& e) { runPowerupItem(PowerupKind::DoubleCredits, e.seconds); });
     // 2. The level and its diamonds, in range before anything reads them.
     {
         PlayerStore& s = app_.storeTable;

@@ -1,13 +1,13 @@
 // The queries walk `promotedApps` in its stored order and answer with the last qualifying entry. The
-// reward reaches the machine through the scene manager's full scene when it is due, so it lands on
-// whatever machine is up by then; the credits, the state and the save happen with or without one.
+// reward reaches the machine as app-wide events when it is due, so it lands on whatever machine is
+// up by then; the credits, the state and the save happen with or without one.
 #include "services/ads/HouseAds.h"
 
 #include <cmath>
 #include <limits>
 
 #include "app/App.h"
-#include "machine/Machine.h"
+#include "app/Events.h"
 
 namespace slots {
 
@@ -45,12 +45,11 @@ void HouseAds::scheduleReward(const std::string& packageID) {
 
 void HouseAds::reward(const std::string& packageID) {
     PlayerStore& s = app_.storeTable;
-    auto* machine = dynamic_cast<Machine*>(app_.rt.scenes().currentScene());
-    if (machine) machine->runPowerupItem(PowerupKind::DoubleCredits, kRewardDoubleCreditsSeconds);
+    app_.rt.events().emit(kDoubleCreditsReward, DoubleCreditsRewardEvent{kRewardDoubleCreditsSeconds});
     // Credits never become infinite on disk: the sum stops at the largest finite number.
     const double credits = s.credits() + kRewardCredits;
     s.setCredits(std::isfinite(credits) ? credits : std::numeric_limits<double>::max());
-    if (machine) machine->updateTextFields();
+    app_.rt.events().emit(kStoreChanged, StoreChangedEvent{false});
     s.set("promotedApps." + packageID, "installed");  // the whole package id is the one key under it
     app_.saveStore();
 }

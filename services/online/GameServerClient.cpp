@@ -22,7 +22,6 @@
 #include "app/Events.h"
 #include "engine/display/Canvas.h"
 #include "engine/display/Display.h"
-#include "machine/Machine.h"
 #include "utilities/Format.h"
 #include "utilities/JsonFiles.h"
 #include "utilities/Log.h"
@@ -217,8 +216,7 @@ void GameServerClient::restoreUsersData() {
         if (decoded) app_.log.line(print_r(*decoded));
         if (reply.transportError || !decoded || !decoded->is_object()) return;
         mergeRestored(*decoded);
-        if (auto* machine = dynamic_cast<Machine*>(app_.rt.scenes().currentScene()))
-            machine->updateEverything();
+        app_.rt.events().emit(kStoreChanged, StoreChangedEvent{true});
         app_.saveStore();
     });
 }

@@ -235,8 +235,12 @@ TEST(HouseAds, AcceptingThePopupPaysAndTheReturnReportsTheInstall) {
     EXPECT_TRUE(g.app.didTapYesOnAd);
     EXPECT_EQ(g.app.houseAdPackageID, "com.example.moon");
     EXPECT_EQ(g.logged("design event House Ad:Popup:Tapped:com.example.moon"), 1);
+    EXPECT_FALSE(g.core->isDoubleCredits());
     g.rt.advance(1020);
     EXPECT_EQ(g.credits(), credits + 10000);
+    // The machine heard the reward: the boost runs and the credits it shows are the store's.
+    EXPECT_TRUE(g.core->isDoubleCredits());
+    EXPECT_EQ(g.text("creditsText"), slots::number_format(credits + 10000, 0));
     g.rt.suspend();
     g.store().install("com.example.moon");
     g.rt.resume();

@@ -129,10 +129,20 @@ TEST_F(AdPopups, TheHouseAdsTextFormAsksTheConfigurationsQuestionAndAcceptingPay
     auto& store = dynamic_cast<engine::RecordingStorePopup&>(rt.storePopup());
     ASSERT_EQ(store.shown().size(), 1u);
     EXPECT_EQ(store.shown()[0].packageId, "com.example.moon");
+    // The reward reaches whatever machine is up as app-wide events: the boost, then the fields.
+    Lines heard;
+    engine::Scope listening;
+    rt.on<slots::DoubleCreditsRewardEvent>(
+        listening, slots::kDoubleCreditsReward, [&](const slots::DoubleCreditsRewardEvent& e) {
+            heard.push_back("doubleCredits " + std::to_string(int(e.seconds)));
+        });
+    rt.on<slots::StoreChangedEvent>(listening, slots::kStoreChanged, [&](const slots::StoreChangedEvent& e) {
+        heard.push_back(e.everything ? "everything" : "textFields");
+    });
     const double credits = app.storeTable.credits();
     rt.advance(1020);
     EXPECT_EQ(app.storeTable.credits(), credits + 10000);
-    EXPECT_EQ(calls, (Lines{"runPowerupItem doubleCredits", "updateTextFields"}));
+    EXPECT_EQ(heard, (Lines{"doubleCredits 3600", "textFields"}));
     EXPECT_EQ(app.storeTable.text("promotedApps.com.example.moon"), "installed");
     EXPECT_EQ(designEvents().back(), "House Ad:Popup:Tapped:com.example.moon");
 }
