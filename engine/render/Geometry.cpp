@@ -184,4 +184,15 @@ Letterbox Letterbox::fit(double windowW, double windowH, double canvasW, double 
     return lb;
 }
 
+Letterbox Letterbox::forOutput(double outputW, double outputH) {
+    Letterbox lb = fit(outputW, outputH, kCanvasWidth, kCanvasHeight);
+    if (lb.offsetY <= 0) return lb;  // 9:16 or wider: bars at the sides, if any
+    // A sliver of a pixel short of the banner (a window sized in whole pixels) still holds it.
+    const double room = outputH / lb.scale - kCanvasHeight;
+    if (room * lb.scale + 0.5 < kBannerHeight * lb.scale) return lb;
+    lb.offsetY = 0;
+    lb.band = room;
+    return lb;
+}
+
 }  // namespace engine

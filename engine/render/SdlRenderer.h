@@ -39,7 +39,11 @@ class SdlRenderer final : public Renderer {
     bool presentsWithVsync() const;  // a window's present waits for the display's refresh
     bool capturePng(const std::string& path) override;  // the canvas as last drawn, 720 x 1280
     std::vector<uint32_t> canvasPixels();  // the same as ARGB8888, row after row; empty on failure
-    Point windowToCanvas(double px, double py) const;  // window coordinates (mouse) to canvas units
+    // Window coordinates (mouse) to stage units: the canvas's, running on below it into the band.
+    Point windowToCanvas(double px, double py) const;
+    // What a window draws in its band below the canvas (Letterbox::forOutput), when its shape leaves
+    // one: this group of the tree drawn through draw(), alone (the runtime's band layer); null: none.
+    void setBandLayer(Group* layer);
     TextMeasurer& textMeasurer();                      // metrics from the fonts this renderer draws with
     std::shared_ptr<FontLibrary> fonts() const;
     size_t cachedTextures() const;      // pictures, variants and texts held

@@ -18,8 +18,15 @@ struct ShellOptions {
     std::string appName = "Slots";
     std::string appVersion = "1.0";
     uint64_t seed = 0;  // 0: seeded from the wall clock by the game
+    int windowWidth = 0, windowHeight = 0;  // the window's size in the screen's points; 0: the default
     LogSink log;        // where the platform services write their notes; empty: standard error
 };
+
+struct WindowSize {
+    int width = 0, height = 0;
+};
+// The window's size when none is asked for, on a screen this many points tall (0: unknown).
+WindowSize defaultWindowSize(int screenHeight);
 
 // Said when no window can be shown: SDL found no display and fell back to drawing nowhere.
 inline constexpr const char* kNoDisplay = "no display: use --headless, or run under a display server";
