@@ -155,10 +155,13 @@ void SystemUi::buildBanner(const std::string& label) {
     const double w = kBannerWidth, h = kBannerHeight;
     const double y = inBand ? kCanvasH + std::max(h, bandHeight_) - h / 2 : kCanvasH - h / 2;
     Rect& body = newRect(g, kCanvasW / 2, y, w, h);
+    body.id = "adBannerBody";
     body.setFillColor(0.98f, 0.98f, 0.96f, 1);
     body.strokeWidth = 3;
     body.setStrokeColor(0.2f, 0.45f, 0.9f, 1);
-    body.onTouch([](const TouchEvent&) { return true; });  // the phone's banner is a view of its own
+    // The phone's banner is a view of its own: no touch or tap on it reaches the game beneath.
+    body.onTouch([](const TouchEvent&) { return true; });
+    body.blocksTouchesBelow = true;
     testTag(g, (kCanvasW - w) / 2 + 74, y);
     Text& title = newText(g, label, (kCanvasW - w) / 2 + 150, y - 16, "system-bold", 26, w - 170);
     title.anchorX = 0;
