@@ -195,4 +195,18 @@ Letterbox Letterbox::forOutput(double outputW, double outputH) {
     return lb;
 }
 
+WindowSize WindowSize::opening(int screenHeight) {
+    // Most phones are taller than 9:16: the window stands for one with just room for the banner under
+    // the canvas, where the screen has the height to show the canvas at half size or more that way,
+    // and for a 9:16 one where it has not. Either keeps to 85 % of the screen and to the canvas's size.
+    const int room = screenHeight > 0 ? screenHeight * 85 / 100 : 1000;
+    const int withBand = kCanvasHeight + kBannerHeight;
+    if (room >= withBand / 2) {
+        const int h = std::min(withBand, room);
+        return {h * kCanvasWidth / withBand, h};  // rounded down: the band has the banner's height at least
+    }
+    const int h = std::min(kCanvasHeight, room);
+    return {h * kCanvasWidth / kCanvasHeight, h};
+}
+
 }  // namespace engine

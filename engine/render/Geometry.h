@@ -64,4 +64,11 @@ struct Letterbox {
     Point toCanvas(double wx, double wy) const { return {(wx - offsetX) / scale, (wy - offsetY) / scale}; }
 };
 
+// A desktop window's size in the screen's points.
+struct WindowSize {
+    int width = 0, height = 0;
+    // What the window opens at when no size is asked for, on a screen this tall (0: unknown).
+    static WindowSize opening(int screenHeight);
+};
+
 }  // namespace engine

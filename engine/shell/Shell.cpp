@@ -365,20 +365,6 @@ class HeadlessShell final : public Shell {
 
 }  // namespace
 
-WindowSize defaultWindowSize(int screenHeight) {
-    // Most phones are taller than 9:16: the window stands for one with just room for the banner under
-    // the canvas, where the screen has the height to show the canvas at half size or more that way,
-    // and for a 9:16 one where it has not. Either keeps to 85 % of the screen and to the canvas's size.
-    const int room = screenHeight > 0 ? screenHeight * 85 / 100 : 1000;
-    const int withBand = kCanvasHeight + kBannerHeight;
-    if (room >= withBand / 2) {
-        const int h = std::min(withBand, room);
-        return {h * kCanvasWidth / withBand, h};  // rounded down: the band has the banner's height at least
-    }
-    const int h = std::min(kCanvasHeight, room);
-    return {h * kCanvasWidth / kCanvasHeight, h};
-}
-
 std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) {
     std::error_code ec;
     if (!fs::is_directory(o.resources, ec)) {
@@ -427,7 +413,7 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) screenH = mode.h;
     const WindowSize size = o.windowWidth > 0 && o.windowHeight > 0
                                 ? WindowSize{o.windowWidth, o.windowHeight}
-                                : defaultWindowSize(screenH);
+                                : WindowSize::opening(screenH);
     SDL_Window* window = SDL_CreateWindow(o.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {

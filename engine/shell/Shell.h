@@ -22,12 +22,6 @@ struct ShellOptions {
     LogSink log;        // where the platform services write their notes; empty: standard error
 };
 
-struct WindowSize {
-    int width = 0, height = 0;
-};
-// The window's size when none is asked for, on a screen this many points tall (0: unknown).
-WindowSize defaultWindowSize(int screenHeight);
-
 // Said when no window can be shown: SDL found no display and fell back to drawing nowhere.
 inline constexpr const char* kNoDisplay = "no display: use --headless, or run under a display server";
 

@@ -77,6 +77,33 @@ TEST(Letterbox, AnOutputTallerThanTheCanvasByTheBannerKeepsABandBelowIt) {
     }
 }
 
+// The desktop window opens as a phone with just room for the banner under the canvas where the
+// screen shows the canvas at half size or more that way (85 % of the screen, at most 720 x 1380), and
+// as a 9:16 one on a smaller screen; the size it opens at has the band it was meant to have.
+TEST(WindowSize, OpensWithABandWhereTheScreenHasTheHeight) {
+    struct Case {
+        const char* name;
+        int screenH, w, h;
+        bool band;
+    } cases[] = {
+        {"a screen of unknown size", 0, 521, 1000, true},
+        {"a 768-point laptop: 9:16", 768, 366, 652, false},
+        {"just tall enough for half size", 812, 360, 690, true},
+        {"a 1080p screen", 1080, 478, 918, true},
+        {"a 1440p screen", 1440, 638, 1224, true},
+        {"a 4K screen: the canvas at its own size", 2160, 720, 1380, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowSize size = WindowSize::opening(c.screenH);
+        EXPECT_EQ(size.width, c.w);
+        EXPECT_EQ(size.height, c.h);
+        const Letterbox lb = Letterbox::forOutput(size.width, size.height);
+        EXPECT_EQ(lb.band > 0, c.band);
+        if (c.band) EXPECT_GE(lb.band, 100);
+    }
+}
+
 TEST(Letterbox, DegenerateWindowKeepsIdentity) {
     const Letterbox lb = Letterbox::fit(0, 0, 720, 1280);
     EXPECT_EQ(lb.scale, 1);
