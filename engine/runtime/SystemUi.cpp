@@ -129,6 +129,9 @@ void SystemUi::syncAdverts(double nowMs) {
         if (Group* c = adClose_.get()) c->isVisible = left <= 0;
     }
     if (!bannerGroup_ && !adGroup_) return;
+    // A full-screen advert covers the banner, as the phone's covers the whole screen; in the band,
+    // which the advert's page does not reach, the banner is hidden meanwhile instead.
+    if (Group* g = bannerGroup_.get()) g->isVisible = !(adGroup_ && g->parent() == &band_);
     if (Group* g = bannerGroup_.get()) g->toFront();
     if (Group* g = adGroup_.get()) g->toFront();
     if (Group* g = toastGroup_.get()) g->toFront();

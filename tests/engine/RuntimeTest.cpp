@@ -284,6 +284,25 @@ TEST(Runtime, TheDesktopBannerStandsInTheOutputsBandAndFollowsIt) {
             EXPECT_EQ(belowTaps, belowBefore);
         }
     }
+    // A full-screen advert covers the whole screen: over the canvas it lies above the banner; the
+    // band, which its page does not reach, hides the banner meanwhile.
+    admob->load("interstitial", "unit/2");
+    rt.advance(AdStandIn::kDesktopFillMs + 20);
+    for (double band : {0.0, 100.0}) {
+        SCOPED_TRACE(band);
+        rt.setBand(band);
+        admob->show("interstitial");
+        rt.stepFrame();
+        ASSERT_NE(rt.systemLayer().findById("adFullScreen"), nullptr);
+        DisplayObject* banner = rt.stage().root().findById("adBanner");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->visibleOnCanvas(), band == 0);
+        rt.adScreen().close(rt.now());
+        rt.stepFrame();
+        EXPECT_TRUE(rt.stage().root().findById("adBanner")->visibleOnCanvas());
+        admob->load("interstitial", "unit/2");
+        rt.advance(AdStandIn::kDesktopFillMs + 20);
+    }
     admob->hide();
     rt.stepFrame();
     EXPECT_EQ(rt.stage().root().findById("adBanner"), nullptr);
