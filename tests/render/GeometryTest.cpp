@@ -100,7 +100,9 @@ TEST(WindowSize, OpensWithABandWhereTheScreenHasTheHeight) {
         EXPECT_EQ(size.height, c.h);
         const Letterbox lb = Letterbox::forOutput(size.width, size.height);
         EXPECT_EQ(lb.band > 0, c.band);
-        if (c.band) EXPECT_GE(lb.band, 100);
+        if (c.band) {
+            EXPECT_GE(lb.band, 100);
+        }
     }
 }
 
