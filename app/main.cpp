@@ -213,8 +213,7 @@ int main(int argc, char** argv) {
                 std::cerr << "--window takes a width and a height, e.g. 540x1170 (100 to 10000 each)\n";
                 return 2;
             }
-        }
-        else if (a == "--help" || a == "-h") {
+        } else if (a == "--help" || a == "-h") {
             printHelp(defaultDocs, defaultRes);
             return 0;
         } else if (a == "--version") {

@@ -44,7 +44,8 @@ bool blurs(const DisplayObject& o) {
 
 }  // namespace
 
-void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame, const Transform& toTarget) {
+void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame,
+                            const Transform& toTarget) {
     frame_ = frame;
     canvas_ = {0, 0, canvasW, canvasH};
     clips_.clear();

@@ -133,7 +133,8 @@ namespace {
 constexpr int kMaxBandRows = 2048;
 
 // Paints the band layer into the band texture and sets the window as the target again; the stage
-// point at the texture's top left, or nothing without a band. Rows run from the canvas's bottom edge; a band taller than kMaxBandRows keeps its foot.
+// point at the texture's top left, or nothing without a band. Rows run from the canvas's bottom edge; a band
+// taller than kMaxBandRows keeps its foot.
 std::optional<double> paintBand(SdlRenderer::State& s, const Letterbox& lb) {
     if (lb.band <= 0 || !s.bandLayer) return std::nullopt;
     const int rows = std::min(kMaxBandRows, static_cast<int>(std::ceil(lb.band)));

@@ -39,17 +39,18 @@ class SdlRenderer final : public Renderer {
     bool presentsWithVsync() const;  // a window's present waits for the display's refresh
     bool capturePng(const std::string& path) override;  // the canvas as last drawn, 720 x 1280
     std::vector<uint32_t> canvasPixels();  // the same as ARGB8888, row after row; empty on failure
-    // Window coordinates (mouse) to stage units: the canvas's, running on below it into the band.
-    Point windowToCanvas(double px, double py) const;
-    // What a window draws in its band below the canvas (Letterbox::forOutput), when its shape leaves
-    // one: this group of the tree drawn through draw(), alone (the runtime's band layer); null: none.
-    void setBandLayer(Group* layer);
+    Point windowToCanvas(double px, double py) const;  // window coordinates (mouse) to canvas units
     TextMeasurer& textMeasurer();                      // metrics from the fonts this renderer draws with
     std::shared_ptr<FontLibrary> fonts() const;
     size_t cachedTextures() const;      // pictures, variants and texts held
     size_t cachedTextureBytes() const;  // the pixels those textures hold
     uint64_t textureMemoryBytes() const override { return cachedTextureBytes(); }
     void clearCaches();                 // e.g. after the resources change
+
+    // What a window draws in its band below the canvas (Letterbox::forOutput), when its shape leaves
+    // one: this group of the tree drawn through draw(), alone (the runtime's band layer); null: none.
+    // windowToCanvas() maps the band's points on below the canvas, y > 1280.
+    void setBandLayer(Group* layer);
 
     struct State;
 

@@ -67,7 +67,8 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     systemLayer_ = &newGroup(stage_.root());
     bandLayer_ = &newGroup(stage_.root());
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, *clock_);
-    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, *bandLayer_, *toasts_, alerts_, *webView_, adScreen_);
+    systemUi_ =
+        std::make_unique<SystemUi>(*systemLayer_, *bandLayer_, *toasts_, alerts_, *webView_, adScreen_);
     const CallbackErrorHandler onError = [this](std::exception_ptr e, const std::string& where) {
         reportException(e, where);
     };

@@ -43,8 +43,8 @@ class SystemUi {
     AdScreen& ads_;
     Ref<Group> bannerGroup_;
     std::string bannerLabel_;
-    double bandHeight_ = 0;     // as the output has it now
-    double bandBuilt_ = 0;      // the band the band layer's backdrop and the banner were built for
+    double bandHeight_ = 0;  // as the output has it now
+    double bandBuilt_ = 0;   // the band the band layer's backdrop and the banner were built for
     Ref<Rect> bandBackdrop_;
     Ref<Group> adGroup_;
     Ref<Text> adCountdown_;

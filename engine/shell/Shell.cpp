@@ -414,8 +414,9 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
     const WindowSize size = o.windowWidth > 0 && o.windowHeight > 0
                                 ? WindowSize{o.windowWidth, o.windowHeight}
                                 : WindowSize::opening(screenH);
-    SDL_Window* window = SDL_CreateWindow(o.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(o.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

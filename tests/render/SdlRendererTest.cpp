@@ -294,7 +294,8 @@ rendertest::Picture windowPixels(SDL_Window* window) {
     if (!r) return out;
     SDL_GetRendererOutputSize(r, &out.width, &out.height);
     out.bytes.resize(static_cast<size_t>(out.width) * out.height * 4);
-    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.bytes.data(), out.width * 4) != 0) return {};
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.bytes.data(), out.width * 4) != 0)
+        return {};
     return out;
 }
 
