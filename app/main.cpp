@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 const char* kUsage =
     "usage: slots [--headless [--script FILE]] [--documents DIR] [--resources DIR] [--platform android|ios]\n"
     "             [--simulator] [--device-id ID] [--server URL] [--analytics URL] [--settings FILE]\n"
-    "             [--help] [--version]\n";
+    "             [--window WxH] [--help] [--version]\n";
 
 void printHelp(const std::string& documents, const std::string& resources) {
     std::cout << kUsage << R"(
@@ -53,6 +53,9 @@ Options:
   --server URL         the game server (or SLOTS_SERVER_URL); none is built in: without one the
                        game plays offline (scripts/run-game.sh gives it a local slots-server)
   --analytics URL      the analytics server (or SLOTS_ANALYTICS_URL); none is built in either
+  --window WxH         the window's size, e.g. 540x1170 for a 9:19.5 phone; the default is a phone
+                       with just room for the banner advert below the game (9:16 on a small screen).
+                       With --headless, the output the run stands for (taps may reach its band)
   --version            print the version and stop
   -h, --help           print this and stop
 
@@ -91,6 +94,18 @@ is kept aside beside it, as gamestore.json.bad...), the analytics queue, cacheTa
 record until the next launch has sent it, crash.txt, and for a windowed run the game's log, slots.log.
 To start afresh, delete the folder, or give a new, empty --documents folder.
 )";
+}
+
+// "WxH" in whole screen points, each from 100 to 10000.
+bool windowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto whole = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(s);
+        return out >= 100 && out <= 10000;
+    };
+    return whole(text.substr(0, x), width) && whole(text.substr(x + 1), height);
 }
 
 std::string defaultDocuments() {
@@ -191,7 +206,14 @@ int main(int argc, char** argv) {
             value(analytics);
         else if (a == "--settings")
             value(settingsFile);
-        else if (a == "--help" || a == "-h") {
+        else if (a == "--window") {
+            std::string size;
+            value(size);
+            if (!windowSize(size, o.windowWidth, o.windowHeight)) {
+                std::cerr << "--window takes a width and a height, e.g. 540x1170 (100 to 10000 each)\n";
+                return 2;
+            }
+        } else if (a == "--help" || a == "-h") {
             printHelp(defaultDocs, defaultRes);
             return 0;
         } else if (a == "--version") {

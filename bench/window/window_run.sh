@@ -56,12 +56,15 @@ cpu_percent() {
 }
 memory_mb() { awk -v k="$1:" '$1 == k { printf "%.1f", $2 / 1024 }' "/proc/$game_pid/status"; }
 
-# Canvas point (720 x 1280, letterboxed into the window as engine/render/Geometry.h fits it) to a click.
+# Canvas point (720 x 1280, letterboxed into the window as engine/render/Geometry.h fits it, at the
+# top where the window leaves the banner's band below it) to a click.
 click_canvas() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     set -- $(awk -v cx="$1" -v cy="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
         s = w / 720 < h / 1280 ? w / 720 : h / 1280
-        printf "%d %d", (w - 720 * s) / 2 + cx * s, (h - 1280 * s) / 2 + cy * s }')
+        top = (h - 1280 * s) / 2
+        if (top > 0 && h - 1280 * s + 0.5 >= 100 * s) top = 0
+        printf "%d %d", (w - 720 * s) / 2 + cx * s, top + cy * s }')
     xdotool mousemove --window "$window" "$1" "$2" mousedown 1
     sleep 0.05
     xdotool mouseup 1

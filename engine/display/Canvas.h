@@ -7,4 +7,10 @@ namespace engine {
 inline constexpr int kCanvasWidth = 720;
 inline constexpr int kCanvasHeight = 1280;
 
+// The banner advert: AdMob's 320 x 50 points on a phone of the canvas's width. An output (a window, a
+// page) taller than 9:16 by at least the banner's height keeps that room below the canvas as its band,
+// where the banner stands instead of over the canvas's bottom edge (Letterbox::forOutput).
+inline constexpr int kBannerWidth = 640;
+inline constexpr int kBannerHeight = 100;
+
 }  // namespace engine

@@ -184,4 +184,29 @@ Letterbox Letterbox::fit(double windowW, double windowH, double canvasW, double 
     return lb;
 }
 
+Letterbox Letterbox::forOutput(double outputW, double outputH) {
+    Letterbox lb = fit(outputW, outputH, kCanvasWidth, kCanvasHeight);
+    if (lb.offsetY <= 0) return lb;  // 9:16 or wider: bars at the sides, if any
+    // A sliver of a pixel short of the banner (a window sized in whole pixels) still holds it.
+    const double room = outputH / lb.scale - kCanvasHeight;
+    if (room * lb.scale + 0.5 < kBannerHeight * lb.scale) return lb;
+    lb.offsetY = 0;
+    lb.band = room;
+    return lb;
+}
+
+WindowSize WindowSize::opening(int screenHeight) {
+    // Most phones are taller than 9:16: the window stands for one with just room for the banner under
+    // the canvas, where the screen has the height to show the canvas at half size or more that way,
+    // and for a 9:16 one where it has not. Either keeps to 85 % of the screen and to the canvas's size.
+    const int room = screenHeight > 0 ? screenHeight * 85 / 100 : 1000;
+    const int withBand = kCanvasHeight + kBannerHeight;
+    if (room >= withBand / 2) {
+        const int h = std::min(withBand, room);
+        return {h * kCanvasWidth / withBand, h};  // rounded down: the band has the banner's height at least
+    }
+    const int h = std::min(kCanvasHeight, room);
+    return {h * kCanvasWidth / kCanvasHeight, h};
+}
+
 }  // namespace engine

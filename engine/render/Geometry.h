@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/display/Canvas.h"
 #include "engine/display/Paint.h"
 #include "engine/display/Transform.h"
 
@@ -50,10 +51,24 @@ void addPolyline(RenderMesh& mesh, const std::vector<Point>& points, double widt
 RenderMesh whitened(const RenderMesh& mesh, float intensity);
 
 // How the 720 x 1280 canvas sits inside a window of this size: uniform scale, centred, bars around.
+// `band` is the height, in canvas units, of the output's band below the canvas (0: none); its stage
+// coordinates run on below the canvas, from y = canvasH to canvasH + band.
 struct Letterbox {
     double scale = 1, offsetX = 0, offsetY = 0;
+    double band = 0;
     static Letterbox fit(double windowW, double windowH, double canvasW, double canvasH);
+    // The game's canvas in an output (a window, a page) of this size, in its pixels: as fit() gives,
+    // except that an output taller than the canvas's shape by at least the banner's height keeps the
+    // canvas at its top and all the room under it as the band. A property of the output's size alone.
+    static Letterbox forOutput(double outputW, double outputH);
     Point toCanvas(double wx, double wy) const { return {(wx - offsetX) / scale, (wy - offsetY) / scale}; }
+};
+
+// A desktop window's size in the screen's points.
+struct WindowSize {
+    int width = 0, height = 0;
+    // What the window opens at when no size is asked for, on a screen this tall (0: unknown).
+    static WindowSize opening(int screenHeight);
 };
 
 }  // namespace engine

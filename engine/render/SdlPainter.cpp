@@ -44,7 +44,8 @@ bool blurs(const DisplayObject& o) {
 
 }  // namespace
 
-void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame) {
+void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame,
+                            const Transform& toTarget) {
     frame_ = frame;
     canvas_ = {0, 0, canvasW, canvasH};
     clips_.clear();
@@ -52,7 +53,7 @@ void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t fram
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    paint(root, Transform{}, 1.0f);
+    paint(root, toTarget, 1.0f);
     SDL_RenderSetClipRect(renderer_, nullptr);
     texts_.trim(frame);
     pictures_.trim(frame);

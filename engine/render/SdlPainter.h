@@ -22,7 +22,9 @@ class SdlPainter {
     SdlPainter(SDL_Renderer* renderer, TextureCache& pictures, TextTextures& texts,
                SDL_Surface* canvasSurface = nullptr)
         : renderer_(renderer), pictures_(pictures), texts_(texts), canvasSurface_(canvasSurface) {}
-    void paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame);  // clears, then draws root
+    // Clears the target (canvasW x canvasH pixels), then draws root, its canvas units put on the target
+    // through `toTarget` (the band below the canvas is painted shifted up onto a target of its own).
+    void paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame, const Transform& toTarget = {});
 
   private:
     void paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha);

@@ -6,12 +6,18 @@
 // the record of the last frame drawn through drawIfChanged(); a draw() made any other way (a
 // screenshot) paints the same tree, so it leaves the record as it is. Offscreen,
 // the caches keep pictures' pixels too, so the painter can copy plain pictures onto the surface.
+// A window whose shape leaves a band below the canvas gets the band layer painted, alone and at the
+// canvas's resolution, into a band texture of its own (made again when the band's height changes), so
+// the canvas texture and every screenshot stay 720 x 1280; the window shows it under the canvas.
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/render/FontLibrary.h"
@@ -30,6 +36,9 @@ struct SdlRenderer::State {
     SurfacePtr surface;  // offscreen canvas
     RendererPtr renderer;
     TexturePtr canvas;  // window mode canvas
+    Group* bandLayer = nullptr;
+    TexturePtr band;  // window mode: the band's rows below the canvas
+    int bandRows = 0;
     std::shared_ptr<FontLibrary> fonts;
     std::unique_ptr<FreeTypeTextMeasurer> measurer;
     std::unique_ptr<TextureCache> pictures;
@@ -117,6 +126,38 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, Assets& 
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
 }
 
+namespace {
+
+// A band taller than this (an output over 2.6 times as tall as it is wide) is black above its lowest
+// rows, where the banner stands: a texture stays within what every renderer can make.
+constexpr int kMaxBandRows = 2048;
+
+// Paints the band layer into the band texture and sets the window as the target again; the stage
+// point at the texture's top left, or nothing without a band. Rows run from the canvas's bottom edge; a band
+// taller than kMaxBandRows keeps its foot.
+std::optional<double> paintBand(SdlRenderer::State& s, const Letterbox& lb) {
+    if (lb.band <= 0 || !s.bandLayer) return std::nullopt;
+    const int rows = std::min(kMaxBandRows, static_cast<int>(std::ceil(lb.band)));
+    if (!s.band || s.bandRows != rows) {
+        s.band.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       kCanvasWidth, rows));
+        s.bandRows = s.band ? rows : 0;
+        if (!s.band) return std::nullopt;
+        SDL_SetTextureScaleMode(s.band.get(), SDL_ScaleModeLinear);
+    }
+    const double top = kCanvasHeight + std::max(0.0, lb.band - rows);
+    SDL_SetRenderTarget(s.renderer.get(), s.band.get());
+    s.painter->paintFrame(*s.bandLayer, kCanvasWidth, rows, s.frame, Transform::translate(0, -top));
+    SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    return top;
+}
+
+}  // namespace
+
+void SdlRenderer::setBandLayer(Group* layer) {
+    s_->bandLayer = layer;
+}
+
 void SdlRenderer::draw(Group& root) {
     State& s = *s_;
     ++s.frame;
@@ -127,15 +168,21 @@ void SdlRenderer::draw(Group& root) {
     SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
     s.painter->paintFrame(root, kCanvasWidth, kCanvasHeight, s.frame);
     SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer.get(), &w, &h);  // the window's, with no target set
+    const Letterbox lb = Letterbox::forOutput(w, h);
+    const std::optional<double> bandTop = paintBand(s, lb);
     SDL_RenderSetClipRect(s.renderer.get(), nullptr);
     SDL_SetRenderDrawColor(s.renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(s.renderer.get());
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(s.renderer.get(), &w, &h);
-    const Letterbox lb = Letterbox::fit(w, h, kCanvasWidth, kCanvasHeight);
     const SDL_FRect dst{float(lb.offsetX), float(lb.offsetY), float(kCanvasWidth * lb.scale),
                         float(kCanvasHeight * lb.scale)};
     SDL_RenderCopyF(s.renderer.get(), s.canvas.get(), nullptr, &dst);
+    if (bandTop) {
+        const SDL_FRect band{float(lb.offsetX), float(lb.offsetY + *bandTop * lb.scale),
+                             float(kCanvasWidth * lb.scale), float(s.bandRows * lb.scale)};
+        SDL_RenderCopyF(s.renderer.get(), s.band.get(), nullptr, &band);
+    }
     SDL_RenderPresent(s.renderer.get());
 }
 
@@ -187,7 +234,7 @@ Point SdlRenderer::windowToCanvas(double px, double py) const {
     if (!s_->window) return {px, py};
     int w = 0, h = 0;
     SDL_GetWindowSize(s_->window, &w, &h);
-    return Letterbox::fit(w, h, kCanvasWidth, kCanvasHeight).toCanvas(px, py);
+    return Letterbox::forOutput(w, h).toCanvas(px, py);
 }
 
 TextMeasurer& SdlRenderer::textMeasurer() {

@@ -47,6 +47,11 @@ class SdlRenderer final : public Renderer {
     uint64_t textureMemoryBytes() const override { return cachedTextureBytes(); }
     void clearCaches();                 // e.g. after the resources change
 
+    // What a window draws in its band below the canvas (Letterbox::forOutput), when its shape leaves
+    // one: this group of the tree drawn through draw(), alone (the runtime's band layer); null: none.
+    // windowToCanvas() maps the band's points on below the canvas, y > 1280.
+    void setBandLayer(Group* layer);
+
     struct State;
 
   private:

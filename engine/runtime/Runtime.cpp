@@ -65,8 +65,10 @@ Runtime::Runtime(Mode mode, uint64_t seed, Backends b)
     sceneLayer_ = &newGroup(stage_.root());
     overlayLayer_ = &newGroup(stage_.root());
     systemLayer_ = &newGroup(stage_.root());
+    bandLayer_ = &newGroup(stage_.root());
     scenes_ = std::make_unique<SceneManager>(*sceneLayer_, *overlayLayer_, tweens_, *clock_);
-    systemUi_ = std::make_unique<SystemUi>(*systemLayer_, *toasts_, alerts_, *webView_, adScreen_);
+    systemUi_ =
+        std::make_unique<SystemUi>(*systemLayer_, *bandLayer_, *toasts_, alerts_, *webView_, adScreen_);
     const CallbackErrorHandler onError = [this](std::exception_ptr e, const std::string& where) {
         reportException(e, where);
     };
@@ -200,6 +202,11 @@ void Runtime::touch(TouchPhase phase, double x, double y, int id) {
         stage_.touch(phase, x, y, id);
         settle();
     });
+}
+
+void Runtime::setBand(double canvasUnits) {
+    band_ = std::isfinite(canvasUnits) && canvasUnits > 0 ? canvasUnits : 0;
+    systemUi_->setBand(band_);  // what stands in the band follows at the next frame
 }
 
 void Runtime::tap(double x, double y) {

@@ -98,6 +98,12 @@ class Runtime {
     Group& sceneLayer() { return *sceneLayer_; }
     Group& overlayLayer() { return *overlayLayer_; }
     Group& systemLayer() { return *systemLayer_; }  // toasts, alerts, developer tools: above everything
+    // The output's band below the canvas (see Letterbox::forOutput): what stands there (the banner
+    // advert when the band holds it) lies in stage coordinates from y = 1280 to 1280 + band. The shell
+    // sets the band from its output's size; 0, the default, is none (headless runs, a 9:16 output).
+    Group& bandLayer() { return *bandLayer_; }
+    void setBand(double canvasUnits);
+    double band() const { return band_; }
 
     // Platform services.
     Files& files() { return *files_; }
@@ -237,6 +243,8 @@ class Runtime {
     Group* sceneLayer_;
     Group* overlayLayer_;
     Group* systemLayer_;
+    Group* bandLayer_;
+    double band_ = 0;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SystemUi> systemUi_;
     ListenerList<bool(const std::string&)> keyListeners_;

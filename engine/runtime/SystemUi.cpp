@@ -3,7 +3,11 @@
 // wrapped message, then one full-width button per choice, the way Android lays them out. The desktop's
 // test adverts stand where the phone's would: the banner in AdMob's 320 x 50 at the bottom edge
 // (640 x 100 canvas units), full-screen adverts over the whole game, under toasts and alerts; each is
-// plainly marked as a test advert so nobody takes it for the game's own screen.
+// plainly marked as a test advert so nobody takes it for the game's own screen. The bottom edge is the
+// output's: with a band below the canvas the banner stands at the band's foot, in the band layer, and
+// nothing of the game is covered; without one it stands over the canvas's bottom edge, above the game.
+// The band's backdrop takes every touch in the band, so nothing of the game that reaches below the
+// canvas (where the player sees none of it) answers there.
 #include "engine/runtime/SystemUi.h"
 
 #include "engine/display/Canvas.h"
@@ -83,7 +87,25 @@ void SystemUi::sync(double nowMs) {
     syncAdverts(nowMs);
 }
 
+void SystemUi::syncBand() {
+    if (bandHeight_ == bandBuilt_) return;
+    bandBuilt_ = bandHeight_;
+    if (bandBackdrop_) bandBackdrop_->removeSelf();
+    bandBackdrop_.reset();
+    if (bandHeight_ > 0) {
+        Rect& backdrop = newRect(band_, kCanvasW / 2, kCanvasH + bandHeight_ / 2, kCanvasW, bandHeight_);
+        backdrop.id = "band";
+        backdrop.alpha = 0;  // the band shows the output's black, as the bars do
+        backdrop.isHitTestable = true;
+        backdrop.blocksTouchesBelow = true;
+        backdrop.toBack();
+        bandBackdrop_ = &backdrop;
+    }
+    bannerLabel_.clear();  // the banner moves: built afresh where the band now puts it
+}
+
 void SystemUi::syncAdverts(double nowMs) {
+    syncBand();
     const std::string banner = ads_.banner().value_or("");
     if (banner != bannerLabel_) {
         if (bannerGroup_) bannerGroup_->removeSelf();
@@ -107,6 +129,9 @@ void SystemUi::syncAdverts(double nowMs) {
         if (Group* c = adClose_.get()) c->isVisible = left <= 0;
     }
     if (!bannerGroup_ && !adGroup_) return;
+    // A full-screen advert covers the banner, as the phone's covers the whole screen; in the band,
+    // which the advert's page does not reach, the banner is hidden meanwhile instead.
+    if (Group* g = bannerGroup_.get()) g->isVisible = !(adGroup_ && g->parent() == &band_);
     if (Group* g = bannerGroup_.get()) g->toFront();
     if (Group* g = adGroup_.get()) g->toFront();
     if (Group* g = toastGroup_.get()) g->toFront();
@@ -124,15 +149,22 @@ void testTag(Group& g, double x, double y) {
 }  // namespace
 
 void SystemUi::buildBanner(const std::string& label) {
-    Group& g = newGroup(layer_);
+    const bool inBand = bandHeight_ > 0;
+    Group& g = newGroup(inBand ? band_ : layer_);
     g.id = "adBanner";
     bannerGroup_ = &g;
-    const double w = 640, h = 100, y = kCanvasH - h / 2;
+    // In the band its foot is the output's bottom edge, and it never reaches up over the canvas (a
+    // band a sliver short of the banner, from a window sized in whole pixels, cuts its foot instead).
+    const double w = kBannerWidth, h = kBannerHeight;
+    const double y = inBand ? kCanvasH + std::max(h, bandHeight_) - h / 2 : kCanvasH - h / 2;
     Rect& body = newRect(g, kCanvasW / 2, y, w, h);
+    body.id = "adBannerBody";
     body.setFillColor(0.98f, 0.98f, 0.96f, 1);
     body.strokeWidth = 3;
     body.setStrokeColor(0.2f, 0.45f, 0.9f, 1);
-    body.onTouch([](const TouchEvent&) { return true; });  // the phone's banner is a view of its own
+    // The phone's banner is a view of its own: no touch or tap on it reaches the game beneath.
+    body.onTouch([](const TouchEvent&) { return true; });
+    body.blocksTouchesBelow = true;
     testTag(g, (kCanvasW - w) / 2 + 74, y);
     Text& title = newText(g, label, (kCanvasW - w) / 2 + 150, y - 16, "system-bold", 26, w - 170);
     title.anchorX = 0;

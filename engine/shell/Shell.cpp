@@ -120,7 +120,7 @@ Backends windowBackends(const ShellOptions& o, SDL_Window* window) {
         SDL_GetWindowPosition(window, &wx, &wy);
         SDL_GetWindowSize(window, &ww, &wh);
         if (ww <= 0 || wh <= 0) return std::nullopt;
-        const Letterbox box = Letterbox::fit(ww, wh, kCanvasWidth, kCanvasHeight);
+        const Letterbox box = Letterbox::forOutput(ww, wh);
         return ScreenRect{wx + static_cast<int>(box.offsetX + r.x * box.scale),
                           wy + static_cast<int>(box.offsetY + r.y * box.scale),
                           static_cast<int>(r.width * box.scale), static_cast<int>(r.height * box.scale)};
@@ -165,6 +165,8 @@ class WindowShell final : public Shell {
           rt_(Runtime::Mode::RealTime, o.seed ? o.seed : 1, windowBackends(o, window)),
           renderer_(SdlRenderer::forWindow(window, rt_.assets())) {
         if (renderer_) rt_.stage().setTextMeasurer(&renderer_->textMeasurer());
+        if (renderer_) renderer_->setBandLayer(&rt_.bandLayer());
+        followWindowSize();
     }
     ~WindowShell() override {
         rt_.stage().setTextMeasurer(nullptr);
@@ -195,6 +197,13 @@ class WindowShell final : public Shell {
     }
 
   private:
+    // The band below the canvas is the window's shape's: the banner moves with every resize.
+    void followWindowSize() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        rt_.setBand(Letterbox::forOutput(w, h).band);
+    }
+
     int refreshRate() const {
         SDL_DisplayMode mode{};
         return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
@@ -245,6 +254,7 @@ class WindowShell final : public Shell {
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.suspend();
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt_.resume();
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) followWindowSize();
                     // The window's pixels are the system's to lose (uncovered, resized, restored):
                     // the next frame is drawn whether or not the game changed.
                     if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -293,6 +303,9 @@ class HeadlessShell final : public Shell {
           renderer_(SdlRenderer::offscreen(rt_.assets())),
           driver_(rt_, std::cout) {
         if (renderer_) rt_.stage().setTextMeasurer(&renderer_->textMeasurer());
+        // No band unless the run names an output size; screenshots are the canvas either way.
+        if (o.windowWidth > 0 && o.windowHeight > 0)
+            rt_.setBand(Letterbox::forOutput(o.windowWidth, o.windowHeight).band);
         driver_.setScreenshot([this](const std::string& path) { return screenshot(path); });
         driver_.setAlertAnswer([this](int button) { return rt_.alerts().answer(button); });
         driver_.addDump("toasts", [this](std::ostream& out) {
@@ -396,12 +409,14 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
         return nullptr;
     }
     SDL_DisplayMode mode{};
-    int h = 1000;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0)
-        h = std::min(kCanvasHeight, mode.h * 85 / 100);
-    SDL_Window* window = SDL_CreateWindow(o.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          h * kCanvasWidth / kCanvasHeight, h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int screenH = 0;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) screenH = mode.h;
+    const WindowSize size = o.windowWidth > 0 && o.windowHeight > 0
+                                ? WindowSize{o.windowWidth, o.windowHeight}
+                                : WindowSize::opening(screenH);
+    SDL_Window* window =
+        SDL_CreateWindow(o.appName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

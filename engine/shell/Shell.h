@@ -19,6 +19,8 @@ struct ShellOptions {
     std::string appVersion = "1.0";
     uint64_t seed = 0;  // 0: seeded from the wall clock by the game
     LogSink log;        // where the platform services write their notes; empty: standard error
+    // The window's size in the screen's points (0: the default); headless, the output's, for its band.
+    int windowWidth = 0, windowHeight = 0;
 };
 
 // Said when no window can be shown: SDL found no display and fell back to drawing nowhere.

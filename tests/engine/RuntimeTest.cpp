@@ -220,6 +220,96 @@ TEST(Runtime, PlatformServicesChosenInTheBackendsRunOnItsClocks) {
                                              "ads admob: show banner bottom"}));
 }
 
+// The desktop's test banner keeps AdMob's 640 x 100 and the output's bottom edge: in the band layer at
+// the band's foot where the output has a band (never over the canvas, even for a band a sliver short
+// of it), over the canvas's bottom edge where it has none. It follows the band as the window is
+// resized, and swallows its taps either way; the band takes every tap in it, and the game's own
+// button just above the band still gets its taps.
+TEST(Runtime, TheDesktopBannerStandsInTheOutputsBandAndFollowsIt) {
+    Backends b;
+    useDesktopPlatform(b);
+    b.adNetworks.push_back(std::make_unique<AdMobStandIn>(AdStandIn::Form::Desktop));
+    Runtime rt(Runtime::Mode::Virtual, 1, std::move(b));
+    int buttonTaps = 0, belowTaps = 0, gameTouches = 0;
+    // The game's button along the canvas's bottom edge, and a strip of it hanging below the canvas.
+    Rect& button = newRect(rt.sceneLayer(), 360, 1230, 720, 100);
+    button.onTap([&](const TapEvent&) { return ++buttonTaps, true; });
+    button.onTouch([&](const TouchEvent&) { return ++gameTouches, false; });
+    Rect& below = newRect(rt.sceneLayer(), 360, 1400, 720, 240);
+    below.onTap([&](const TapEvent&) { return ++belowTaps, true; });
+    auto* admob = rt.adNetworkAs<AdMob>("admob");
+    admob->init("app", [](const AdEvent&) {});
+    rt.stepFrame();
+    admob->load("banner", "unit/1");
+    rt.advance(AdStandIn::kDesktopFillMs + 20);
+    admob->show("banner");
+
+    struct Case {
+        const char* name;
+        double band;
+        bool inBand;
+        double top;  // the banner's top edge
+    } cases[] = {
+        {"no band: over the canvas's bottom edge", 0, false, 1180},
+        {"a band of just the banner", 100, true, 1280},
+        {"a 9:19.5 phone's band: at its foot", 280, true, 1460},
+        {"a band a sliver short: below the canvas all the same", 99.7, true, 1280},
+        {"back to none", 0, false, 1180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.setBand(c.band);
+        rt.stepFrame();
+        EXPECT_EQ(rt.band(), c.band);
+        DisplayObject* body = rt.stage().root().findById("adBannerBody");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(rt.bandLayer().findById("adBannerBody") != nullptr, c.inBand);
+        EXPECT_EQ(rt.systemLayer().findById("adBannerBody") != nullptr, !c.inBand);
+        const Bounds at = body->contentBounds();
+        EXPECT_NEAR(at.xMin, 40, 1e-9);
+        EXPECT_NEAR(at.width(), 640, 1e-9);
+        EXPECT_NEAR(at.height(), 100, 1e-9);
+        EXPECT_NEAR(at.yMin, c.top, 1e-9);
+        EXPECT_EQ(rt.stage().root().findById("band") != nullptr, c.band > 0);
+
+        const int taps = buttonTaps, touches = gameTouches, belowBefore = belowTaps;
+        rt.tap(360, at.yMin + 50);  // on the banner: its own
+        EXPECT_EQ(buttonTaps, taps);
+        EXPECT_EQ(gameTouches, touches);
+        EXPECT_EQ(belowTaps, belowBefore);
+        rt.tap(360, 1190);  // the game's button just above the banner's place in the band
+        EXPECT_EQ(buttonTaps, taps + (c.inBand ? 1 : 0));
+        if (c.band > 0) {
+            rt.tap(20, 1290);  // the band beside the banner: nothing of the game answers there
+            EXPECT_EQ(belowTaps, belowBefore);
+        }
+    }
+    // A full-screen advert covers the whole screen: over the canvas it lies above the banner; the
+    // band, which its page does not reach, hides the banner meanwhile.
+    admob->load("interstitial", "unit/2");
+    rt.advance(AdStandIn::kDesktopFillMs + 20);
+    for (double band : {0.0, 100.0}) {
+        SCOPED_TRACE(band);
+        rt.setBand(band);
+        admob->show("interstitial");
+        rt.stepFrame();
+        ASSERT_NE(rt.systemLayer().findById("adFullScreen"), nullptr);
+        DisplayObject* banner = rt.stage().root().findById("adBanner");
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->visibleOnCanvas(), band == 0);
+        rt.adScreen().close(rt.now());
+        rt.stepFrame();
+        EXPECT_TRUE(rt.stage().root().findById("adBanner")->visibleOnCanvas());
+        admob->load("interstitial", "unit/2");
+        rt.advance(AdStandIn::kDesktopFillMs + 20);
+    }
+    admob->hide();
+    rt.stepFrame();
+    EXPECT_EQ(rt.stage().root().findById("adBanner"), nullptr);
+    rt.setBand(-5);  // nonsense from an output is no band
+    EXPECT_EQ(rt.band(), 0);
+}
+
 // Tests and driven runs leave the backends empty: recording forms and the game's four scripted networks.
 TEST(Runtime, EmptyBackendsGiveTheRecordingFormsAndTheFourScriptedNetworks) {
     Runtime rt;

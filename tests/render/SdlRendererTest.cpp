@@ -287,4 +287,89 @@ TEST(SdlRendererWindow, LetterboxedWindowShowsTheSameCanvas) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// What the window itself shows, pixel by pixel, after a draw.
+rendertest::Picture windowPixels(SDL_Window* window) {
+    SDL_Renderer* r = SDL_GetRenderer(window);
+    rendertest::Picture out;
+    if (!r) return out;
+    SDL_GetRendererOutputSize(r, &out.width, &out.height);
+    out.bytes.resize(static_cast<size_t>(out.width) * out.height * 4);
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.bytes.data(), out.width * 4) != 0)
+        return {};
+    return out;
+}
+
+// A window taller than 9:16 by the banner or more draws the canvas at its top and the band layer, and
+// only it, in the band below; the canvas (every screenshot) stays 720 x 1280. Resized to a shape with
+// no room, the band is gone and the canvas is letterboxed as before.
+TEST(SdlRendererWindow, ATallWindowShowsTheBandLayerBelowTheCanvas) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 360, 720, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        rendertest::TestAssets nothing("/nonexistent");
+        auto r = SdlRenderer::forWindow(window, nothing.assets);
+        ASSERT_NE(r, nullptr);
+        Group root;
+        Group& game = newGroup(root);
+        Group& band = newGroup(root);
+        r->setBandLayer(&band);
+        auto& top = newRect(game, 360, 40, 720, 80);  // the canvas's top strip: red
+        top.setFillColor(1, 0, 0);
+        auto& foot = newRect(game, 360, 1240, 720, 80);  // its bottom strip: green
+        foot.setFillColor(0, 1, 0);
+        auto& below = newRect(game, 360, 1330, 720, 100);  // the game's, hanging below: never in the band
+        below.setFillColor(1, 1, 1);
+        auto& banner = newRect(band, 360, 1390, 640, 100);  // the band layer's: blue, at the band's foot
+        banner.setFillColor(0, 0, 1);
+
+        // 360 x 720 is half scale with 160 canvas units below the canvas: the band.
+        const Point inBand = r->windowToCanvas(180, 670);
+        EXPECT_NEAR(inBand.x, 360, 1e-9);
+        EXPECT_NEAR(inBand.y, 1340, 1e-9);
+        EXPECT_NEAR(r->windowToCanvas(0, 0).y, 0, 1e-9) << "the canvas at the window's top";
+        r->draw(root);
+        auto shown = windowPixels(window);
+        ASSERT_EQ(shown.width, 360);
+        ASSERT_EQ(shown.height, 720);
+        EXPECT_EQ(shown.at(180, 5).r, 255) << "the canvas's top at the window's top";
+        EXPECT_EQ(shown.at(180, 635).g, 255) << "the canvas's foot at 640 pixels";
+        EXPECT_EQ(shown.at(180, 700).b, 255) << "the band layer under the canvas";
+        EXPECT_EQ(shown.at(180, 650).b, 0) << "above the banner the band is black";
+        EXPECT_EQ(shown.at(180, 650).r, 0) << "the game's tree below the canvas stays out of the band";
+        EXPECT_EQ(shown.at(5, 700).b, 0) << "beside the banner";
+        const auto shot = capture(*r);
+        ASSERT_EQ(shot.width, 720);
+        ASSERT_EQ(shot.height, 1280) << "screenshots are the canvas";
+        EXPECT_EQ(shot.at(360, 1270).g, 255);
+
+        // Resized to 9:16 and narrower: no band, the canvas centred; the band layer shows nowhere.
+        SDL_SetWindowSize(window, 720, 1280);
+        r->draw(root);
+        shown = windowPixels(window);
+        ASSERT_EQ(shown.height, 1280);
+        EXPECT_EQ(shown.at(360, 1270).g, 255);
+        EXPECT_NEAR(r->windowToCanvas(360, 1279).y, 1279, 1e-9);
+        SDL_SetWindowSize(window, 720, 1340);  // taller by less than the banner: bars above and below
+        r->draw(root);
+        shown = windowPixels(window);
+        EXPECT_EQ(shown.at(360, 10).r, 0) << "the bar above";
+        EXPECT_EQ(shown.at(360, 40).r, 255);
+        EXPECT_EQ(shown.at(360, 1335).b, 0) << "the bar below: no band";
+        EXPECT_NEAR(r->windowToCanvas(360, 30).y, 0, 1e-9);
+
+        // And back to a tall one: the band follows, at the new height.
+        SDL_SetWindowSize(window, 720, 1480);
+        r->draw(root);
+        shown = windowPixels(window);
+        ASSERT_EQ(shown.height, 1480);
+        EXPECT_EQ(shown.at(360, 1400).b, 255);
+        EXPECT_EQ(shown.at(360, 1300).b, 0);
+        EXPECT_EQ(shown.at(360, 1279).g, 255);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/Events.h"
 #include "app/Screens.h"
 #include "engine/platform/AdStandIns.h"
+#include "engine/render/Geometry.h"
 #include "scenes/AdPopups.h"
 #include "scenes/Popups.h"
 #include "tests/scenario/ScenarioGame.h"
@@ -282,6 +283,51 @@ TEST(AdAnalytics, TheBannerAtASpinsEndReachesAnalytics) {
             banner || (a["key"] == "Ads:displayed" && a["segmentation"]["typeOverall"] == "admob:banner");
     EXPECT_TRUE(banner);
     EXPECT_TRUE(dynamic_cast<engine::AdMobStandIn&>(*g.rt.adNetwork("admob")).showingBanner());
+}
+
+// --- The banner and the window's band ----------------------------------------------------------------
+
+// A window taller than 9:16 by the banner's height gives the banner the band below the canvas: none
+// of the machine is covered, a tap on the banner stays the banner's, and SPIN's foot, just above the
+// band, spins. A 9:16 window has the banner over the canvas's bottom edge, over SPIN's foot, and a
+// tap there is the banner's; SPIN above it still spins. (The scripted AdMob draws nothing: its banner
+// is put on the screen as the window's AdMob puts it.)
+TEST(BannerBand, InTheBandTheBannerCoversNothingAndSpinStillSpins) {
+    AdGame g;
+    g.rt.advance(2000);  // the banner the machine asked for at its start is up
+    ASSERT_TRUE(dynamic_cast<engine::AdMobStandIn&>(*g.rt.adNetwork("admob")).showingBanner());
+    g.rt.adScreen().showBanner("AdMob test banner");
+    auto spinAt = [&](double x, double y) {
+        g.nextResult({kLosing, kLosing, kLosing});
+        g.rt.tap(x, y);
+        const bool spun = g.core->boolean.areReelsSpinning;
+        g.playOut();
+        g.rt.advance(500);
+        return spun;
+    };
+    engine::DisplayObject* spinButton = g.find("spinButton");
+    ASSERT_NE(spinButton, nullptr);
+    const engine::Bounds spin = spinButton->contentBounds();
+    const double x = (spin.xMin + spin.xMax) / 2, foot = std::min(spin.yMax, 1280.0) - 8;
+    ASSERT_GT(foot, 1180) << "SPIN reaches down to where the banner stands over the canvas";
+
+    g.rt.setBand(engine::Letterbox::forOutput(720, 1380).band);
+    g.rt.stepFrame();
+    engine::DisplayObject* banner = g.find("adBannerBody");
+    ASSERT_NE(banner, nullptr);
+    const engine::Bounds ad = banner->contentBounds();
+    EXPECT_GE(ad.yMin, 1280) << "below the canvas";
+    EXPECT_NEAR(ad.yMax, 1380, 1e-9) << "at the window's bottom edge";
+    EXPECT_FALSE(spinAt(x, (ad.yMin + ad.yMax) / 2)) << "a tap on the banner is the banner's";
+    EXPECT_TRUE(spinAt(x, foot)) << "SPIN's foot, just above the band";
+
+    g.rt.setBand(0);  // resized to 9:16
+    g.rt.stepFrame();
+    banner = g.find("adBannerBody");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_NEAR(banner->contentBounds().yMin, 1180, 1e-9) << "over the canvas's bottom edge";
+    EXPECT_FALSE(spinAt(x, foot)) << "SPIN's foot under the banner";
+    EXPECT_TRUE(spinAt(x, (spin.yMin + 1180) / 2)) << "SPIN above the banner";
 }
 
 }  // namespace

@@ -179,6 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "script line 1: 'now' takes whole seconds"},
                       ProgramCase{"StandInNotesGoToTheGameLog", "", "--headless --script {dir}/script.txt",
                                   "wait 3500\ndump log\n", "", 0, "idleTimer off\n", ""},
+                      // An output of 540 x 1170 (9:19.5) keeps 280 canvas units below the canvas.
+                      ProgramCase{"AHeadlessRunNamingATallOutputHasItsBand", "",
+                                  "--headless --window 540x1170 --script {dir}/script.txt", "wait 100\ndump tree\n",
+                                  "", 0, "rect id=band rect=0,1280,720x280 alpha=0%\n", ""},
+                      ProgramCase{"WindowSizeWithoutAHeight", "", "--window 720", "", "", 2, "",
+                                  "--window takes a width and a height, e.g. 540x1170"},
+                      ProgramCase{"WindowSizeTooSmall", "", "--window 50x90", "", "", 2, "",
+                                  "--window takes a width and a height"},
+                      ProgramCase{"WindowSizeOfThreeNumbers", "", "--headless --window 720x1380x2", "", "", 2, "",
+                                  "--window takes a width and a height"},
+                      ProgramCase{"WindowSizeNotANumber", "", "--window -720x1380", "", "", 2, "",
+                                  "--window takes a width and a height"},
                       // SDL would fall back to drawing nowhere and the game would wait for ever.
                       ProgramCase{"WindowWithNoDisplay",
                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", "", "", 1, "",

@@ -84,7 +84,8 @@ shot profile 5 "tap-id userAvatar" "wait 300" "tap-id nameField" "key backspace"
 STORE='{"username": "Lucky Star", "betAmount": 10}' shot pay-table 5 "tap-id paylineButton" "wait 300"
 shot paylines 5 "tap-id paylineButton" "wait 300" "tap-id payNext" "wait 300"
 # The watch-a-video offer: a minute after a first start, the spin's end raises it. (The desktop's test
-# adverts, docs/screens/desktop-test-*.png, are drawn only in a window: taken under Xvfb by hand.)
+# adverts, docs/screens/desktop-test-*.png, are drawn only in a window: the banner is shot at the end,
+# the video was taken under Xvfb by hand.)
 shot ad-popup 5 "wait 60000" "tap-id spinButton" "wait 6000"
 # The developer console, in a build with the developer switch on and the memory meter running, for
 # the reserved developer name (so the on-screen log is kept). A spin first, so the store, the log and
@@ -129,3 +130,30 @@ if want leaderboard && [ -x "$server_bin" ]; then
   SERVER="$url" STORE='{"username": "Lucky Star", "avatar": "23"}' \
     shot leaderboard 5 "tap-id leaderboardsButton" "wait-replies" "wait 2600"
 fi
+# The desktop's test banner, drawn only in a window: the game in a window of 720 x 1380 (just room for
+# the banner in the band below the canvas) on a virtual X server, shot once the banner is up (it is
+# asked for 3 s after the start and its test advert fills 2 s later). Real time and a random seed, so
+# the reels differ from one take to the next. Needs xvfb-run, xdotool and ImageMagick's import, tools
+# for the shot only; without them the picture is left as it is.
+window_shot() {  # name, window size, seconds to wait
+  local name="$1" size="$2" seconds="$3"
+  if [ -n "${ONLY:-}" ]; then case "$name" in $ONLY) ;; *) return 0 ;; esac; fi
+  for tool in xvfb-run xdotool import; do
+    command -v "$tool" >/dev/null || { echo "docs/screens/$name.png left as it is (no $tool)" >&2; return 0; }
+  done
+  rm -rf "$work/docs"
+  mkdir -p "$work/docs"
+  printf '%s' '{"username": "Lucky Star"}' > "$work/docs/gamestore.json"
+  cat > "$work/window-shot.sh" <<EOS
+#!/bin/sh
+SDL_AUDIODRIVER=dummy "$slots" --documents "$work/docs" --window $size > "$work/window.log" 2>&1 &
+pid=\$!
+sleep $seconds
+window=\$(xdotool search --pid \$pid --onlyvisible | head -n 1)
+[ -n "\$window" ] && import -window "\$window" "$PWD/docs/screens/$name.png"
+kill \$pid
+EOS
+  xvfb-run -a -s "-screen 0 1000x1500x24" sh "$work/window-shot.sh"
+  echo "docs/screens/$name.png"
+}
+window_shot desktop-test-banner 720x1380 9
