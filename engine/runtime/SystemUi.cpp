@@ -132,7 +132,7 @@ void SystemUi::buildBanner(const std::string& label) {
     body.setFillColor(0.98f, 0.98f, 0.96f, 1);
     body.strokeWidth = 3;
     body.setStrokeColor(0.2f, 0.45f, 0.9f, 1);
-    body.onTouch([](const TouchEvent&) { return true; });  // the phone's banner is a view of its own
+    swallowTouches(body);  // the phone's banner is a view of its own
     testTag(g, (kCanvasW - w) / 2 + 74, y);
     Text& title = newText(g, label, (kCanvasW - w) / 2 + 150, y - 16, "system-bold", 26, w - 170);
     title.anchorX = 0;
@@ -150,7 +150,7 @@ void SystemUi::buildFullScreenAd(const AdScreen::FullScreen& ad) {
     adGroup_ = &g;
     Rect& page = newRect(g, kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
     page.setFillColor(0.07f, 0.08f, 0.12f, 1);
-    page.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(page);
     testTag(g, 90, 70);
     const bool video = ad.countdownMs > 0;
     Text& title = newText(g, ad.network + " test " + ad.kind, kCanvasW / 2, 420, "system-bold", 46,
@@ -202,7 +202,7 @@ void SystemUi::buildWebPanel() {
     webGroup_ = &g;
     Rect& page = newRect(g, x + w / 2, y + h / 2, w, h);
     page.setFillColor(0.97f, 0.97f, 0.98f, 1);
-    page.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(page);
     Rect& bar = newRect(g, x + w / 2, y + 40, w, 80);
     bar.setFillColor(0.16f, 0.1f, 0.3f, 1);
     RoundedRect& close = newRoundedRect(g, x + w - 70, y + 40, 110, 52, 26);
@@ -245,7 +245,7 @@ void SystemUi::buildAlert(const Alert& a) {
     alertGroup_ = &g;
     Rect& dim = newRect(g, kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
     dim.setFillColor(0, 0, 0, 0.55f);
-    dim.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(dim);
 
     const double cardW = 600, pad = 36;
     Group& card = newGroup(g);
@@ -279,7 +279,7 @@ void SystemUi::buildAlert(const Alert& a) {
     const double cardH = y + pad - 10;
     RoundedRect& body = newRoundedRect(card, cardW / 2, cardH / 2, cardW, cardH, 26);
     body.setFillColor(1, 1, 1, 1);
-    body.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(body);
     body.toBack();
     card.x = (kCanvasW - cardW) / 2;
     card.y = (kCanvasH - cardH) / 2;
