@@ -74,10 +74,10 @@ void keepChangedRecord(App& app, const std::string& text, const FillReport& fill
 
 void stage2(App& app, ServiceFactory& factory) {
     engine::Runtime& rt = app.rt;
-    // 1. The game-server client and the analytics client.
+    // The game-server client and the analytics client.
     app.networkcalls = factory.networkcalls(app);
     app.countly = factory.countly(app);
-    // 2.
+    // The splash's length, and no advert tapped yet.
     app.splashTime = 3000;
     app.didTapYesOnAd = false;
     // Off unless the build's settings say so: nothing in the game switches it on.
@@ -86,16 +86,16 @@ void stage2(App& app, ServiceFactory& factory) {
     // The sound manager, before any screen: an overlay opened ahead of the machine needs it too.
     app.makeSounds();
     rt.scenes().setMissingLog([&app](const std::string& line) { app.log.line(line); });
-    // 3. The store.
+    // The store.
     std::optional<std::string> storeText = loadStore(app);
-    // 4.-5. Defaults where absent (or unusable, or out of range: then the record as it was is kept aside).
+    // Defaults where absent (or unusable, or out of range: then the record as it was is kept aside).
     const int64_t now = rt.wallClock().now();
     const std::string deviceId = rt.device().identifier();
     const FillReport filled = app.storeTable.fillDefaults(now, rt.random());
     if (storeText && (!filled.unusable.empty() || !filled.corrected.empty()))
         keepChangedRecord(app, *storeText, filled);
     storeText.reset();  // a large record's text is not kept for the whole run
-    // 6.-7. A record copied from another device moves to this one.
+    // A record copied from another device moves to this one.
     PlayerStore& store = app.storeTable;
     if (auto stored = store.text(store::deviceID.key); stored && !deviceId.empty() && *stored != deviceId) {
         rt.scenes().setVariable("oldAcountID", *stored);
@@ -103,13 +103,12 @@ void stage2(App& app, ServiceFactory& factory) {
         store.set(store::deviceID, deviceId);
     }
     if (!store.text(store::deviceID.key)) store.set(store::deviceID, deviceId);
-    // 8.-10. The server hears of it in the background; nothing here waits for a reply.
+    // The server hears of it in the background; nothing here waits for a reply.
     if (rt.scenes().getVariable("swtichAccount") == true) app.networkcalls->submitUsersData(false, false);
     if (rt.scenes().getVariable("isFirstRun") == true) app.networkcalls->restoreUsersData();
     app.networkcalls->getMachineConfigs();
-    // 11.
     app.isIOS = rt.device().isIOS();
-    // 12. Developer mode on the simulator or for the reserved name.
+    // Developer mode on the simulator or for the reserved name.
     const bool developer = rt.device().isSimulator() || (!app.settings.developerName.empty() &&
                                                          store.username() == app.settings.developerName);
     if (developer) {
@@ -126,13 +125,12 @@ void stage2(App& app, ServiceFactory& factory) {
         rt.switches().setIdleTimer(false);
         rt.switches().setStatusBarVisible(false);
     }
-    // 13. Free spins never carry over to a new launch.
+    // Free spins never carry over to a new launch.
     app.sessionStartSpins = store.get(store::spins);
     store.set(store::freeSpins, 0);
     store.set(store::timesplayed, store.get(store::timesplayed) + 1);
-    // 14.
     app.fonts = {"ChunkFive Ex", "Bebas Neue", "Star Jedi"};
-    // 15.-16. The machine, then the splash over it.
+    // The machine, then the splash over it.
     engine::SceneParams machine;
     machine.data["levelPath"] = app.machineName;
     rt.scenes().gotoScene(screens::kCore, machine);
@@ -143,7 +141,7 @@ void stage2(App& app, ServiceFactory& factory) {
     splash.params.onComplete = [a] { splashComplete(*a); };
     rt.scenes().showOverlay(screens::kSplash, splash);
     rt.settle();
-    // 17. In debug builds an unhandled error shows itself as a toast.
+    // In debug builds an unhandled error shows itself as a toast.
     if (app.isDebug) {
         // For the whole run: the hook is the app's, not a screen's.
         (void)rt.errors()
@@ -158,7 +156,7 @@ void stage2(App& app, ServiceFactory& factory) {
         app.fps = std::make_unique<MemoryMeter>(rt);
         app.fps->startFPS(app.settings.memoryMeterMs);
     }
-    // 18.-20.
+    // The adverts, the store as start-up left it, and the analytics.
     app.adClass->init();
     app.saveStore();
     rt.events().emit(kCountlyListener, CountlyListenerEvent{"init"});
@@ -170,23 +168,22 @@ void stage2(App& app, ServiceFactory& factory) {
 
 void runStartup(App& app, ServiceFactory& factory) {
     engine::Runtime& rt = app.rt;
-    // 1.-2.
+    // The game's draws from the fixed seed or the clock; the looks' draws from those.
     rt.random().seed(app.fixedSeed ? *app.fixedSeed : static_cast<uint64_t>(rt.wallClock().now()));
     rt.cosmeticRandom().seed(rt.random().next() ^ 0x5eedULL);
     app.isExiting = false;
-    // 3. The app-wide modules, in the order each may rely on the one before.
+    // The app-wide modules, in the order each may rely on the one before.
     app.abBucket = factory.abBucket(app);
     factory.utility(app);
     app.adClass = factory.adClass(app);
     factory.loadsave(app);
     factory.toasts(app);
     app.promote = factory.promote(app);
-    // 4. The install report.
     rt.installReporter().reportInstall();
-    // 5.
+    // The build's key and machine.
     app.appKey = app.settings.appKey;
     app.machineName = app.settings.machineName;
-    // 6.
+    // Everything that needs the modules above.
     stage2(app, factory);
     // The platform's "app started" comes once, when start-up has run, to every listener of the life
     // cycle (the analytics heartbeat starts here, so even a run that never reaches the collector ends

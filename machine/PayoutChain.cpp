@@ -27,7 +27,7 @@ void PayoutChain::runPayout(double amount) {
     auto& boolean = s_.boolean;
     auto& number = s_.number;
     const auto& reels = m_.description().reels;
-    // 1. An amount joins what the spin owes.
+    // An amount joins what the spin owes.
     if (amount > 0) {
         if (s_.watchers.owed) s_.watchers.owed(amount);
         boolean.isInMinigame = false;
@@ -67,9 +67,9 @@ void PayoutChain::runPayout(double amount) {
         }
         return;
     }
-    // 7. The winning lines cycle while the rest goes on.
+    // The winning lines cycle while the rest goes on.
     if (!s_.tables.winningPaylines.winningPaylines.empty()) m_.wins().drawBoxes();
-    // 8. Free spins gather their winnings and run on.
+    // Free spins gather their winnings and run on.
     if (s.freeSpins() > 0 || number.freeSpinWinnings > 0) {
         number.freeSpinWinnings = addCredits(number.freeSpinWinnings, number.totalSpinWinnings);
         if (s.freeSpins() > 0) {
@@ -81,7 +81,7 @@ void PayoutChain::runPayout(double amount) {
         number.amountWon = 0;
         number.freeSpinWinnings = 0;
     }
-    // 9.-10.
+    // Nothing won ends the round; after a coin explosion the win is credited and the round ends.
     if (number.totalSpinWinnings == 0) return roundOver();
     if (boolean.didCoinExplodeRun) {
         creditWin();
@@ -89,7 +89,7 @@ void PayoutChain::runPayout(double amount) {
         m_.app().saveStore();
         return roundOver();
     }
-    // 11.-12. Double credits, then the celebration or the big-win picture.
+    // Double credits, then the celebration or the big-win picture.
     if (m_.isDoubleCredits()) {
         number.totalSpinWinnings = addCredits(number.totalSpinWinnings, number.totalSpinWinnings);
         if (s_.watchers.doubled) s_.watchers.doubled();
@@ -112,7 +112,7 @@ void PayoutChain::runPayout(double amount) {
             .wait(1000)
             .call([ref] { ref->removeSelf(); });
     }
-    // 13. The payment.
+    // The payment.
     boolean.isPayoutRunning = true;
     payWin();
 }
@@ -213,7 +213,7 @@ void PayoutChain::coinExplode(int tier, double creditsWon) {
 
 void PayoutChain::roundOver() {
     PlayerStore& s = m_.app().storeTable;
-    // 1. Every so many spins a minigame; the extra count keeps this spin from starting a second one.
+    // Every so many spins a minigame; the extra count keeps this spin from starting a second one.
     // The periodic minigame never follows its own payout, whatever the period: without the flag a
     // period of 1 would start one after another for ever.
     const double every = m_.description().reels.miniGameAfterXSpins;
@@ -225,12 +225,12 @@ void PayoutChain::roundOver() {
         return;
     }
     periodicPlayed_ = false;
-    // 2. No minigame owed outlives the round.
+    // No minigame owed outlives the round.
     s_.owed.drop(OwedSteps::Step::Minigame);
     s_.boolean.isPayoutRunning = false;
     s_.boolean.stopPayoutRequest = false;
     m_.updateTextFields();
-    // 3. Perhaps the offer of a rewarded video, then the buttons unlock.
+    // Perhaps the offer of a rewarded video, then the buttons unlock.
     auto unlock = [this] {
         s_.boolean.areReelsSpinning = false;
         s_.number.freeSpinWinnings = 0;
@@ -243,7 +243,7 @@ void PayoutChain::roundOver() {
         rt_.after(m_.scope(), 500, [unlock](const TimerEvent&) { unlock(); });
     else
         unlock();
-    // 4.-6.
+    // The free-spin background goes, the store is saved and the banner comes back.
     if (freespinBg_) removeFreespinBG();
     m_.app().saveStore();
     rt_.events().emit(kAdListener, AdListenerEvent{"banner", "show"});

@@ -34,8 +34,7 @@ void registerAdPopups(SceneManager& scenes, App& app) {
 namespace {
 Rect& swallowingDim(Group& g, double opacity) {
     Rect& dim = popups::dimLayer(g, opacity);
-    dim.onTap([](const TapEvent&) { return true; });
-    dim.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(dim);
     return dim;
 }
 }  // namespace
@@ -177,7 +176,7 @@ void AdPromotePopup::textForm(const std::string& message) {
     panel.setFillColor(0.2f, 0.08f, 0.32f, 0.97f);
     panel.strokeWidth = 5;
     panel.setStrokeColor(0.98f, 0.78f, 0.25f);
-    panel.onTap([](const TapEvent&) { return true; });
+    swallowTouches(panel);
     Text& text = newText(g, message, cx, cy - 70, app_.fonts[0], 35, w - 80, TextAlign::Center);
     text.id = "adPromoteMessage";
     app_.designEvent("House Ad:Popup:Text:" + message);

@@ -42,16 +42,12 @@ void CoinExplode::hide(ScenePhase phase) {
 
 void CoinExplode::largeExplosion() {
     Group& g = view();
-    // 1.
-    Rect& dim = popups::dimLayer(g, 0.5);
-    dim.onTap([this](const TapEvent&) {
-        stopPayoutCounter();
-        return true;
-    });
-    // 2.
+    // A tap anywhere shows the final amount at once.
+    swallowTouches(popups::dimLayer(g, 0.5), [this] { stopPayoutCounter(); });
+    // The sparkles.
     sparkles_ = &newGroup(g);
     sparkleTimer_ = app_.rt.every(scope(), kSparkleEveryMs, 0, [this](const TimerEvent&) { spawnSparkle(); });
-    // 3.-4. Lights stand on their bottom edge, just below the canvas, and swing about it.
+    // Lights stand on their bottom edge, just below the canvas, and swing about it.
     struct Light {
         double x, rotation, swingTo;
     };
@@ -62,9 +58,7 @@ void CoinExplode::largeExplosion() {
         light.rotation = l.rotation;
         moveSpotlight(&light, l.swingTo);
     }
-    // 5.
     newImage(g, "images/coinexplode/megawin1.png", kCanvasWidth / 2, kCanvasHeight / 2 - 100);
-    // 6.
     startPayoutCounter();
 }
 
@@ -95,12 +89,12 @@ void CoinExplode::spawnSparkle() {
 }
 
 void CoinExplode::startPayoutCounter() {
-    // 1.-2. Between 2 and 5 seconds of 50 ms ticks; what the whole increments leave over appears
+    // Between 2 and 5 seconds of 50 ms ticks; what the whole increments leave over appears
     // with the final amount.
     const double duration = std::clamp(target_ / 2, 2000.0, 5000.0);
     steps_ = static_cast<int>(std::floor(duration / kTickMs));
     increment_ = std::floor(target_ / steps_);
-    // 3.
+    // The counter, from 0.
     shown_ = 0;
     ticks_ = 0;
     Text& counter =
@@ -110,7 +104,7 @@ void CoinExplode::startPayoutCounter() {
     counter.emboss = true;
     counter.embossShadow = {0, 0, 0, 0.9f};
     counter_ = &counter;
-    // 4.
+    // One increment a tick; the last shows the final amount.
     counterTimer_ = app_.rt.every(scope(), kTickMs, steps_, [this](const TimerEvent&) {
         ++ticks_;
         shown_ += increment_;

@@ -38,9 +38,7 @@ GiftPopup::Prize GiftPopup::getGiftPrize(Random& random, double betAmount) {
 
 void GiftPopup::create(const SceneParams&) {
     Group& g = view();
-    Rect& dim = popups::dimLayer(g, 0.6);
-    dim.onTap([](const TapEvent&) { return true; });
-    dim.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(popups::dimLayer(g, 0.6));
     Image& closed = newImage(g, std::string(kDir) + "giftbg-ALL.png", kCanvasWidth / 2, kCanvasHeight / 2);
     closed.id = "giftClosed";
     closed.onTap([this](const TapEvent&) {

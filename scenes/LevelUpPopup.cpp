@@ -80,24 +80,23 @@ void LevelUpPopup::create(const SceneParams& params) {
     const double level =
         p && std::isfinite(p->level) && p->level > 0 ? std::floor(p->level) : app_.storeTable.level();
     Group& g = view();
-    // 2.
+    // The dim layer and the sparkles.
     popups::dimLayer(g, 0.6);
     if (auto* sparkles = dynamic_cast<ParticleEmitter*>(popups::burst(
             app_, g, "images/particles/level-up.json", "images/particles/level-up.png", 1.4, 1)))
         sparkles->setMaxParticles(100);
     Image& panel = newImage(g, std::string(kDir) + "bg.png", kCanvasWidth / 2, kCanvasHeight / 2);
     const double top = panel.y - panel.height() / 2, bottom = panel.y + panel.height() / 2;
-    // 3.
     Group& okButton =
         newButton(g, std::string(kDir) + "ok-button.png", std::string(kDir) + "ok-button-pressed.png",
                   kCanvasWidth / 2, bottom - 56, [this] { ok(); });
     okButton.id = "levelUpOk";
-    // 4.
+    // The new level.
     Text& number = newText(g, numberText(level), kCanvasWidth / 2, top + 80, kFont, 55);
     number.setFillColor(0, 0, 0);
     number.emboss = true;
     number.id = "levelUpLevel";
-    // 5.
+    // The reward this level brings.
     const Machine* machine = popups::machineBelow(*this);
     const double levelsPerBet = machine ? machine->description().betAmounts.levelsNeededToNextBet : 1;
     const size_t betValues = machine ? machine->description().betAmounts.values.size() : 0;
@@ -110,20 +109,19 @@ void LevelUpPopup::create(const SceneParams& params) {
     line1.id = "levelUpRewardLine1";
     columnText(g, reward.line2, kRewardColumnX, lineY + 35, 30).id = "levelUpRewardLine2";
     newImage(g, kDir + reward.image, kRewardColumnX, lineY + 175).id = "levelUpRewardImage";
-    // 6. A prize, so a game draw.
+    // A prize, so a game draw.
     credits_ = static_cast<double>(app_.rt.random().uniformInt(2, 5)) * 50;
     Text& credits = columnText(g, number_format(credits_, 0), kCanvasWidth / 2, lineY, 45);
     credits.fill = Paint::vertical({1, 1, 1, 1}, {1, 0.85f, 0.4f, 1});
     credits.id = "levelUpCredits";
     columnText(g, "CREDITS", kCanvasWidth / 2, lineY + 35, 30);
     newImage(g, std::string(kDir) + "money-bag.png", kCanvasWidth / 2, lineY + 175);
-    // 7.
     Group& minigame = newButton(g, std::string(kDir) + "minigame-button.png",
                                 std::string(kDir) + "minigame-button-pressed.png", kMinigameColumnX,
                                 panel.y + 80, [this] { unlockMinigame(); });
     minigame.id = "levelUpMinigame";
     minigameButton_ = &minigame;
-    // 8.
+    // The fanfare; the store is saved and sent.
     if (app_.sounds) {
         if (!app_.sounds->has("levelup")) app_.sounds->addStream("levelup", "sounds/levelup.mp3", 1);
         app_.sounds->playSound("levelup", 1);

@@ -72,7 +72,7 @@ void Menu::buildItems() {
 void Menu::create(const SceneParams&) {
     Group& g = view();
     buildItems();
-    // 1. Beside the panel: a tap closes; every touch drags.
+    // Beside the panel: a tap closes; every touch drags.
     Rect& layer = newRect(g, kCanvasWidth / 2, kCanvasHeight / 2, kCanvasWidth, kCanvasHeight);
     layer.fill = Paint::none();
     layer.id = "menuOutside";
@@ -82,7 +82,7 @@ void Menu::create(const SceneParams&) {
     });
     screensui::closeOnBack(*this, app_.rt, [this] { closeMenu(); });
     layer.onTouch([this](const TouchEvent& e) { return onDrag(e); });
-    // 2. The panel, at its closed place.
+    // The panel, at its closed place.
     Group& panel = newGroup(g);
     panel.x = kClosedX;
     panel.id = "menuPanel";
@@ -90,10 +90,11 @@ void Menu::create(const SceneParams&) {
     Rect& back = newRect(panel, kPanelWidth / 2, kCanvasHeight / 2, kPanelWidth, kCanvasHeight);
     back.setFillColor(0.1f, 0.03f, 0.2f);
     back.id = "menuBackground";
+    // Taps only: a drag on the panel goes on to the layer beside it, which slides the menu.
     back.onTap([](const TapEvent&) { return true; });
     newImage(panel, std::string(screenart::kDir) + "menu-panel.png", kPanelWidth / 2, kCanvasHeight / 2);
     speckle(panel, kPanelWidth, kCanvasHeight);
-    // 3. The header.
+    // The header.
     Rect& header = newRect(panel, kPanelWidth / 2, kHeaderHeight / 2, kPanelWidth, kHeaderHeight);
     header.fill = Paint::vertical({0.42f, 0.15f, 0.72f, 1}, {0.12f, 0.02f, 0.28f, 1});
     header.id = "menuHeader";
@@ -119,7 +120,7 @@ void Menu::create(const SceneParams&) {
     // A long name from the server shrinks to fit rather than running off the panel.
     const double room = kPanelWidth - nameX - 14;
     if (name.width() > room && name.width() > 0) name.xScale = name.yScale = room / name.width();
-    // 4. The items.
+    // The items.
     for (size_t k = 0; k < items_.size(); ++k) {
         const Item& item = items_[k];
         const double top = kHeaderHeight + 2 + static_cast<double>(k) * kItemHeight;
@@ -145,7 +146,7 @@ void Menu::create(const SceneParams&) {
         label.setFillColor(0.9f, 0.88f, 0.95f);
         label.id = "menuLabel" + std::to_string(k + 1);
     }
-    // 5. The device's identifier, and the version above it: either starts a restore.
+    // The device's identifier, and the version above it: either starts a restore.
     auto restoreTap = [this](const TapEvent&) {
         restore();
         return true;
@@ -161,7 +162,7 @@ void Menu::create(const SceneParams&) {
     version.setFillColor(0.66f, 0.6f, 0.8f);
     version.id = "menuVersion";
     version.onTap(restoreTap);
-    // 6. In.
+    // The panel slides in.
     slideTo(kOpenX, kSlideInMs, Easing::OutBounce);
 }
 

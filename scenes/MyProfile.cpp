@@ -26,17 +26,15 @@ constexpr double kCx = kCanvasWidth / 2.0, kCy = kCanvasHeight / 2.0;
 
 void MyProfile::create(const SceneParams&) {
     Group& g = view();
-    // 1.
-    Rect& dim = popups::dimLayer(g, 0.7);
-    dim.onTap([](const TapEvent&) { return true; });
-    // 2. The box under the panel's picture.
+    swallowTouches(popups::dimLayer(g, 0.7));
+    // The box under the panel's picture.
     RoundedRect& box = newRoundedRect(g, kCx, kCy, kPanelWidth, kPanelHeight, 20);
     box.fill = Paint::vertical({1, 1, 1, 1}, {0.86f, 0.86f, 0.88f, 1});
-    box.onTap([](const TapEvent&) { return true; });
+    swallowTouches(box);
     Image& panel = newImage(g, "images/myprofile/bg.png", kCx, kCy);
     fitImage(panel, kPanelWidth, kPanelHeight, false);
     panel.id = "profilePanel";
-    // 3. The frame.
+    // The frame.
     frameX_ = kCx - kPanelHeight / 4, frameY_ = kCy - kPanelHeight / 2;
     RoundedRect& frame = newRoundedRect(g, frameX_, frameY_, kFrame, kFrame, 20);
     // Light, in a gold line: the machine's frames are gold.
@@ -46,10 +44,9 @@ void MyProfile::create(const SceneParams&) {
     frame.id = "avatarFrame";
     // The title, above the panel's top edge between the frame and the close button.
     screenart::titlePlaque(g, "MY PROFILE", kTitleX, kTitleY, "profilePlaque", kTitleScale);
-    // 4.
+    // The avatar the player has now.
     selected_ = app_.storeTable.avatar();
     createAvatarThumbnail(selected_);
-    // 5.
     Group& close = screensui::closeButton(g, kCx + kPanelWidth / 2, kCy - kPanelHeight / 2, 30, "system-bold",
                                           35, "profileClose");
     close.onTap([this](const TapEvent&) {
@@ -57,7 +54,7 @@ void MyProfile::create(const SceneParams&) {
         return true;
     });
     screensui::closeOnBack(*this, app_.rt, [this] { saveProfile(); });
-    // 6. The name: cut back to 15 bytes whenever an edit takes it past them.
+    // The name: cut back to 15 bytes whenever an edit takes it past them.
     // The field is drawn by the game, so one size serves both platforms (a phone's native field
     // needed its own numbers on Android).
     engine::TextField& field = newTextField(g, app_.rt.frames(), frameX_ + kFrame / 2 + 10, frameY_ + 50, 300,
@@ -72,7 +69,7 @@ void MyProfile::create(const SceneParams&) {
             f.setText(cutUtf8(e.text, kNameBytes));
     });
     field_ = &field;
-    // 7.
+    // The first page of avatars.
     showAvatarImages(1);
 }
 
@@ -100,7 +97,7 @@ void MyProfile::createAvatarThumbnail(const std::string& pathOrId) {
 void MyProfile::showAvatarImages(int page) {
     page = std::clamp(page, 1, kPages);
     page_ = page;
-    // 1.-2.
+    // This page's grid in place of the last one's.
     const int last = std::min(page * kPerPage, kAvatars);
     if (Group* old = grid_.get()) old->removeSelf();
     Group& grid = newGroup(view());
@@ -109,7 +106,7 @@ void MyProfile::showAvatarImages(int page) {
     grid.x = kCx - kPitchX;
     grid.y = frameY_ + kFrame / 2 + 20 + kCell / 2;
     grid_ = &grid;
-    // 3.
+    // Three avatars to a row; a tap picks one.
     for (int n = (page - 1) * kPerPage + 1, k = 1; n <= last; ++n, ++k) {
         const int column = (k - 1) % 3, row = (k - 1) / 3;
         const std::string path = kAvatarDir + std::to_string(n) + ".png";
@@ -121,7 +118,7 @@ void MyProfile::showAvatarImages(int page) {
             return true;
         });
     }
-    // 4.-6.
+    // The arrows to the pages either side.
     const double arrowY = kPanelHeight / 2 + 180;
     const double leftEdge = -kCell / 2, rightEdge = 2 * kPitchX + kCell / 2;
     if (page > 1) {

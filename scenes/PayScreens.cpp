@@ -28,42 +28,6 @@ using popups::kCanvasWidth;
 
 namespace {
 
-// What both screens share around their content: the banner goes, the background, the arrow to the
-// other screen with its bottom-right corner 25 from the canvas's edges, and the close button.
-Group& frame(Scene& screen, App& app, const std::string& arrow, const std::string& arrowId,
-             std::function<void()> onArrow, bool& leaving) {
-    app.rt.events().emit(kAdListener, AdListenerEvent{"banner", "hide"});
-    Group& g = screen.view();
-    Image& bg = newImage(g, "images/pay-screens/bg.jpg", kCanvasWidth / 2, kCanvasHeight / 2);
-    bg.onTap([](const TapEvent&) { return true; });
-    Group& content = newGroup(g);
-    Image& next = newImage(g, arrow);
-    next.anchorX = next.anchorY = 1;
-    next.x = kCanvasWidth - 25, next.y = kCanvasHeight - 25;
-    next.id = arrowId;
-    next.onTap([fn = std::move(onArrow)](const TapEvent&) {
-        fn();
-        return true;
-    });
-    Group& close = screensui::closeButton(g, kCanvasWidth - 45, 45, 40, "ChunkFive Ex", 45, "payClose");
-    Scene* s = &screen;
-    App* a = &app;
-    bool* gone = &leaving;
-    auto shut = [s, a, gone] {
-        if (!*gone) {
-            *gone = true;
-            s->manager().hideOverlay(*s, false);
-            a->rt.events().emit(kAdListener, AdListenerEvent{"banner", "show"});
-        }
-    };
-    close.onTap([shut](const TapEvent&) {
-        shut();
-        return true;
-    });
-    screensui::closeOnBack(screen, app.rt, shut);
-    return content;
-}
-
 // Moves the filled group so that the box around what it holds is centred on the canvas.
 void centre(Group& content) {
     if (content.numChildren() == 0) return;
@@ -123,6 +87,55 @@ Image& icon(Group& g, const std::string& folder, size_t id, double x, double y) 
 
 }  // namespace
 
+// The background, the group, then the arrow to the other screen with its bottom-right corner 25 from
+// the canvas's edges, and the close button.
+void PayScreen::create(const SceneParams&) {
+    Machine* machine = popups::machineBelow(*this);
+    const std::string folder = machine ? machine->folderName() : app_.machineName;
+    app_.rt.events().emit(kAdListener, AdListenerEvent{"banner", "hide"});
+    Group& g = view();
+    Image& bg = newImage(g, "images/pay-screens/bg.jpg", kCanvasWidth / 2, kCanvasHeight / 2);
+    swallowTouches(bg);
+    Group& content = newGroup(g);
+    content.id = look_.contentId;
+    content_ = &content;
+    Image& next = newImage(g, look_.arrow);
+    next.anchorX = next.anchorY = 1;
+    next.x = kCanvasWidth - 25, next.y = kCanvasHeight - 25;
+    next.id = look_.arrowId;
+    next.onTap([this](const TapEvent&) {
+        launchOther();
+        return true;
+    });
+    Group& close = screensui::closeButton(g, kCanvasWidth - 45, 45, 40, "ChunkFive Ex", 45, "payClose");
+    close.onTap([this](const TapEvent&) {
+        shut();
+        return true;
+    });
+    screensui::closeOnBack(*this, app_.rt, [this] { shut(); });
+    MachineFiles files(app_.rt.files(), folder, [this](const std::string& t) { app_.rt.toasts().show(t); });
+    fill(content, folder, files);
+}
+
+void PayScreen::shut() {
+    if (leaving_) return;
+    leaving_ = true;
+    manager().hideOverlay(*this, false);
+    app_.rt.events().emit(kAdListener, AdListenerEvent{"banner", "show"});
+}
+
+void PayScreen::launchOther() {
+    if (leaving_) return;
+    leaving_ = true;
+    manager().showOverlay(look_.other, {.isModal = true});
+}
+
+PayInfo::PayInfo(App& app)
+    : PayScreen(app, {"images/arrows/next-button.png", "payNext", screens::kPaylines, "payTable"}) {}
+
+Paylines::Paylines(App& app)
+    : PayScreen(app, {"images/arrows/back-button.png", "payBack", screens::kPayInfo, "paylineDiagrams"}) {}
+
 std::string PayInfo::rulesText(const std::string& text, const Json& machineData) {
     const Json& reels = jsonRecord(machineData, "reels");
     std::string out =
@@ -130,14 +143,7 @@ std::string PayInfo::rulesText(const std::string& text, const Json& machineData)
     return str_replace("SCATTER_FREE_SPINS", numberText(jsonNumber(reels, "freeSpinsFromScatters")), out);
 }
 
-void PayInfo::create(const SceneParams&) {
-    Machine* machine = popups::machineBelow(*this);
-    const std::string folder = machine ? machine->folderName() : app_.machineName;
-    Group& g = frame(
-        *this, app_, "images/arrows/next-button.png", "payNext", [this] { launchPaylines(); }, leaving_);
-    g.id = "payTable";
-    content_ = &g;
-    MachineFiles files(app_.rt.files(), folder, [this](const std::string& t) { app_.rt.toasts().show(t); });
+void PayInfo::fill(Group& g, const std::string& folder, MachineFiles& files) {
     const auto combos = files.winningCombos();
     if (!combos) return;
     const auto reels = files.reelData();
@@ -157,7 +163,7 @@ void PayInfo::create(const SceneParams&) {
         auto it = icons[id - 1].find("special");
         return it == icons[id - 1].end() ? kPlain : *it;
     };
-    // 1.-2. Plain icons in three columns, each with its pay lines.
+    // Plain icons in three columns, each with its pay lines.
     for (size_t i = 1; i <= winAmounts.size(); ++i) {
         if (!special(i).is_string()) continue;
         const double column = static_cast<double>((i - 1) % kColumns),
@@ -169,7 +175,7 @@ void PayInfo::create(const SceneParams&) {
         payLines(g, winAmounts[i - 1], bet, pic.x + pic.width() / 2 + 5, pic.y - h / 2 + 10, "        ",
                  "Bebas Neue");
     }
-    // 3. Special icons stacked upwards above the grid, each with its pay lines and its rules.
+    // Special icons stacked upwards above the grid, each with its pay lines and its rules.
     int k = 0;
     for (size_t i = 1; i <= icons.size(); ++i) {
         const Json& s = special(i);
@@ -202,25 +208,12 @@ void PayInfo::create(const SceneParams&) {
     }
 }
 
-void PayInfo::launchPaylines() {
-    if (leaving_) return;
-    leaving_ = true;
-    manager().showOverlay(screens::kPaylines, {.isModal = true});
-}
-
-void Paylines::create(const SceneParams&) {
-    Machine* machine = popups::machineBelow(*this);
-    const std::string folder = machine ? machine->folderName() : app_.machineName;
-    Group& g = frame(
-        *this, app_, "images/arrows/back-button.png", "payBack", [this] { launchPayInfo(); }, leaving_);
-    g.id = "paylineDiagrams";
-    content_ = &g;
-    MachineFiles files(app_.rt.files(), folder, [this](const std::string& t) { app_.rt.toasts().show(t); });
+void Paylines::fill(Group& g, const std::string&, MachineFiles& files) {
     const auto combos = files.winningCombos();
     if (!combos) return;
     const auto reels = files.reelData();
     if (!reels) return;
-    // 1.-2.
+    // The lines, their colours, and the window of the reels.
     const Json& lines = jsonList(*combos, "paylines");
     const Json& colors = jsonList(*combos, "paylineColors");
     const int L = static_cast<int>(lines.size());
@@ -238,7 +231,7 @@ void Paylines::create(const SceneParams&) {
         const double x0 = (d % kDiagramsPerRow) * (W + 48), y0 = std::floor(d / kDiagramsPerRow) * (H + 50);
         return Point{x0 + (reel - 1) * (S + 1), y0 + (row - 1) * (S + 1)};
     };
-    // 3.-4.
+    // One diagram per two lines: the window's cells, then each line with its number.
     for (int d = 0; d < diagrams_; ++d) {
         Group& diagram = newGroup(g);
         diagram.id = "paylineDiagram" + std::to_string(d + 1);
@@ -299,12 +292,6 @@ void Paylines::create(const SceneParams&) {
         }
     }
     centre(g);
-}
-
-void Paylines::launchPayInfo() {
-    if (leaving_) return;
-    leaving_ = true;
-    manager().showOverlay(screens::kPayInfo, {.isModal = true});
 }
 
 }  // namespace slots

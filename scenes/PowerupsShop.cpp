@@ -37,12 +37,10 @@ void PowerupsShop::create(const SceneParams&) {
     static const std::vector<MachineDescription::Powerup> kNone;
     const auto& items = machine ? machine->description().powerUps : kNone;
     const std::string folder = machine ? machine->folderName() : "";
-    // 1.
     if (items.empty()) app_.rt.toasts().show("No powerups found", 1000);
     Group& g = view();
-    // 2.
-    popups::dimLayer(g, 0.6).onTap([](const TapEvent&) { return true; });
-    // 3. The list, the machine's panel centred behind it.
+    swallowTouches(popups::dimLayer(g, 0.6));
+    // The list, the machine's panel centred behind it.
     newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2,
              kListY + kListHeight / 2);
     ScrollViewOptions o;
@@ -53,7 +51,7 @@ void PowerupsShop::create(const SceneParams&) {
     list.id = "powerupsList";
     // The title, on its plaque above the list.
     screenart::titlePlaque(g, "POWER UPS", kCanvasWidth / 2, kTitleY, "powerupsPlaque", kTitleScale);
-    // 4. On the list's top edge, moved in from its corner (as in the settings) to clear the top
+    // On the list's top edge, moved in from its corner (as in the settings) to clear the top
     // bar's menu button.
     Group& closeButton = newGroup(g);
     closeButton.x = kCloseX, closeButton.y = kListY;
@@ -69,7 +67,7 @@ void PowerupsShop::create(const SceneParams&) {
         close();
         return true;
     });
-    // 5. The rows.
+    // The rows.
     Group& content = list.content();
     const double rowWidth = kListWidth - 16;
     for (size_t k = 0; k < items.size(); ++k) {

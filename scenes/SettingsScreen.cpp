@@ -27,11 +27,11 @@ void SettingsScreen::create(const SceneParams&) {
     static const std::vector<MachineDescription::Setting> kNone;
     const std::string folder = machine ? machine->folderName() : "";
     Group& g = view();
-    // 1.-2.
-    popups::dimLayer(g, 0.6).onTap([](const TapEvent&) { return true; });
+    // The dim layer, and the machine's panel behind the list.
+    swallowTouches(popups::dimLayer(g, 0.6));
     newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2,
              kListY + kListHeight / 2);
-    // 3. The rows come from the machine's data as the machine read it.
+    // The rows come from the machine's data as the machine read it.
     const auto& rows = machine ? machine->description().settings : kNone;
     ScrollViewOptions o;
     o.width = kListWidth, o.height = kListHeight;
@@ -46,7 +46,7 @@ void SettingsScreen::create(const SceneParams&) {
     if (freeBottom - freeTop >= kEmblemHeight + 2 * kEmblemMargin)
         newImage(g, std::string(screenart::kDir) + "emblem.png", kCanvasWidth / 2, (freeTop + freeBottom) / 2)
             .id = "settingsEmblem";
-    // 4. On the list's top edge, moved in from its corner just far enough to clear the top bar's
+    // On the list's top edge, moved in from its corner just far enough to clear the top bar's
     // menu button.
     Group& close = screensui::closeButton(g, kCloseX, kListY, 40, app_.fonts[0], 45, "settingsClose");
     auto shut = [this] {
@@ -60,7 +60,7 @@ void SettingsScreen::create(const SceneParams&) {
         return true;
     });
     screensui::closeOnBack(*this, app_.rt, shut);
-    // 5.
+    // The rows, a toggle on those that have one.
     const double rowWidth = kListWidth - 16;
     const double rowLeft = (kListWidth - rowWidth) / 2;
     auto sheet = ImageSheet::grid(kToggles, 121, 64, 2, 121);

@@ -16,13 +16,11 @@ using popups::kCanvasWidth;
 
 void SplashScene::create(const SceneParams& params) {
     Group& g = view();
-    // 1. Over the whole canvas; nothing under it can be reached.
+    // Over the whole canvas; nothing under it can be reached.
     Image& splash = newImage(g, "splash.png", kCanvasWidth / 2, kCanvasHeight / 2);
     splash.setWidth(kCanvasWidth), splash.setHeight(kCanvasHeight);
     splash.id = "splash";
-    splash.onTap([](const TapEvent&) { return true; });
-    splash.onTouch([](const TouchEvent&) { return true; });
-    // 2.
+    swallowTouches(splash);
     Image& support = newImage(g, "images/support.png");
     support.xScale = support.yScale = 1.2;
     support.x = kCanvasWidth - 20 - support.width() * 1.2 / 2, support.y = 1000;
@@ -31,7 +29,7 @@ void SplashScene::create(const SceneParams& params) {
         if (app_.networkcalls) app_.networkcalls->showSupportOverlay();
         return true;
     });
-    // 3. A time that is not a number of milliseconds reads as the usual one.
+    // A time that is not a number of milliseconds reads as the usual one.
     double ms = kDefaultMs;
     if (auto it = params.data.find("splashTimer"); it != params.data.end() && it->is_number()) {
         const double v = it->get<double>();
@@ -41,7 +39,7 @@ void SplashScene::create(const SceneParams& params) {
 }
 
 void SplashScene::hide(ScenePhase phase) {
-    // 4. Once, when it has gone (also if another screen took its place first).
+    // Once, when it has gone (also if another screen took its place first).
     if (phase != ScenePhase::Did || completed_) return;
     completed_ = true;
     if (auto done = params().onComplete) done();
@@ -49,11 +47,8 @@ void SplashScene::hide(ScenePhase phase) {
 
 void Welcome::create(const SceneParams&) {
     Group& g = view();
-    // 1. Taps beside the picture stop here.
-    Rect& dim = popups::dimLayer(g, 0.8);
-    dim.onTap([](const TapEvent&) { return true; });
-    dim.onTouch([](const TouchEvent&) { return true; });
-    // 2.
+    // Taps beside the picture stop here.
+    swallowTouches(popups::dimLayer(g, 0.8));
     Image& picture = newImage(g, "images/welcome.png", kCanvasWidth / 2, kCanvasHeight / 2);
     picture.id = "welcomePicture";
     picture.onTap([this](const TapEvent&) {
@@ -66,7 +61,7 @@ void Welcome::create(const SceneParams&) {
 }
 
 void Welcome::hide(ScenePhase phase) {
-    // 3. The bonus is paid once the greeting has gone, as a win of the machine's.
+    // The bonus is paid once the greeting has gone, as a win of the machine's.
     if (phase != ScenePhase::Did || paid_) return;
     paid_ = true;
     // Locked as every grant through the chain is, so no spin can start while it is counted in.

@@ -282,7 +282,7 @@ void Debugger::create(const SceneParams& params) {
     back.setFillColor(0, 0, 0);
     back.id = "debuggerBackground";
     back.blocksTouchesBelow = true;
-    back.onTap([](const TapEvent&) { return true; });
+    swallowTouches(back);
     const Json& path = params.data.contains("levelPath") ? params.data["levelPath"] : Json();
     levelPath_ = path.is_string() ? path.get<std::string>() : app_.machineName;
     if (!readFiles(levelPath_)) return;

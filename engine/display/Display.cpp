@@ -58,4 +58,12 @@ Text& newText(Group& parent, const std::string& text, double x, double y, const 
     return t;
 }
 
+void swallowTouches(DisplayObject& obj, std::function<void()> onTap) {
+    obj.onTouch([](const TouchEvent&) { return true; });
+    obj.onTap([fn = std::move(onTap)](const TapEvent&) {
+        if (fn) fn();
+        return true;
+    });
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Convenience constructors in the shape the game's screens are written in: each creates the object,
 // inserts it on top of `parent` and returns a reference owned by the parent.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,5 +26,9 @@ Image& newImageRect(Group& parent, const std::string& path, double w, double h);
 SheetImage& newSheetImage(Group& parent, std::shared_ptr<const ImageSheet> sheet, int frame);
 Text& newText(Group& parent, const std::string& text, double x, double y, const std::string& font,
               double size, double wrapWidth = 0, TextAlign align = TextAlign::Left);
+
+// Makes `obj` the backdrop of a modal screen: every touch and tap on it ends there, so nothing under
+// the screen hears the finger. `onTap`, when given, runs on each tap (a dim that closes its panel).
+void swallowTouches(DisplayObject& obj, std::function<void()> onTap = {});
 
 }  // namespace engine

@@ -163,7 +163,7 @@ void SystemUi::buildBanner(const std::string& label) {
     body.strokeWidth = 3;
     body.setStrokeColor(0.2f, 0.45f, 0.9f, 1);
     // The phone's banner is a view of its own: no touch or tap on it reaches the game beneath.
-    body.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(body);
     body.blocksTouchesBelow = true;
     testTag(g, (kCanvasW - w) / 2 + 74, y);
     Text& title = newText(g, label, (kCanvasW - w) / 2 + 150, y - 16, "system-bold", 26, w - 170);
@@ -182,7 +182,7 @@ void SystemUi::buildFullScreenAd(const AdScreen::FullScreen& ad) {
     adGroup_ = &g;
     Rect& page = newRect(g, kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
     page.setFillColor(0.07f, 0.08f, 0.12f, 1);
-    page.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(page);
     testTag(g, 90, 70);
     const bool video = ad.countdownMs > 0;
     Text& title = newText(g, ad.network + " test " + ad.kind, kCanvasW / 2, 420, "system-bold", 46,
@@ -234,7 +234,7 @@ void SystemUi::buildWebPanel() {
     webGroup_ = &g;
     Rect& page = newRect(g, x + w / 2, y + h / 2, w, h);
     page.setFillColor(0.97f, 0.97f, 0.98f, 1);
-    page.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(page);
     Rect& bar = newRect(g, x + w / 2, y + 40, w, 80);
     bar.setFillColor(0.16f, 0.1f, 0.3f, 1);
     RoundedRect& close = newRoundedRect(g, x + w - 70, y + 40, 110, 52, 26);
@@ -277,7 +277,7 @@ void SystemUi::buildAlert(const Alert& a) {
     alertGroup_ = &g;
     Rect& dim = newRect(g, kCanvasW / 2, kCanvasH / 2, kCanvasW, kCanvasH);
     dim.setFillColor(0, 0, 0, 0.55f);
-    dim.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(dim);
 
     const double cardW = 600, pad = 36;
     Group& card = newGroup(g);
@@ -311,7 +311,7 @@ void SystemUi::buildAlert(const Alert& a) {
     const double cardH = y + pad - 10;
     RoundedRect& body = newRoundedRect(card, cardW / 2, cardH / 2, cardW, cardH, 26);
     body.setFillColor(1, 1, 1, 1);
-    body.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(body);
     body.toBack();
     card.x = (kCanvasW - cardW) / 2;
     card.y = (kCanvasH - cardH) / 2;

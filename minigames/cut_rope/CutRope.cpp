@@ -39,7 +39,7 @@ void CutRope::build() {
     addSound("woosh", 3);
     addSound("cheering", 4);
 
-    // 1.
+    // No banner; the ball's kind and the barrels' values are game draws.
     hideBanner();
     Random& random = app_.rt.random();
     const cut_rope::BallKind& kind = cut_rope::kBallKinds[static_cast<size_t>(
@@ -48,7 +48,7 @@ void CutRope::build() {
     world_ = std::make_unique<RopeWorld>(kind, values_);
 
     Group& g = view();
-    // 2.
+    // The background and the instruction.
     Image& bg = newImage(g, imagePath("bg.jpg"));
     bg.anchorX = bg.anchorY = 0;
     bg.id = "cutRopeBackground";
@@ -57,7 +57,7 @@ void CutRope::build() {
     instruction.id = "cutRopeInstruction";
     instruction_ = &instruction;
 
-    // 3.
+    // The rope, one picture a link.
     Group& rope = newGroup(g);
     rope.id = "cutRopeRope";
     rope_ = &rope;
@@ -66,15 +66,14 @@ void CutRope::build() {
         links_[static_cast<size_t>(k - 1)] = &link;
     }
 
-    // 4.
     Image& ball = newImage(g, imagePath(std::string(kind.name) + ".png"));
     ball.id = "cutRopeBall";
     ball_ = &ball;
 
-    // 5.
+    // The first push sets the ball swinging.
     push();
 
-    // 6.
+    // The barrels, each with its value.
     for (size_t i = 0; i < cut_rope::kBarrelX.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         Image& barrel = newImage(g, imagePath("barrel.png"), cut_rope::kBarrelX[i], cut_rope::kBarrelY);
@@ -86,7 +85,7 @@ void CutRope::build() {
     strokes_ = &strokes;
     sync();
 
-    // 7.
+    // A swipe on the background cuts; the world steps every frame.
     bg.onTouch([this](const TouchEvent& e) { return drawSwipeLine(e); });
     everyStep([this] { return step(); });
 }
@@ -182,13 +181,10 @@ void CutRope::sync() {
 void CutRope::gameOver() {
     if (over_) return;
     over_ = true;
-    // 1.
     world_->finish();
-    // 2.
     playSound(won_ ? "cheering" : "aww");
-    // 3.
+    // The win screen, then the close.
     app_.rt.after(scope(), kWinScreenDelayMs, [this](const TimerEvent&) { showWinScreen(); });
-    // 4.
     app_.rt.after(scope(), kHideDelayMs, [this](const TimerEvent&) { close(true); });
 }
 

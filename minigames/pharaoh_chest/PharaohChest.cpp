@@ -40,16 +40,14 @@ double PharaohChest::chestPrize(double level, Random& random) {
 void PharaohChest::build() {
     addStream("bg", 1);
     addSound("shake", -1);
-    // 1.
     playSound("bg", 0);
     Group& g = view();
-    // 2.
+    // The background, over the whole canvas.
     Image& bg = newImage(g, imagePath("bg.jpg"), kCanvasWidth / 2, kCanvasHeight / 2);
     bg.isHitTestable = true;
     if (bg.width() <= 0) bg.setWidth(kCanvasWidth), bg.setHeight(kCanvasHeight);
-    bg.onTap([](const TapEvent&) { return true; });
-    bg.onTouch([](const TouchEvent&) { return true; });
-    // 3.
+    swallowTouches(bg);
+    // The chests, three to a row.
     for (int i = 0; i < kChests; ++i) {
         Image& c = chestImage(g, imagePath("chest.png"), kColumnX[static_cast<size_t>(i % 3)],
                               kRowY[static_cast<size_t>(i / 3)]);
@@ -61,7 +59,7 @@ void PharaohChest::build() {
         });
         chests_[static_cast<size_t>(i)] = &c;
     }
-    // 4.
+    // The running total.
     Text& total = newText(g, "0", kCanvasWidth / 2, 235, "system", 70);
     total.setFillColor(0, 0, 0);
     total.id = "chestTotal";
@@ -72,7 +70,7 @@ void PharaohChest::tapChest(int chest) {
     if (chest < 1 || chest > kChests) return;
     const size_t k = static_cast<size_t>(chest - 1);
     Image* c = chests_[k].get();
-    // 1.
+    // A closed chest only; one tapped past the last pick stays shut.
     if (states_[k] != State::Closed || !c) return;
     ++opened_;
     if (opened_ > kPicks) {
@@ -80,12 +78,12 @@ void PharaohChest::tapChest(int chest) {
         return;
     }
     states_[k] = State::Shaking;
-    // 2. Four moves out and back, one after another, from where the chest stands.
+    // Four moves out and back, one after another, from where the chest stands.
     playSound("shake");
     Sequence shake = app_.rt.sequence(scope(), *c);
     for (const Offset& o : kShake)
         shake.to({.x = c->x + o.x, .y = c->y + o.y}, kShakeMoveMs, Easing::ContinuousLoop);
-    // 3.
+    // Then it opens.
     app_.rt.after(scope(), kOpenMs, [this, chest](const TimerEvent&) { open(chest); });
 }
 
@@ -108,7 +106,7 @@ void PharaohChest::open(int chest) {
         t->setText(number_format(total_, 0));
         t->toFront();
     }
-    // 4.
+    // The last pick closes the game after a pause.
     if (++shown_ == kPicks)
         app_.rt.after(scope(), kCloseMs, [this](const TimerEvent&) {
             stopSound("bg");

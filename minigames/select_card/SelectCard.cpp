@@ -38,8 +38,7 @@ void SelectCard::build() {
     // The background swallows taps between the cards: nothing reaches the machine.
     bg.isHitTestable = true;
     if (bg.width() <= 0) bg.setWidth(kCanvasWidth), bg.setHeight(kCanvasHeight);
-    bg.onTap([](const TapEvent&) { return true; });
-    bg.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(bg);
     Image& panel = newImage(g, imagePath("winbg.png"), kCanvasWidth / 2, 390);
     panel.id = "selectCardWinBg";
     winPanel_ = &panel;
@@ -78,12 +77,12 @@ Image& SelectCard::newBack(int position, double x, double y, double rotation) {
 }
 
 void SelectCard::shuffleCards() {
-    // 1.
+    // A new deal: no status line, the prizes shuffled again.
     dealing_ = true;
     if (Text* s = status_.get()) s->isVisible = false;
     ++dealCount_;
     selectcard::shufflePrizes(deck_, dealCount_, app_.rt.random());
-    // 2.
+    // Every card face down where it lay, each at a slant of its own.
     Random& looks = app_.rt.cosmeticRandom();
     for (int i = 1; i <= selectcard::kCards; ++i) {
         const Image* old = slots_[static_cast<size_t>(i - 1)].shown.get();
@@ -118,12 +117,12 @@ void SelectCard::flipCard(int position) {
     if (position < 1 || position > selectcard::kCards) return;
     Slot& slot = slots_[static_cast<size_t>(position - 1)];
     Image* card = slot.shown.get();
-    // 1.
+    // One card at a time, and only while the player may pick.
     if (dealing_ || gameOver_ || !mayPick_ || !slot.tappable || !card) return;
     mayPick_ = false;
     slot.tappable = false;
     playSound("flip");
-    // 2.
+    // The card narrows to its edge, then turns over.
     app_.rt.sequence(scope(), *card).to({.width = 0.01}, 250).call([this, position] { turnOver(position); });
 }
 
@@ -155,7 +154,7 @@ void SelectCard::turnOver(int position) {
             break;
     }
     setPrize(runningWin_);
-    // 3.
+    // The win so far; a bomb ends the game once the win has pulsed.
     showWin();
     if (slot.kind == Card::Bomb) {
         // The win and its panel pulse; once the panel's pulse is over the game closes.
@@ -169,7 +168,7 @@ void SelectCard::turnOver(int position) {
         else
             app_.rt.after(scope(), 3000, [this](const TimerEvent&) { close(); });
     }
-    // 4.
+    // The face opens out where the back was.
     Image& face = newImage(view(), imagePath(faceFile), x, y);
     face.id = "cardFace" + std::to_string(position);
     face.rotation = rotation;

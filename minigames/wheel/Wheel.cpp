@@ -32,12 +32,11 @@ void Wheel::build() {
     addSound("wheelstop", 2);
     addStream("cheering", 3);
     Group& g = view();
-    // 1.
+    // The dim layer and the starburst.
     Rect& dim = popups::dimLayer(g, 0.5);
-    dim.onTap([](const TapEvent&) { return true; });
-    dim.onTouch([](const TouchEvent&) { return true; });
+    swallowTouches(dim);
     popups::burst(app_, g, imagePath("starburst.json"), imagePath("starburst.png"), 1.2, 1);
-    // 3. Without its picture there is no wheel to spin: the game ends at once, paying nothing.
+    // Without its picture there is no wheel to spin: the game ends at once, paying nothing.
     Group& wheelGroup = newGroup(g);
     wheelGroup.x = kCanvasWidth / 2;
     wheelGroup.y = kCanvasHeight / 2;
@@ -50,14 +49,12 @@ void Wheel::build() {
         return;
     }
     wheel_ = &wheelGroup;
-    // 4.
     buildLabels(wheelGroup, picture.width() / 2);
-    // 5.
     Image& arrow = newImage(g, imagePath("arrow.png"), kCanvasWidth / 2, kArrowTop);
     arrow.anchorY = 0;
     arrow.id = "wheelArrow";
     arrow_ = &arrow;
-    // 6. The start angle is a game draw: with the hold time it decides the prize.
+    // The start angle is a game draw: with the hold time it decides the prize.
     startRotation_ = static_cast<int>(app_.rt.random().uniformInt(1, 360));
     wheelGroup.rotation = startRotation_;
     built_ = true;
@@ -106,20 +103,19 @@ void Wheel::spinWheel(std::optional<int> holdMs) {
 }
 
 void Wheel::stop() {
-    // 1.
     stopSound("wheelspinning");
     playSound("wheelstop");
-    // 2.
+    // The winner's burst at the arrow.
     app_.rt.after(scope(), 150, [this](const TimerEvent&) {
         Image* arrow = arrow_.get();
         DisplayObject* burst =
             popups::burst(app_, view(), imagePath("winner.json"), imagePath("winner.png"), 1, 1);
         if (burst && arrow) burst->x = arrow->x, burst->y = arrow->y + 20;
     });
-    // 3.-4.
+    // The prize of the wedge under the arrow.
     isWheelSpinning_ = false;
     setPrize(wheel::kBaseValues[spin_->wedge() - 1] * level());
-    // 5.-6.
+    // The win shows, then the game closes.
     app_.rt.after(scope(), 1500, [this](const TimerEvent&) { showWin(); });
     app_.rt.after(scope(), 5500, [this](const TimerEvent&) { close(); });
 }

@@ -184,11 +184,7 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     Rect& dim = newRect(root, L.canvasW / 2, L.canvasH / 2, L.canvasW, L.canvasH);
     dim.id = "leaderboardDim";
     dim.setFillColor(0, 0, 0, 0.7f);
-    dim.onTouch([](const TouchEvent&) { return true; });
-    dim.onTap([this](const TapEvent&) {
-        close();
-        return true;
-    });
+    swallowTouches(dim, [this] { close(); });
 
     // A soft shadow lifts the panel off the dimmed game.
     RoundedRect& shadow =
@@ -197,8 +193,7 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     RoundedRect& panel = newRoundedRect(root, L.canvasW / 2, L.top + L.panelH / 2, L.panelW, L.panelH, 10);
     panel.id = "leaderboardPanel";
     panel.fill = Paint::vertical(kViolet, kDeepViolet);
-    panel.onTouch([](const TouchEvent&) { return true; });
-    panel.onTap([](const TapEvent&) { return true; });
+    swallowTouches(panel);
     // The picture is drawn for the header and strip of the 720 x 1280 canvas; it is stretched to the
     // panel, so it still frames it on another canvas.
     Image& art = newImageRect(root, std::string(screenart::kDir) + "leaderboard-panel.png", L.panelW, L.panelH);

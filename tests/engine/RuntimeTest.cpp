@@ -123,6 +123,38 @@ TEST(Runtime, ToastsAndAlertsAreDrawnAndAlertButtonsAnswer) {
     EXPECT_EQ(spins, 1);
 }
 
+// On the phone the banner is a view of its own: neither a tap nor a drag on it reaches the game
+// drawn under it.
+TEST(Runtime, TheDesktopBannerKeepsTheFingerFromTheGameUnderIt) {
+    Backends b;
+    b.adNetworks.push_back(std::make_unique<AdMobStandIn>(AdStandIn::Form::Desktop));
+    Runtime rt(Runtime::Mode::Virtual, 1, std::move(b));
+    int taps = 0, touches = 0;
+    Rect& game = newRect(rt.sceneLayer(), 360, 640, 720, 1280);
+    game.onTap([&](const TapEvent&) { return ++taps, true; });
+    game.onTouch([&](const TouchEvent&) { return ++touches, true; });
+    auto* admob = rt.adNetworkAs<AdMob>("admob");
+    ASSERT_NE(admob, nullptr);
+    admob->init("app", [](const AdEvent&) {});
+    rt.stepFrame();
+    admob->load("banner", "unit/1");
+    rt.advance(AdStandIn::kDesktopFillMs + 20);
+    admob->show("banner");
+    rt.stepFrame();
+    DisplayObject* banner = rt.systemLayer().findById("adBanner");
+    ASSERT_NE(banner, nullptr);
+    const Bounds on = banner->contentBounds();
+    const double x = (on.xMin + on.xMax) / 2, y = (on.yMin + on.yMax) / 2;
+    rt.tap(x, y);
+    rt.touch(TouchPhase::Began, x, y);
+    rt.touch(TouchPhase::Moved, x + 100, y);
+    rt.touch(TouchPhase::Ended, x + 100, y);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(touches, 0);
+    rt.tap(360, 600);  // above the banner the game hears it
+    EXPECT_EQ(taps, 1);
+}
+
 TEST(Runtime, AnOpenWebViewIsShownAsAPanelThatCloses) {
     Runtime rt;
     int taps = 0;

@@ -123,6 +123,40 @@ TEST(Touch, TapFiresOnlyForShortTravelAndBlockerStopsIt) {
     EXPECT_EQ(taps, 2);
 }
 
+// A backdrop keeps every finger from what lies under it, a drag as well as a tap, and runs its own
+// tap action when it has one; what stands on it still hears its own taps.
+TEST(Touch, ABackdropSwallowsTapsAndDragsAndRunsItsTapAction) {
+    Stage stage;
+    int below = 0, onTop = 0, closed = 0;
+    Rect& game = newRect(stage.root(), 360, 640, 720, 1280);
+    game.onTap([&](const TapEvent&) { return ++below, true; });
+    game.onTouch([&](const TouchEvent&) { return ++below, true; });
+    Rect& dim = newRect(stage.root(), 360, 640, 720, 1280);
+    swallowTouches(dim);
+    Rect& button = newRect(stage.root(), 360, 640, 100, 100);
+    button.onTap([&](const TapEvent&) { return ++onTop, true; });
+    stage.touch(TouchPhase::Began, 100, 100);
+    stage.touch(TouchPhase::Ended, 100, 100);
+    stage.touch(TouchPhase::Began, 100, 300);
+    stage.touch(TouchPhase::Moved, 300, 300);
+    stage.touch(TouchPhase::Ended, 300, 300);
+    stage.touch(TouchPhase::Began, 360, 640);
+    stage.touch(TouchPhase::Ended, 360, 640);
+    EXPECT_EQ(below, 0);
+    EXPECT_EQ(onTop, 1);
+
+    Rect& closing = newRect(stage.root(), 360, 640, 720, 1280);
+    swallowTouches(closing, [&] { ++closed; });
+    stage.touch(TouchPhase::Began, 100, 100);
+    stage.touch(TouchPhase::Moved, 300, 100);
+    stage.touch(TouchPhase::Ended, 300, 100);
+    EXPECT_EQ(closed, 0);  // a drag is not a tap
+    stage.touch(TouchPhase::Began, 100, 100);
+    stage.touch(TouchPhase::Ended, 100, 100);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(below, 0);
+}
+
 TEST(Touch, ListenerMayRemoveItsOwnObject) {
     Stage stage;
     Rect& r = newRect(stage.root(), 10, 10, 20, 20);
