@@ -69,7 +69,7 @@ int CoreScene::paylineCount() const {
 }
 
 void CoreScene::create(const SceneParams& params) {
-    // 1. The machine's folder.
+    // The machine's folder.
     levelPath = jsonText(params.data, "levelPath", "tarkel");
     files_ = std::make_unique<MachineFiles>(rt_.files(), levelPath,
                                             [this](const std::string& t) { rt_.toasts().show(t); });
@@ -83,7 +83,7 @@ void CoreScene::create(const SceneParams& params) {
     rt_.on<DoubleCreditsRewardEvent>(
         scope(), kDoubleCreditsReward,
         [this](const DoubleCreditsRewardEvent& e) { runPowerupItem(PowerupKind::DoubleCredits, e.seconds); });
-    // 2. The level and its diamonds, in range before anything reads them.
+    // The level and its diamonds, in range before anything reads them.
     {
         PlayerStore& s = app_.storeTable;
         const LevelProgress p = settleLevelProgress(s.level(), s.get(store::totalDiamonds));
@@ -92,22 +92,22 @@ void CoreScene::create(const SceneParams& params) {
             s.set(store::totalDiamonds, p.totalDiamonds);
         number.nextLevelDiamonds = nextLevelDiamonds(p.level);
     }
-    // 3. The sound manager (made at start-up), with the machine's sound folder.
+    // The sound manager (made at start-up), with the machine's sound folder.
     if (!app_.sounds) app_.makeSounds();
     app_.sounds->setMachinePath("machines/" + levelPath + "/sounds/");
-    // 4. machinedata.json and winningcombos.json.
+    // machinedata.json and winningcombos.json.
     auto md = files_->machineData();
     if (!md) return;
     machineData = std::move(*md);
     auto wc = files_->winningCombos();
     if (!wc) return;
     tables.winningCombos = std::move(*wc);
-    // 5. The background.
+    // The background.
     Group& v = view();
     Image& bg = newImage(v, "machines/" + levelPath + "/images/bg.png");
     bg.anchorX = bg.anchorY = 0;
     background = &bg;
-    // 6. Reels (their files first).
+    // Reels (their files first).
     auto rd = files_->reelData();
     if (!rd) return;
     reelData = std::move(*rd);
@@ -139,14 +139,14 @@ void CoreScene::create(const SceneParams& params) {
     number.maxWin = model->maxWin;
     tables.minComboForPayout = model->minComboForPayout;
     reels_.setupReels();
-    // 7. The layers above the reels.
+    // The layers above the reels.
     groups.buttonGroup = &newGroup(v);
     groups.textFieldsGroup = &newGroup(v);
     groups.topBarGroup = &newGroup(v);
     groups.bigWin = &newGroup(v);
     topBar_.setupTopBar();
     topBar_.setupDiamondBar();
-    // 8. Buttons, then text fields.
+    // Buttons, then text fields.
     setupButtons();
     setupTextFields();
     built_ = true;
@@ -361,11 +361,11 @@ void CoreScene::spinButtonPressed() {
     if (!model) return;
     keepBetPlayable();  // the store may have changed since (a restore from the server)
     PlayerStore& s = app_.storeTable;
-    // 1. The last spin's effects go.
+    // The last spin's effects go.
     wins_.clearEffects();
     if (groups.bigWin) groups.bigWin->removeAll();
     tables.tmpReelIcons.resize(0, 0);
-    // 2.-3. The bet, or a top-up when the credits run low.
+    // The bet, or a top-up when the credits run low.
     s.setCredits(addCredits(s.credits(), -s.betAmount()));
     app_.saveStore();
     if (s.credits() < s.betAmount()) {
@@ -375,7 +375,7 @@ void CoreScene::spinButtonPressed() {
         updateTextFields();
         return;
     }
-    // 4. The spin, its diamonds flying up from the spin button, and the stop schedule.
+    // The spin, its diamonds flying up from the spin button, and the stop schedule.
     startReelsSpinning();
     if (description_.diamondsEnabled) {
         // From the finger; a spin started without one (a powerup, a console) from the button's centre.

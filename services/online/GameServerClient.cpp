@@ -327,9 +327,8 @@ void GameServerClient::showSupportOverlay() {
     engine::Rect& dim = engine::newRect(layer, engine::kCanvasWidth / 2.0, engine::kCanvasHeight / 2.0,
                                         engine::kCanvasWidth, engine::kCanvasHeight);
     dim.setFillColor(0, 0, 0, 0.7f);
-    dim.onTouch([](const engine::TouchEvent&) { return true; });
     // The game has no native text field yet, so there is no keyboard focus to take away.
-    dim.onTap([](const engine::TapEvent&) { return true; });
+    engine::swallowTouches(dim);
     supportLayer_ = &layer;
 
     engine::WebView& web = rt.webView();
