@@ -45,17 +45,36 @@ bool blurs(const DisplayObject& o) {
 }  // namespace
 
 void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame) {
+    record(root, canvasW, canvasH, frame, own_);
+    replay(own_, {0, 0, canvasW, canvasH});
+}
+
+void SdlPainter::record(Group& root, int canvasW, int canvasH, uint64_t frame, DrawList& out) {
     frame_ = frame;
     canvas_ = {0, 0, canvasW, canvasH};
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    out.clear();
+    out_ = &out;
     paint(root, Transform{}, 1.0f);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    out_ = nullptr;
     texts_.trim(frame);
     pictures_.trim(frame);
+}
+
+void SdlPainter::replay(const DrawList& list, const PixelRect& area) {
+    const SDL_Rect whole{area.x, area.y, area.w, area.h};
+    SDL_RenderSetClipRect(renderer_, &whole);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &whole);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& c : list.commands()) {
+        const PixelRect touched = c.box.intersect(area);
+        if (touched.empty()) continue;
+        const PixelRect clip = c.clip.intersect(area);
+        execute(list, c, SDL_Rect{clip.x, clip.y, clip.w, clip.h});
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlPainter::paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha) {
@@ -98,13 +117,6 @@ void SdlPainter::paint(DisplayObject& obj, const Transform& parentToCanvas, floa
     }
 }
 
-void SdlPainter::applyClip() {
-    if (clips_.empty())
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    else
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
-}
-
 void SdlPainter::paintContainer(Container& c, const Transform& toCanvas, float alpha) {
     const Bounds box = toCanvas.map(c.clipBox());
     const int x0 = static_cast<int>(std::floor(box.xMin)), y0 = static_cast<int>(std::floor(box.yMin));
@@ -113,10 +125,8 @@ void SdlPainter::paintContainer(Container& c, const Transform& toCanvas, float a
     const SDL_Rect& outer = clips_.empty() ? canvas_ : clips_.back();
     if (!SDL_IntersectRect(&own, &outer, &clip)) return;  // nothing of it shows
     clips_.push_back(clip);
-    applyClip();
     for (auto& child : c.children()) paint(*child, toCanvas, alpha);
     clips_.pop_back();
-    applyClip();
 }
 
 void SdlPainter::paintShape(DisplayObject& obj, const Transform& toCanvas, float alpha) {
@@ -181,7 +191,7 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
     if (!entry->texture) return;  // missing or unreadable picture: nothing to draw
     mesh_.clear();
     addTexturedQuad(mesh_, box, uv, tint, alpha, toCanvas);
-    submit(mesh_, entry->texture.get(), entry->direct.get());
+    submit(mesh_, entry->texture.get(), entry->direct.get(), entry->serial);
     if (brightens(obj)) {
         TextureCache::Variant v;
         if (frame) v.area = *frame;
@@ -194,7 +204,7 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
                 vx.u = static_cast<float>((vx.u - uv.xMin) / (uv.xMax - uv.xMin));
                 vx.v = static_cast<float>((vx.v - uv.yMin) / (uv.yMax - uv.yMin));
             }
-        submit(lift, white.texture.get(), white.direct.get());
+        submit(lift, white.texture.get(), white.direct.get(), white.serial);
     }
 }
 
@@ -213,7 +223,7 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
                       top + entry.top + entry.height};
     mesh_.clear();
     addTexturedQuad(mesh_, quad, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}), alpha, toCanvas);
-    submit(mesh_, entry.texture.get(), entry.direct.get());
+    submit(mesh_, entry.texture.get(), entry.direct.get(), entry.serial);
     if (!brightens(text)) return;
     // The glyphs alone in white (no emboss) lift the text towards white.
     key.fill = Paint::solid({1, 1, 1, 1}), key.emboss = false, key.highlight = key.shadow = {};
@@ -224,7 +234,7 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
     mesh_.clear();
     addTexturedQuad(mesh_, glyphs, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}),
                     alpha * static_cast<float>(std::min(1.0, text.filter.intensity)), toCanvas);
-    submit(mesh_, white.texture.get(), white.direct.get());
+    submit(mesh_, white.texture.get(), white.direct.get(), white.serial);
 }
 
 void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha) {
@@ -244,19 +254,16 @@ void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanva
         const Transform at = toCanvas * Transform::translate(p.x, p.y) * Transform::rotate(p.rotation);
         addTexturedQuad(mesh_, {-hx, -hy, hx, hy}, {0, 0, 1, 1}, Paint::solid(c), alpha, at);
     }
-    SDL_Texture* texture = entry.texture.get();
-    if (emitter.additive()) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-    submit(mesh_, texture);
-    if (emitter.additive()) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    submit(mesh_, entry.texture.get(), nullptr, entry.serial, emitter.additive());
 }
 
 // An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
-// blitters do that far faster than its triangle rasteriser, and the result is the same. Offscreen,
-// an unscaled, untinted copy at full opacity of a picture that kept its pixels skips SDL; it is
-// placed as SDL's software renderer places a copy (each coordinate cut to an integer).
-bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct) {
-    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
-    const auto& v = mesh.vertices;
+// blitters do that far faster than its triangle rasteriser, and the result is the same. On the
+// canvas surface, an unscaled, untinted copy at full opacity of a picture that kept its pixels skips
+// SDL; it is placed as SDL's software renderer places a copy (each coordinate cut to an integer).
+bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
+                            const DirectPicture* direct, const SDL_Rect& clip) {
+    if (vertices != 4 || indices != 6) return false;
     if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
     if (!(v[1].x > v[0].x && v[2].y > v[1].y)) return false;
     for (int i = 1; i < 4; ++i)
@@ -278,31 +285,49 @@ bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const 
         std::abs(dst.y) < kFar && static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h &&
         direct->matches(texture)) {
         SDL_RenderFlush(renderer_);  // whatever SDL still holds goes under this picture
-        const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
         if (direct->draw(canvasSurface_, src, static_cast<int>(dst.x), static_cast<int>(dst.y), clip))
             return true;
     }
     return SDL_RenderCopyF(renderer_, texture, &src, &dst) == 0;
 }
 
-void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct) {
-    if (mesh.empty()) return;
+void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct,
+                        uint64_t textureSerial, bool additive) {
+    if (mesh.empty() || !out_) return;
     float x0 = mesh.vertices[0].x, x1 = x0, y0 = mesh.vertices[0].y, y1 = y0;
     for (const auto& v : mesh.vertices) {
         x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
     const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
     if (x1 < clip.x || y1 < clip.y || x0 > clip.x + clip.w || y0 > clip.y + clip.h) return;
-    if (texture && copyAsRect(mesh, texture, direct)) return;
-    vertices_.resize(mesh.vertices.size());
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const auto& v = mesh.vertices[i];
-        vertices_[i] = {{v.x, v.y},
-                        {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
-                        {v.u, v.v}};
+    if (!(x0 == x0 && x1 == x1 && y0 == y0 && y1 == y1)) return;  // NaN: nothing SDL would place
+    // Every pixel the draw can touch, a pixel wider than its corners for the rasteriser's rounding.
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    const PixelRect clipRect{clip.x, clip.y, clip.w, clip.h};
+    const int bx0 = whole(std::floor(x0)) - 1, by0 = whole(std::floor(y0)) - 1;
+    const PixelRect box =
+        PixelRect{bx0, by0, whole(std::ceil(x1)) + 1 - bx0, whole(std::ceil(y1)) + 1 - by0}.intersect(clipRect);
+    if (box.empty()) return;
+    out_->add(mesh, texture, direct, textureSerial, additive, clipRect, box);
+}
+
+void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip) {
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const RenderVertex* v = list.vertices().data() + c.firstVertex;
+    if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_ADD);
+    const bool copied =
+        c.texture && copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip);
+    if (!copied) {
+        vertices_.resize(c.vertexCount);
+        for (size_t i = 0; i < c.vertexCount; ++i)
+            vertices_[i] = {{v[i].x, v[i].y},
+                            {channel(v[i].color.r), channel(v[i].color.g), channel(v[i].color.b),
+                             channel(v[i].color.a)},
+                            {v[i].u, v[i].v}};
+        SDL_RenderGeometry(renderer_, c.texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           list.indices().data() + c.firstIndex, static_cast<int>(c.indexCount));
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+    if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

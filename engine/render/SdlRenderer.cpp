@@ -1,11 +1,16 @@
-// The SDL2 renderer. State owns, in destruction-safe order: the offscreen surface (software mode),
-// the SDL_Renderer drawing into it or into the window, the canvas texture (window mode: every frame
-// is drawn at 720 x 1280 into it and then scaled, letterboxed, onto the window, so screenshots and
-// layout are identical in both modes), the fonts and the texture caches, which die before the
-// renderer that made their textures. frame counts draw() calls and ages the text cache. drawn holds
-// the record of the last frame drawn through drawIfChanged(); a draw() made any other way (a
-// screenshot) paints the same tree, so it leaves the record as it is. Offscreen,
-// the caches keep pictures' pixels too, so the painter can copy plain pictures onto the surface.
+// The SDL2 renderer. State owns, in destruction-safe order: the canvas surface (offscreen, and a
+// window drawn in software), the SDL_Renderer drawing into it or into the window, the canvas texture
+// (a window drawn on the GPU), the fonts and the texture caches, which die before the renderer that
+// made their textures. Every frame is drawn at 720 x 1280 onto the canvas and then scaled,
+// letterboxed, onto the window, so screenshots and layout are identical in every mode. frame counts
+// draw() calls and ages the text cache. drawn holds the record of the last frame drawn through
+// drawIfChanged(); a draw() made any other way (a screenshot) paints the same tree, so it leaves the
+// record as it is. With a canvas surface the caches keep pictures' pixels too, so the painter can
+// copy plain pictures onto it.
+//
+// A window keeps the canvas between frames: shown holds the draws of the frame on it, and a new
+// frame repaints and shows only the areas where its draws differ from those (see DrawList), unless
+// the window's pixels were lost (invalidate()), when all of it is drawn and shown.
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
@@ -22,14 +27,15 @@
 #include "engine/render/SdlPainter.h"
 #include "engine/render/TextTextures.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/WindowPresenter.h"
 
 namespace engine {
 
 struct SdlRenderer::State {
     SDL_Window* window = nullptr;
-    SurfacePtr surface;  // offscreen canvas
+    SurfacePtr surface;  // the canvas: offscreen, or a window drawn in software
     RendererPtr renderer;
-    TexturePtr canvas;  // window mode canvas
+    TexturePtr canvas;  // the canvas of a window drawn by its own renderer
     std::shared_ptr<FontLibrary> fonts;
     std::unique_ptr<FreeTypeTextMeasurer> measurer;
     std::unique_ptr<TextureCache> pictures;
@@ -37,6 +43,10 @@ struct SdlRenderer::State {
     std::unique_ptr<SdlPainter> painter;
     uint64_t frame = 0;
     FrameSignature drawn;
+    DrawList shown, next;      // the draws on the window's canvas; the frame being made
+    bool shownValid = false;   // false: the window's canvas and pixels are to be drawn whole
+    WindowPresenter presenter;  // a window drawn in software
+    std::vector<PixelRect> areas;
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -64,6 +74,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(Assets& assets) {
 
 namespace {
 
+// A window drawn by SDL's renderer: the accelerated one (a GPU), or the driver SDL_RENDER_DRIVER
+// names; the canvas is a target texture on it. False, with nothing made, when none can be made.
+bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool tryAccelerated);
+// A window drawn in software: the canvas is a surface of our own, drawn by SDL's software renderer,
+// and shown through the window's surface by WindowPresenter.
+bool makeSurfaceCanvas(SdlRenderer::State& s, SDL_Window* window);
+
 // Whether the OpenGL this display offers is a rasteriser running on the processor (Mesa's llvmpipe,
 // softpipe or swrast: a virtual X server, a machine without a GPU driver). Asked through a hidden
 // window of its own, so that no window of the game is made for OpenGL when it will not use it.
@@ -89,30 +106,58 @@ bool openGlIsSoftware() {
 
 }  // namespace
 
+namespace {
+
+bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool tryAccelerated) {
+    for (Uint32 flags :
+         {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
+          Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
+        if (!tryAccelerated && (flags & SDL_RENDERER_ACCELERATED)) continue;
+        s.renderer.reset(SDL_CreateRenderer(window, -1, flags));
+        if (!s.renderer) continue;
+        s.canvas.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         kCanvasWidth, kCanvasHeight));
+        if (s.canvas) break;
+        s.renderer.reset();
+    }
+    if (!s.renderer) return false;
+    SDL_SetTextureScaleMode(s.canvas.get(), SDL_ScaleModeLinear);
+    return true;
+}
+
+bool makeSurfaceCanvas(SdlRenderer::State& s, SDL_Window* window) {
+    // The window's surface straight on the system's (X11: shared memory), never through an OpenGL
+    // texture, which would load the GL driver this path exists to do without.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window)) return false;
+    s.surface.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s.surface) return false;
+    s.renderer.reset(SDL_CreateSoftwareRenderer(s.surface.get()));
+    if (!s.renderer) {
+        s.surface.reset();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, Assets& assets) {
     if (!window) return nullptr;
     auto s = std::make_unique<State>();
     s->window = window;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // OpenGL rasterised on the processor costs several times the CPU of SDL's own software renderer
-    // for the same frames, and its compiler's code and buffers (90 MB) on top; then SDL's renderer
-    // draws, straight into the window's own pixels. A renderer named in SDL_RENDER_DRIVER is kept.
+    // for the same frames, and its compiler's code and buffers (90 MB) on top; then the canvas is
+    // drawn in software and only its changed areas are scaled into the window's own pixels. A
+    // renderer named in SDL_RENDER_DRIVER is kept.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool softwareGl = !(named && *named) && openGlIsSoftware();
-    if (softwareGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    for (Uint32 flags :
-         {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
-          Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
-        if (softwareGl && (flags & SDL_RENDERER_ACCELERATED)) continue;
-        s->renderer.reset(SDL_CreateRenderer(window, -1, flags));
-        if (!s->renderer) continue;
-        s->canvas.reset(SDL_CreateTexture(s->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight));
-        if (s->canvas) break;
-        s->renderer.reset();
+    if (named && *named) {
+        if (!makeWindowRenderer(*s, window, true)) return nullptr;
+    } else if (openGlIsSoftware() || !makeWindowRenderer(*s, window, true)) {
+        if (!makeSurfaceCanvas(*s, window) && !makeWindowRenderer(*s, window, false)) return nullptr;
     }
-    if (!s->renderer) return nullptr;
-    SDL_SetTextureScaleMode(s->canvas.get(), SDL_ScaleModeLinear);
     s->makeCaches(assets);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
 }
@@ -124,9 +169,30 @@ void SdlRenderer::draw(Group& root) {
         s.painter->paintFrame(root, kCanvasWidth, kCanvasHeight, s.frame);
         return;
     }
-    SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
-    s.painter->paintFrame(root, kCanvasWidth, kCanvasHeight, s.frame);
-    SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    const PixelRect whole{0, 0, kCanvasWidth, kCanvasHeight};
+    s.painter->record(root, kCanvasWidth, kCanvasHeight, s.frame, s.next);
+    const bool all = !s.shownValid;
+    if (all)
+        s.areas.assign(1, whole);
+    else
+        s.areas = damageBetween(s.shown, s.next, whole);
+    if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    for (const PixelRect& a : s.areas) s.painter->replay(s.next, a);
+    SDL_RenderFlush(s.renderer.get());
+    bool shownOk = true;
+    if (s.canvas) {
+        SDL_SetRenderTarget(s.renderer.get(), nullptr);
+        if (!s.areas.empty()) presentCanvasTexture();
+    } else {
+        // No window surface now (being resized, minimised): shown whole when there is one again.
+        shownOk = s.presenter.present(s.window, s.surface.get(), s.areas, all);
+    }
+    std::swap(s.shown, s.next);
+    s.shownValid = shownOk;
+}
+
+void SdlRenderer::presentCanvasTexture() {
+    State& s = *s_;
     SDL_RenderSetClipRect(s.renderer.get(), nullptr);
     SDL_SetRenderDrawColor(s.renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(s.renderer.get());
@@ -147,6 +213,7 @@ bool SdlRenderer::drawIfChanged(Group& root) {
 
 void SdlRenderer::invalidate() {
     s_->drawn.invalidate();
+    s_->shownValid = false;
 }
 
 uint64_t SdlRenderer::framesDrawn() const {
@@ -155,13 +222,13 @@ uint64_t SdlRenderer::framesDrawn() const {
 
 bool SdlRenderer::presentsWithVsync() const {
     SDL_RendererInfo info{};
-    return s_->window && SDL_GetRendererInfo(s_->renderer.get(), &info) == 0 &&
+    return s_->window && s_->canvas && SDL_GetRendererInfo(s_->renderer.get(), &info) == 0 &&
            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 bool SdlRenderer::capturePng(const std::string& path) {
     State& s = *s_;
-    if (!s.window) {
+    if (!s.canvas) {
         SDL_RenderFlush(s.renderer.get());
         return IMG_SavePNG(s.surface.get(), path.c_str()) == 0;
     }
@@ -175,10 +242,10 @@ bool SdlRenderer::capturePng(const std::string& path) {
 std::vector<uint32_t> SdlRenderer::canvasPixels() {
     State& s = *s_;
     std::vector<uint32_t> pixels(static_cast<size_t>(kCanvasWidth) * kCanvasHeight);
-    if (s.window) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
     const int read = SDL_RenderReadPixels(s.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                           kCanvasWidth * 4);
-    if (s.window) SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), nullptr);
     if (read != 0) pixels.clear();
     return pixels;
 }
@@ -207,7 +274,7 @@ size_t SdlRenderer::cachedTextureBytes() const {
 void SdlRenderer::clearCaches() {
     s_->pictures->clear();
     s_->texts->clear();
-    s_->drawn.invalidate();
+    invalidate();
 }
 
 }  // namespace engine

@@ -51,6 +51,7 @@ class SdlRenderer final : public Renderer {
 
   private:
     explicit SdlRenderer(std::unique_ptr<State> state);
+    void presentCanvasTexture();  // a window's own renderer: the canvas scaled onto it, presented
     std::unique_ptr<State> s_;
 };
 
