@@ -257,12 +257,12 @@ void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanva
     submit(mesh_, entry.texture.get(), nullptr, entry.serial, emitter.additive());
 }
 
-// An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
-// blitters do that far faster than its triangle rasteriser, and the result is the same. On the
-// canvas surface, an unscaled, untinted copy at full opacity of a picture that kept its pixels skips
-// SDL; it is placed as SDL's software renderer places a copy (each coordinate cut to an integer).
-bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
-                            const DirectPicture* direct, const SDL_Rect& clip) {
+namespace {
+
+// The copy an upright, unflipped textured quad of one colour is: the texture's pixels it takes and
+// where they go. False for any other triangles.
+bool asCopy(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture, SDL_Rect& src,
+            SDL_FRect& dst) {
     if (vertices != 4 || indices != 6) return false;
     if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
     if (!(v[1].x > v[0].x && v[2].y > v[1].y)) return false;
@@ -271,10 +271,54 @@ bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indic
     int tw = 0, th = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
     const double sx = v[0].u * tw, sy = v[0].v * th, ex = v[2].u * tw, ey = v[2].v * th;
-    const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
-                       static_cast<int>(std::lround(ex - sx)), static_cast<int>(std::lround(ey - sy))};
+    src = {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+           static_cast<int>(std::lround(ex - sx)), static_cast<int>(std::lround(ey - sy))};
     if (src.w <= 0 || src.h <= 0) return false;
-    const SDL_FRect dst{v[0].x, v[0].y, v[1].x - v[0].x, v[2].y - v[1].y};
+    dst = {v[0].x, v[0].y, v[1].x - v[0].x, v[2].y - v[1].y};
+    return true;
+}
+
+}  // namespace
+
+bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
+    if (!c.texture) return false;
+    // SDL turns upright textured quads into copies, and a scaled copy cut by a clip samples its
+    // picture a little off from the whole one; so every textured draw but a copy that SDL makes at
+    // the picture's own size (its width and height cut to integers, as SDL cuts them) is kept whole.
+    SDL_Rect src;
+    SDL_FRect dst;
+    if (!asCopy(list.vertices().data() + c.firstVertex, c.vertexCount, c.indexCount, c.texture, src, dst))
+        return true;
+    return static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+}
+
+void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const {
+    std::vector<size_t> scaled;
+    for (size_t i = 0; i < list.commands().size(); ++i)
+        if (staysWhole(list, list.commands()[i])) scaled.push_back(i);
+    if (scaled.empty()) return;
+    for (PixelRect& a : areas) {
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i : scaled) {
+                const PixelRect& box = list.commands()[i].box;
+                if (box.intersect(a).empty() || box.unite(a) == a) continue;
+                a = a.unite(box);
+                grew = true;
+            }
+        }
+    }
+}
+
+// An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
+// blitters do that far faster than its triangle rasteriser, and the result is the same. On the
+// canvas surface, an unscaled, untinted copy at full opacity of a picture that kept its pixels skips
+// SDL; it is placed as SDL's software renderer places a copy (each coordinate cut to an integer).
+bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
+                            const DirectPicture* direct, const SDL_Rect& clip) {
+    SDL_Rect src;
+    SDL_FRect dst;
+    if (!asCopy(v, vertices, indices, texture, src, dst)) return false;
     const Color& c = v[0].color;
     const Uint8 r = channel(c.r), g = channel(c.g), b = channel(c.b), a = channel(c.a);
     // Set even when SDL is skipped, so the texture is left as an SDL copy would leave it.

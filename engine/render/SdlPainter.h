@@ -30,6 +30,10 @@ class SdlPainter {
     void record(Group& root, int canvasW, int canvasH, uint64_t frame, DrawList& out);
     // Paints `list` into `area` of the canvas only: cleared to black, then every draw touching it.
     void replay(const DrawList& list, const PixelRect& area);
+    // Widens `areas` so that none cuts through a scaled, rotated or particle draw of a picture: SDL
+    // places the pixels of a scaled copy that a clip cuts a little differently from those of the
+    // whole copy, so such a draw is either all inside an area or all outside it.
+    void settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const;
 
   private:
     void paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha);
@@ -43,6 +47,7 @@ class SdlPainter {
     void submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct = nullptr,
                 uint64_t textureSerial = 0, bool additive = false);
     void execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
+    static bool staysWhole(const DrawList& list, const DrawCommand& c);
     bool copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
                     const DirectPicture* direct, const SDL_Rect& clip);
 

@@ -47,6 +47,7 @@ struct SdlRenderer::State {
     bool shownValid = false;   // false: the window's canvas and pixels are to be drawn whole
     WindowPresenter presenter;  // a window drawn in software
     std::vector<PixelRect> areas;
+    uint64_t repainted = 0;
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -76,7 +77,7 @@ namespace {
 
 // A window drawn by SDL's renderer: the accelerated one (a GPU), or the driver SDL_RENDER_DRIVER
 // names; the canvas is a target texture on it. False, with nothing made, when none can be made.
-bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool tryAccelerated);
+bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool accelerated, bool software);
 // A window drawn in software: the canvas is a surface of our own, drawn by SDL's software renderer,
 // and shown through the window's surface by WindowPresenter.
 bool makeSurfaceCanvas(SdlRenderer::State& s, SDL_Window* window);
@@ -108,11 +109,11 @@ bool openGlIsSoftware() {
 
 namespace {
 
-bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool tryAccelerated) {
+bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool accelerated, bool software) {
     for (Uint32 flags :
          {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
           Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
-        if (!tryAccelerated && (flags & SDL_RENDERER_ACCELERATED)) continue;
+        if (!((flags & SDL_RENDERER_ACCELERATED) ? accelerated : software)) continue;
         s.renderer.reset(SDL_CreateRenderer(window, -1, flags));
         if (!s.renderer) continue;
         s.canvas.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -153,11 +154,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, Assets& 
     // drawn in software and only its changed areas are scaled into the window's own pixels. A
     // renderer named in SDL_RENDER_DRIVER is kept.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (named && *named) {
-        if (!makeWindowRenderer(*s, window, true)) return nullptr;
-    } else if (openGlIsSoftware() || !makeWindowRenderer(*s, window, true)) {
-        if (!makeSurfaceCanvas(*s, window) && !makeWindowRenderer(*s, window, false)) return nullptr;
-    }
+    const bool madeOne = named && *named ? makeWindowRenderer(*s, window, true, true)
+                                         : (!openGlIsSoftware() && makeWindowRenderer(*s, window, true, false)) ||
+                                               makeSurfaceCanvas(*s, window) ||
+                                               makeWindowRenderer(*s, window, false, true);
+    if (!madeOne) return nullptr;
     s->makeCaches(assets);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
 }
@@ -176,8 +177,12 @@ void SdlRenderer::draw(Group& root) {
         s.areas.assign(1, whole);
     else
         s.areas = damageBetween(s.shown, s.next, whole);
+    s.painter->settleAreas(s.next, s.areas);
     if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
-    for (const PixelRect& a : s.areas) s.painter->replay(s.next, a);
+    for (const PixelRect& a : s.areas) {
+        s.painter->replay(s.next, a);
+        s.repainted += static_cast<uint64_t>(a.area());
+    }
     SDL_RenderFlush(s.renderer.get());
     bool shownOk = true;
     if (s.canvas) {
@@ -218,6 +223,10 @@ void SdlRenderer::invalidate() {
 
 uint64_t SdlRenderer::framesDrawn() const {
     return s_->frame;
+}
+
+uint64_t SdlRenderer::pixelsRepainted() const {
+    return s_->repainted;
 }
 
 bool SdlRenderer::presentsWithVsync() const {
