@@ -54,9 +54,11 @@ void DrawList::clear() {
 }
 
 void DrawList::add(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct,
-                   uint64_t textureSerial, bool additive, const PixelRect& clip, const PixelRect& box) {
+                   uint64_t textureSerial, bool additive, const PixelRect& clip, const PixelRect& box,
+                   bool triangles) {
     DrawCommand c;
     c.texture = texture, c.direct = direct, c.textureSerial = textureSerial, c.additive = additive;
+    c.triangles = triangles;
     c.clip = clip, c.box = box;
     c.firstVertex = static_cast<uint32_t>(vertices_.size());
     c.vertexCount = static_cast<uint32_t>(mesh.vertices.size());
@@ -65,7 +67,7 @@ void DrawList::add(const RenderMesh& mesh, SDL_Texture* texture, const DirectPic
     vertices_.insert(vertices_.end(), mesh.vertices.begin(), mesh.vertices.end());
     indices_.insert(indices_.end(), mesh.indices.begin(), mesh.indices.end());
     uint64_t h = 0xcbf29ce484222325ULL;
-    h = mixValue(h, textureSerial), h = mixValue(h, additive);
+    h = mixValue(h, textureSerial), h = mixValue(h, additive), h = mixValue(h, triangles);
     h = mixValue(h, clip.x), h = mixValue(h, clip.y), h = mixValue(h, clip.w), h = mixValue(h, clip.h);
     h = mix(h, mesh.vertices.data(), mesh.vertices.size() * sizeof(RenderVertex));
     h = mix(h, mesh.indices.data(), mesh.indices.size() * sizeof(int));
@@ -77,6 +79,7 @@ bool DrawList::same(size_t i, const DrawList& other, size_t j) const {
     const DrawCommand& a = commands_[i];
     const DrawCommand& b = other.commands_[j];
     if (a.hash != b.hash || a.textureSerial != b.textureSerial || a.additive != b.additive ||
+        a.triangles != b.triangles ||
         !(a.clip == b.clip) || a.vertexCount != b.vertexCount || a.indexCount != b.indexCount)
         return false;
     return std::memcmp(vertices_.data() + a.firstVertex, other.vertices_.data() + b.firstVertex,

@@ -31,6 +31,7 @@ struct DrawCommand {
     const DirectPicture* direct = nullptr;
     uint64_t textureSerial = 0;
     bool additive = false;
+    bool triangles = false;  // never turned into a copy of a rectangle (particles)
     PixelRect clip, box;
     uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
     uint64_t hash = 0;  // of everything above but the pointers and the box, and of the triangles
@@ -42,7 +43,7 @@ class DrawList {
   public:
     void clear();
     void add(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct, uint64_t textureSerial,
-             bool additive, const PixelRect& clip, const PixelRect& box);
+             bool additive, const PixelRect& clip, const PixelRect& box, bool triangles = false);
     const std::vector<DrawCommand>& commands() const { return commands_; }
     const std::vector<RenderVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
@@ -61,6 +62,6 @@ class DrawList {
 // into at most `maxRects` rectangles on a grid of `tile` pixels, within `canvas`. Empty: the frames
 // look the same. When most of the canvas changes, the whole canvas.
 std::vector<PixelRect> damageBetween(const DrawList& before, const DrawList& after, const PixelRect& canvas,
-                                     int tile = 16, size_t maxRects = 24);
+                                     int tile = 16, size_t maxRects = 64);
 
 }  // namespace engine

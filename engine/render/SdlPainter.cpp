@@ -5,8 +5,8 @@
 // in canvas coordinates, submitted with SDL_RenderGeometry; meshes entirely outside the current clip
 // are dropped before reaching SDL. Filters apply to the object itself: vertical blur swaps in a
 // blurred texture (pictures and texts), brightness draws the object again in white at the filter's
-// intensity. Groups draw nothing of their own. An emitter's live particles become one mesh of
-// rotated, tinted copies of its picture (the particle's size is the picture's longer side) in the
+// intensity. Groups draw nothing of their own. An emitter's live particles become rotated, tinted
+// copies of its picture, one draw each (the particle's size is the picture's longer side) in the
 // emitter's coordinates, drawn with additive blending when its description asks for it (the
 // texture's blend mode is set for that draw and put back).
 #include "engine/render/SdlPainter.h"
@@ -245,16 +245,20 @@ void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanva
     const double longer = std::max(entry.width, entry.height);
     if (longer <= 0) return;
     const double fx = entry.width / longer / 2, fy = entry.height / longer / 2;
-    mesh_.clear();
+    // One draw a particle: a window then repaints where particles were and are, not the whole
+    // spread of a burst that crosses the screen. Drawn as triangles, as they were when the particles
+    // made one mesh (a lone particle, as before, may go as a copy).
+    const bool triangles = emitter.particleCount() > 1;
     for (const Particle& p : emitter.particles()) {
         const double hx = p.size * fx, hy = p.size * fy;
         const Color c{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
                       std::clamp(p.color.b, 0.0f, 1.0f), std::clamp(p.color.a, 0.0f, 1.0f)};
         if (p.size <= 0 || c.a <= 0) continue;
         const Transform at = toCanvas * Transform::translate(p.x, p.y) * Transform::rotate(p.rotation);
+        mesh_.clear();
         addTexturedQuad(mesh_, {-hx, -hy, hx, hy}, {0, 0, 1, 1}, Paint::solid(c), alpha, at);
+        submit(mesh_, entry.texture.get(), nullptr, entry.serial, emitter.additive(), triangles);
     }
-    submit(mesh_, entry.texture.get(), nullptr, entry.serial, emitter.additive());
 }
 
 namespace {
@@ -282,6 +286,7 @@ bool asCopy(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture*
 
 bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
     if (!c.texture) return false;
+    if (c.triangles) return true;
     // SDL turns upright textured quads into copies, and a scaled copy cut by a clip samples its
     // picture a little off from the whole one; so every textured draw but a copy that SDL makes at
     // the picture's own size (its width and height cut to integers, as SDL cuts them) is kept whole.
@@ -336,7 +341,7 @@ bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indic
 }
 
 void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct,
-                        uint64_t textureSerial, bool additive) {
+                        uint64_t textureSerial, bool additive, bool triangles) {
     if (mesh.empty() || !out_) return;
     float x0 = mesh.vertices[0].x, x1 = x0, y0 = mesh.vertices[0].y, y1 = y0;
     for (const auto& v : mesh.vertices) {
@@ -352,7 +357,7 @@ void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const Dire
     const PixelRect box =
         PixelRect{bx0, by0, whole(std::ceil(x1)) + 1 - bx0, whole(std::ceil(y1)) + 1 - by0}.intersect(clipRect);
     if (box.empty()) return;
-    out_->add(mesh, texture, direct, textureSerial, additive, clipRect, box);
+    out_->add(mesh, texture, direct, textureSerial, additive, clipRect, box, triangles);
 }
 
 void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip) {
@@ -360,7 +365,7 @@ void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_R
     const RenderVertex* v = list.vertices().data() + c.firstVertex;
     if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_ADD);
     const bool copied =
-        c.texture && copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip);
+        c.texture && !c.triangles && copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip);
     if (!copied) {
         vertices_.resize(c.vertexCount);
         for (size_t i = 0; i < c.vertexCount; ++i)

@@ -45,7 +45,7 @@ class SdlPainter {
     void paintLine(Line& line, const Transform& toCanvas, float alpha);
     void paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha);
     void submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct = nullptr,
-                uint64_t textureSerial = 0, bool additive = false);
+                uint64_t textureSerial = 0, bool additive = false, bool triangles = false);
     void execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
     static bool staysWhole(const DrawList& list, const DrawCommand& c);
     bool copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,

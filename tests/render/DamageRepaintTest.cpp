@@ -190,12 +190,14 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
             step.apply(s);
             const uint64_t repaintedBefore = part->pixelsRepainted();
             part->draw(s.stage.root());
-            if (std::string(step.name) == "the credits count up")  // a small area, not the canvas
+            if (std::string(step.name) == "the credits count up") {  // a small area, not the canvas
                 EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);
+            }
             whole->invalidate();
             whole->draw(s.stage.root());
-            if (std::string(step.name) == "nothing")
+            if (std::string(step.name) == "nothing") {
                 EXPECT_EQ(part->pixelsRepainted(), repaintedBefore) << "an unchanged frame repaints nothing";
+            }
             const auto partCanvas = part->canvasPixels(), wholeCanvas = whole->canvasPixels();
             ASSERT_FALSE(partCanvas.empty());
             size_t differing = 0;
