@@ -7,7 +7,8 @@
 // two lists' equal commands in order (a common subsequence: the shared start and end, then a greedy
 // walk that pairs each command with the next equal one not far ahead); every pixel outside the boxes
 // of the unpaired commands is covered by paired commands only, the same ones in the same order, so it
-// keeps its colour. Those boxes are marked on a tile grid and read back as a few rectangles.
+// keeps its colour. Those boxes are marked on a tile grid and read back as rectangles: on the finest
+// grid that gives no more than asked for, else the whole canvas.
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
@@ -108,9 +109,9 @@ class TileGrid {
     size_t markedTiles() const { return static_cast<size_t>(std::count(marked_.begin(), marked_.end(), true)); }
     size_t tiles() const { return marked_.size(); }
 
-    // Runs of marked tiles along each row (or one run from the row's first to its last marked tile
-    // when `coarse`), runs of equal extent in consecutive rows joined into one rectangle.
-    std::vector<PixelRect> rectangles(bool coarse) const {
+    // Runs of marked tiles along each row, runs of equal extent in consecutive rows joined into one
+    // rectangle.
+    std::vector<PixelRect> rectangles() const {
         struct Open {
             int c0, c1, r0, r1;
         };
@@ -124,10 +125,7 @@ class TileGrid {
                 }
                 int e = c;
                 while (e + 1 < cols_ && at(r, e + 1)) ++e;
-                if (coarse && !runs.empty())
-                    runs.back().second = e;
-                else
-                    runs.emplace_back(c, e);
+                runs.emplace_back(c, e);
                 c = e + 1;
             }
             std::vector<Open> next;
@@ -176,7 +174,7 @@ std::vector<PixelRect> damageBetween(const DrawList& before, const DrawList& aft
                                      int tile, size_t maxRects) {
     const auto& a = before.commands();
     const auto& b = after.commands();
-    TileGrid grid(canvas, tile);
+    std::vector<PixelRect> boxes;  // of the commands left unpaired
     size_t head = 0;
     while (head < a.size() && head < b.size() && before.same(head, after, head)) ++head;
     size_t tail = 0;
@@ -195,27 +193,25 @@ std::vector<PixelRect> damageBetween(const DrawList& before, const DrawList& aft
                 before.same(it->second, after, j))
                 match = it->second;
         if (match == aEnd) {
-            grid.mark(b[j].box);
+            boxes.push_back(b[j].box);
             continue;
         }
-        for (size_t i = cursor; i < match; ++i) grid.mark(a[i].box);
+        for (size_t i = cursor; i < match; ++i) boxes.push_back(a[i].box);
         cursor = match + 1;
     }
-    for (size_t i = cursor; i < aEnd; ++i) grid.mark(a[i].box);
+    for (size_t i = cursor; i < aEnd; ++i) boxes.push_back(a[i].box);
+    std::erase_if(boxes, [&](const PixelRect& r) { return r.intersect(canvas).empty(); });
+    if (boxes.empty()) return {};
 
-    const size_t marked = grid.markedTiles();
-    if (marked == 0) return {};
-    if (marked * 10 >= grid.tiles() * 6) return {canvas};  // most of it: one pass over everything
-    std::vector<PixelRect> rects = grid.rectangles(false);
-    if (rects.size() > maxRects) rects = grid.rectangles(true);
-    // Still too many: join neighbours in reading order until few enough.
-    while (rects.size() > std::max<size_t>(1, maxRects)) {
-        std::vector<PixelRect> joined;
-        for (size_t i = 0; i < rects.size(); i += 2)
-            joined.push_back(i + 1 < rects.size() ? rects[i].unite(rects[i + 1]) : rects[i]);
-        rects.swap(joined);
+    // The finest grid that gives few enough rectangles; coarser tiles join neighbours.
+    for (int size = std::max(1, tile); size <= 8 * std::max(1, tile); size *= 2) {
+        TileGrid grid(canvas, size);
+        for (const PixelRect& r : boxes) grid.mark(r);
+        if (grid.markedTiles() * 10 >= grid.tiles() * 6) break;  // most of it: one pass over everything
+        std::vector<PixelRect> rects = grid.rectangles();
+        if (rects.size() <= std::max<size_t>(1, maxRects)) return rects;
     }
-    return rects;
+    return {canvas};
 }
 
 }  // namespace engine

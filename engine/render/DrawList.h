@@ -59,9 +59,10 @@ class DrawList {
 // The canvas areas that can look different between a frame that drew `before` and one that draws
 // `after`: the boxes of the commands left over when the longest run of equal commands the two share
 // in order is set aside (an object moved, changed, came, went or changed place in the order), joined
-// into at most `maxRects` rectangles on a grid of `tile` pixels, within `canvas`. Empty: the frames
-// look the same. When most of the canvas changes, the whole canvas.
+// into at most `maxRects` rectangles on a grid of `tile` pixels (or of 2, 4 or 8 times that, when the
+// finer grid needs more), within `canvas`. Empty: the frames look the same. When most of the canvas
+// changes, or even the coarsest grid needs more rectangles, the whole canvas.
 std::vector<PixelRect> damageBetween(const DrawList& before, const DrawList& after, const PixelRect& canvas,
-                                     int tile = 16, size_t maxRects = 64);
+                                     int tile = 8, size_t maxRects = 160);
 
 }  // namespace engine

@@ -298,20 +298,34 @@ bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
 }
 
 void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const {
-    std::vector<size_t> scaled;
+    std::vector<size_t> whole;
     for (size_t i = 0; i < list.commands().size(); ++i)
-        if (staysWhole(list, list.commands()[i])) scaled.push_back(i);
-    if (scaled.empty()) return;
-    for (PixelRect& a : areas) {
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (size_t i : scaled) {
-                const PixelRect& box = list.commands()[i].box;
-                if (box.intersect(a).empty() || box.unite(a) == a) continue;
-                a = a.unite(box);
-                grew = true;
+        if (staysWhole(list, list.commands()[i])) whole.push_back(i);
+    if (whole.empty()) return;
+    // Widened areas come to overlap, and what two share would be painted twice: two that overlap
+    // become their union when that paints no more than the two did, and the union is settled again.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (PixelRect& a : areas)
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (size_t i : whole) {
+                    const PixelRect& box = list.commands()[i].box;
+                    if (box.intersect(a).empty() || box.unite(a) == a) continue;
+                    a = a.unite(box);
+                    grew = true;
+                }
             }
-        }
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const PixelRect both = areas[i].unite(areas[j]);
+                if (areas[i].intersect(areas[j]).empty() || both.area() > areas[i].area() + areas[j].area())
+                    continue;
+                areas[i] = both;
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                changed = true;
+                --j;
+            }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/render/FrameSignature.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/OpenGlProbe.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/SdlPainter.h"
 #include "engine/render/TextTextures.h"
@@ -77,38 +78,6 @@ namespace {
 
 // A window drawn by SDL's renderer: the accelerated one (a GPU), or the driver SDL_RENDER_DRIVER
 // names; the canvas is a target texture on it. False, with nothing made, when none can be made.
-bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool accelerated, bool software);
-// A window drawn in software: the canvas is a surface of our own, drawn by SDL's software renderer,
-// and shown through the window's surface by WindowPresenter.
-bool makeSurfaceCanvas(SdlRenderer::State& s, SDL_Window* window);
-
-// Whether the OpenGL this display offers is a rasteriser running on the processor (Mesa's llvmpipe,
-// softpipe or swrast: a virtual X server, a machine without a GPU driver). Asked through a hidden
-// window of its own, so that no window of the game is made for OpenGL when it will not use it.
-bool openGlIsSoftware() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return false;
-    bool software = false;
-    if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned);
-        constexpr unsigned kGlRenderer = 0x1F01;
-        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-            if (const unsigned char* name = getString(kGlRenderer)) {
-                std::string n(reinterpret_cast<const char*>(name));
-                for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-                    software = software || n.find(soft) != std::string::npos;
-            }
-        SDL_GL_DeleteContext(gl);
-    }
-    SDL_DestroyWindow(probe);
-    return software;
-}
-
-}  // namespace
-
-namespace {
-
 bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool accelerated, bool software) {
     for (Uint32 flags :
          {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
@@ -126,6 +95,8 @@ bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool accelera
     return true;
 }
 
+// A window drawn in software: the canvas is a surface of our own, drawn by SDL's software renderer,
+// and shown through the window's surface by WindowPresenter.
 bool makeSurfaceCanvas(SdlRenderer::State& s, SDL_Window* window) {
     // The window's surface straight on the system's (X11: shared memory), never through an OpenGL
     // texture, which would load the GL driver this path exists to do without.

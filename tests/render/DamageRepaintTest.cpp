@@ -179,8 +179,10 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
     {
         auto part = SdlRenderer::forWindow(partWindow, assets->assets);
         auto whole = SdlRenderer::forWindow(wholeWindow, assets->assets);
+        auto offscreen = SdlRenderer::offscreen(assets->assets);  // a canvas drawn whole, without a window
         ASSERT_NE(part, nullptr);
         ASSERT_NE(whole, nullptr);
+        ASSERT_NE(offscreen, nullptr);
         FreeTypeTextMeasurer measurer(part->fonts());
         Screen s;
         s.stage.setPictureSizes(&assets->assets);
@@ -203,6 +205,9 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
             size_t differing = 0;
             for (size_t i = 0; i < partCanvas.size(); ++i) differing += partCanvas[i] != wholeCanvas[i];
             EXPECT_EQ(differing, 0u) << "canvas pixels after step " << index << ": " << step.name;
+            offscreen->draw(s.stage.root());
+            EXPECT_TRUE(offscreen->canvasPixels() == partCanvas)
+                << "canvas pixels after step " << index << " against an offscreen canvas: " << step.name;
             const auto partShown = windowPixels(partWindow), wholeShown = windowPixels(wholeWindow);
             ASSERT_FALSE(partShown.empty());
             EXPECT_TRUE(partShown == wholeShown) << "window pixels after step " << index << ": " << step.name;
@@ -278,7 +283,7 @@ class Damage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(Damage, CoversWhatChangedAndLittleElse) {
     const DamageCase& c = GetParam();
-    const auto got = damageBetween(listOf(c.before), listOf(c.after), {0, 0, 720, 1280});
+    const auto got = damageBetween(listOf(c.before), listOf(c.after), {0, 0, 720, 1280}, 16, 64);
     ASSERT_EQ(got.size(), c.expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].x, c.expected[i].x) << i;
@@ -311,7 +316,7 @@ TEST(DamageOrder, ADrawSentToTheBackRepaintsOnlyItself) {
     std::vector<Draw> before = row(40), after = before;
     before.push_back(kA);
     after.insert(after.begin(), kA);
-    const auto got = damageBetween(listOf(before), listOf(after), {0, 0, 720, 1280});
+    const auto got = damageBetween(listOf(before), listOf(after), {0, 0, 720, 1280}, 16, 64);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], (PixelRect{96, 96, 48, 48}));
 }
