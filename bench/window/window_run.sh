@@ -144,8 +144,8 @@ if wants win; then
         click_canvas 590 1150
         sleep 6
         after=$(credits)
-        # The bet is 100 (5 on 20 lines): more than that back is a win, whose lines now cycle.
-        if awk -v a="${after:-0}" -v b="${before:-0}" 'BEGIN { exit !(a > b - 100) }'; then won=yes; break; fi
+        # A spin takes the bet (5) from the record's credits; anything back is a win, whose lines now cycle.
+        if awk -v a="${after:-0}" -v b="${before:-0}" 'BEGIN { exit !(a > b - 5) }'; then won=yes; break; fi
     done
     alive
     if [ -n "$won" ]; then echo "win line: $(cpu_percent "$seconds_each") % of a core"; else echo "win line: no win in 15 spins"; fi

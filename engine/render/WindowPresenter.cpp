@@ -1,6 +1,6 @@
 // The canvas sits in the window where Letterbox puts it, rounded to whole window pixels (box_). A
-// window pixel's centre maps to a canvas point; the two canvas columns and rows either side of it
-// are blended by distance (bilinear, 8-bit weights), edges held at the canvas's border. The taps
+// window pixel's centre maps to a canvas point; the two canvas rows either side of it are blended by
+// distance, then the two columns (bilinear, 8-bit weights), edges held at the canvas's border. The taps
 // for every column and row of the box are worked out once per window size. A canvas area maps to
 // the window pixels that read any of its pixels, a pixel more either side, so an area shown again
 // leaves nothing stale.
@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -21,6 +24,28 @@ inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
     const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
     return rb | ag;
+}
+
+// out[i] = lerp(a[i], b[i], w) for a row; four pixels at a time where SSE2 is there, with the same
+// arithmetic (a * (256 - w) + b * w) >> 8 per channel, so every path gives the same pixels.
+void lerpRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int n, uint32_t w) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i wv = _mm_set1_epi16(static_cast<short>(w)), iw = _mm_set1_epi16(static_cast<short>(256 - w));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), iw),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wv)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), iw),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wv)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) out[i] = lerp(a[i], b[i], w);
 }
 
 bool isXrgb(const SDL_PixelFormat* f) {
@@ -69,7 +94,12 @@ PixelRect WindowPresenter::windowArea(const PixelRect& a) const {
     return PixelRect{x0, y0, x1 - x0, y1 - y0}.intersect(box_);
 }
 
-void WindowPresenter::scale(SDL_Surface* canvas, SDL_Surface* window, const PixelRect& target) const {
+void WindowPresenter::scale(SDL_Surface* canvas, SDL_Surface* window, const PixelRect& target) {
+    // Rows first (the two canvas rows around a window row blended, across the columns the target
+    // reads), then along the row.
+    const int c0 = columns_[static_cast<size_t>(target.x - box_.x)].first;
+    const int c1 = std::min(columns_[static_cast<size_t>(target.right() - 1 - box_.x)].first + 1, canvasW_ - 1);
+    mixed_.resize(static_cast<size_t>(c1 - c0 + 1));
     const auto* src = static_cast<const uint8_t*>(canvas->pixels);
     auto* dst = static_cast<uint8_t*>(window->pixels);
     const uint32_t opaque = window->format->Amask;
@@ -78,13 +108,16 @@ void WindowPresenter::scale(SDL_Surface* canvas, SDL_Surface* window, const Pixe
         const int below = std::min(r.first + 1, canvasH_ - 1);
         const auto* row0 = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(r.first) * canvas->pitch);
         const auto* row1 = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(below) * canvas->pitch);
+        const uint32_t* mixed = row0 + c0;
+        if (r.next != 0) {
+            lerpRows(row0 + c0, row1 + c0, mixed_.data(), c1 - c0 + 1, r.next);
+            mixed = mixed_.data();
+        }
         auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * window->pitch);
         for (int x = target.x; x < target.right(); ++x) {
             const Tap& c = columns_[static_cast<size_t>(x - box_.x)];
             const int right = std::min(c.first + 1, canvasW_ - 1);
-            const uint32_t top = lerp(row0[c.first], row0[right], c.next);
-            const uint32_t bottom = lerp(row1[c.first], row1[right], c.next);
-            out[x] = lerp(top, bottom, r.next) | opaque;
+            out[x] = lerp(mixed[c.first - c0], mixed[right - c0], c.next) | opaque;
         }
     }
 }

@@ -26,13 +26,14 @@ class WindowPresenter {
         uint32_t next = 0;  // weight of the one after it, 0..256
     };
     void fit(int windowW, int windowH, int canvasW, int canvasH);
-    void scale(SDL_Surface* canvas, SDL_Surface* window, const PixelRect& target) const;
+    void scale(SDL_Surface* canvas, SDL_Surface* window, const PixelRect& target);
     PixelRect windowArea(const PixelRect& canvasArea) const;
 
     int windowW_ = -1, windowH_ = -1, canvasW_ = -1, canvasH_ = -1;
     PixelRect box_;                  // the canvas's place in the window
     std::vector<Tap> columns_, rows_;  // per window pixel of box_
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;
+    std::vector<uint32_t> mixed_;  // a window row's two canvas rows blended
 };
 
 }  // namespace engine
