@@ -12,6 +12,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -74,6 +75,68 @@ void DrawList::add(const RenderMesh& mesh, SDL_Texture* texture, const DirectPic
     h = mix(h, mesh.indices.data(), mesh.indices.size() * sizeof(int));
     c.hash = h;
     commands_.push_back(c);
+}
+
+void DrawList::dropHidden() {
+    // The pixels an opaque rectangle surely covers: a pixel in from its corners on every side (the
+    // rasteriser's rounding) but where it reaches its clip's edge, within its clip.
+    auto cover = [this](const DrawCommand& c) -> PixelRect {
+        // A rectangle as shapes make one: its centre, then its four corners, four triangles around
+        // the centre.
+        if (c.texture || c.additive || c.vertexCount != 5 || c.indexCount != 12) return {};
+        const RenderVertex* v = vertices_.data() + c.firstVertex;
+        for (uint32_t i = 0; i < c.vertexCount; ++i)
+            if (!(v[i].color.a >= 1.0f)) return {};
+        float x0 = v[1].x, x1 = v[1].x, y0 = v[1].y, y1 = v[1].y;
+        for (int i = 2; i < 5; ++i)
+            x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+        int corners = 0;  // one bit per corner met
+        for (int i = 1; i < 5; ++i) {
+            const bool left = v[i].x == x0, right = v[i].x == x1, top = v[i].y == y0, bottom = v[i].y == y1;
+            if (!((left || right) && (top || bottom))) return {};
+            corners |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
+        }
+        if (corners != 0xF || !(v[0].x > x0 && v[0].x < x1 && v[0].y > y0 && v[0].y < y1)) return {};
+        const int* k = indices_.data() + c.firstIndex;
+        for (int t = 0; t < 4; ++t)
+            if (k[3 * t] != 0 || k[3 * t + 1] != 1 + t || k[3 * t + 2] != 1 + (t + 1) % 4) return {};
+        if (!(x1 - x0 > 4 && y1 - y0 > 4) || std::abs(x0) > 1e8f || std::abs(y0) > 1e8f || std::abs(x1) > 1e8f ||
+            std::abs(y1) > 1e8f)
+            return {};
+        // Up to the clip's edge where the rectangle reaches it (a backdrop as large as the screen).
+        const int ix0 = x0 <= c.clip.x ? c.clip.x : static_cast<int>(std::ceil(x0)) + 1;
+        const int iy0 = y0 <= c.clip.y ? c.clip.y : static_cast<int>(std::ceil(y0)) + 1;
+        const int ix1 = x1 >= c.clip.right() ? c.clip.right() : static_cast<int>(std::floor(x1)) - 1;
+        const int iy1 = y1 >= c.clip.bottom() ? c.clip.bottom() : static_cast<int>(std::floor(y1)) - 1;
+        return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}.intersect(c.clip);
+    };
+    auto inside = [](const PixelRect& box, const PixelRect& c) {
+        return !c.empty() && box.x >= c.x && box.y >= c.y && box.right() <= c.right() && box.bottom() <= c.bottom();
+    };
+    constexpr size_t kCovers = 4;  // the largest few are enough: backdrops are few and large
+    std::vector<PixelRect> covers;
+    std::vector<bool> keep(commands_.size(), true);
+    bool dropped = false;
+    for (size_t i = commands_.size(); i-- > 0;) {
+        const DrawCommand& c = commands_[i];
+        for (const PixelRect& k : covers)
+            if (inside(c.box, k)) {
+                keep[i] = false;
+                dropped = true;
+                break;
+            }
+        if (!keep[i]) continue;
+        const PixelRect k = cover(c);
+        if (k.area() < 64 * 64) continue;
+        covers.push_back(k);
+        std::sort(covers.begin(), covers.end(), [](const PixelRect& a, const PixelRect& b) { return a.area() > b.area(); });
+        if (covers.size() > kCovers) covers.pop_back();
+    }
+    if (!dropped) return;
+    size_t to = 0;
+    for (size_t i = 0; i < commands_.size(); ++i)
+        if (keep[i]) commands_[to++] = commands_[i];
+    commands_.resize(to);  // their triangles stay in the arrays, unused, until the next clear()
 }
 
 bool DrawList::same(size_t i, const DrawList& other, size_t j) const {

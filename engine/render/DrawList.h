@@ -47,6 +47,9 @@ class DrawList {
     const std::vector<DrawCommand>& commands() const { return commands_; }
     const std::vector<RenderVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
+    // Drops every draw wholly under a later opaque, upright rectangle shape (a full-screen
+    // advert's backdrop): it changes no pixel, so what changes under such a cover is no damage.
+    void dropHidden();
     // Whether command i of this list draws exactly what command j of `other` draws.
     bool same(size_t i, const DrawList& other, size_t j) const;
 

@@ -57,6 +57,7 @@ void SdlPainter::record(Group& root, int canvasW, int canvasH, uint64_t frame, D
     out_ = &out;
     paint(root, Transform{}, 1.0f);
     out_ = nullptr;
+    out.dropHidden();
     texts_.trim(frame);
     pictures_.trim(frame);
 }

@@ -127,6 +127,19 @@ const Step kSteps[] = {
          s.overlay = nullptr;
          s.stage.flushRemoved();
      }},
+    {"a full-screen advert covers everything", [](Screen& s) {
+         Group& advert = newGroup(s.stage.root());
+         advert.id = "advert";
+         newRect(advert, 360, 640, 720, 1280).setFillColor(0.1f, 0.1f, 0.15f);
+         newText(advert, "Test Ad", 360, 300, "Body", 30);
+     }},
+    {"the machine changes under the advert", [](Screen& s) {
+         s.credits.setText("77"), s.icons[2]->y += 15, s.sparks->update(0.1);
+     }},
+    {"the advert goes", [](Screen& s) {
+         s.stage.root().findById("advert")->removeSelf();
+         s.stage.flushRemoved();
+     }},
     {"an icon is removed", [](Screen& s) {
          s.icons[7]->removeSelf();
          s.icons.erase(s.icons.begin() + 7);
@@ -197,6 +210,9 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
             }
             whole->invalidate();
             whole->draw(s.stage.root());
+            if (std::string(step.name) == "the machine changes under the advert") {
+                EXPECT_EQ(part->pixelsRepainted(), repaintedBefore) << "nothing under a cover is repainted";
+            }
             if (std::string(step.name) == "nothing") {
                 EXPECT_EQ(part->pixelsRepainted(), repaintedBefore) << "an unchanged frame repaints nothing";
             }
