@@ -41,11 +41,13 @@ xvfb_pid=""
 game_pid=""
 finish() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap finish EXIT INT TERM
 
+# A server of a run just before may still be going away: its display is free once its lock is gone.
+for _ in $(seq 50); do [ -e "/tmp/.X${DISPLAY_NUMBER:-55}-lock" ] || break; sleep 0.1; done
 Xvfb "$display" -screen 0 900x1400x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
