@@ -118,6 +118,11 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+        // A request dropped while its host name is still being looked up (the game exiting) must not
+        // wait for the lookup's thread: that can take the resolver's whole time-out.
+        curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
         curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
         curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");

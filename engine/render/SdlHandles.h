@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -18,5 +20,12 @@ struct SdlRendererDeleter {
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlRendererDeleter>;
+
+// A number no other cached texture has had: it names a texture's pixels for as long as it lives, where
+// an address may be taken again by the next texture made.
+inline uint64_t nextTextureSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 }  // namespace engine

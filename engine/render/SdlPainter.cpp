@@ -5,8 +5,8 @@
 // in canvas coordinates, submitted with SDL_RenderGeometry; meshes entirely outside the current clip
 // are dropped before reaching SDL. Filters apply to the object itself: vertical blur swaps in a
 // blurred texture (pictures and texts), brightness draws the object again in white at the filter's
-// intensity. Groups draw nothing of their own. An emitter's live particles become one mesh of
-// rotated, tinted copies of its picture (the particle's size is the picture's longer side) in the
+// intensity. Groups draw nothing of their own. An emitter's live particles become rotated, tinted
+// copies of its picture, one draw each (the particle's size is the picture's longer side) in the
 // emitter's coordinates, drawn with additive blending when its description asks for it (the
 // texture's blend mode is set for that draw and put back).
 #include "engine/render/SdlPainter.h"
@@ -46,17 +46,38 @@ bool blurs(const DisplayObject& o) {
 
 void SdlPainter::paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame,
                             const Transform& toTarget) {
+    record(root, canvasW, canvasH, frame, own_, toTarget);
+    replay(own_, {0, 0, canvasW, canvasH});
+}
+
+void SdlPainter::record(Group& root, int canvasW, int canvasH, uint64_t frame, DrawList& out,
+                        const Transform& toTarget) {
     frame_ = frame;
     canvas_ = {0, 0, canvasW, canvasH};
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    out.clear();
+    out_ = &out;
     paint(root, toTarget, 1.0f);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    out_ = nullptr;
+    out.dropHidden();
     texts_.trim(frame);
     pictures_.trim(frame);
+}
+
+void SdlPainter::replay(const DrawList& list, const PixelRect& area) {
+    const SDL_Rect whole{area.x, area.y, area.w, area.h};
+    SDL_RenderSetClipRect(renderer_, &whole);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &whole);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& c : list.commands()) {
+        const PixelRect touched = c.box.intersect(area);
+        if (touched.empty()) continue;
+        const PixelRect clip = c.clip.intersect(area);
+        execute(list, c, SDL_Rect{clip.x, clip.y, clip.w, clip.h});
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlPainter::paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha) {
@@ -99,13 +120,6 @@ void SdlPainter::paint(DisplayObject& obj, const Transform& parentToCanvas, floa
     }
 }
 
-void SdlPainter::applyClip() {
-    if (clips_.empty())
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    else
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
-}
-
 void SdlPainter::paintContainer(Container& c, const Transform& toCanvas, float alpha) {
     const Bounds box = toCanvas.map(c.clipBox());
     const int x0 = static_cast<int>(std::floor(box.xMin)), y0 = static_cast<int>(std::floor(box.yMin));
@@ -114,10 +128,8 @@ void SdlPainter::paintContainer(Container& c, const Transform& toCanvas, float a
     const SDL_Rect& outer = clips_.empty() ? canvas_ : clips_.back();
     if (!SDL_IntersectRect(&own, &outer, &clip)) return;  // nothing of it shows
     clips_.push_back(clip);
-    applyClip();
     for (auto& child : c.children()) paint(*child, toCanvas, alpha);
     clips_.pop_back();
-    applyClip();
 }
 
 void SdlPainter::paintShape(DisplayObject& obj, const Transform& toCanvas, float alpha) {
@@ -182,7 +194,7 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
     if (!entry->texture) return;  // missing or unreadable picture: nothing to draw
     mesh_.clear();
     addTexturedQuad(mesh_, box, uv, tint, alpha, toCanvas);
-    submit(mesh_, entry->texture.get(), entry->direct.get());
+    submit(mesh_, entry->texture.get(), entry->direct.get(), entry->serial);
     if (brightens(obj)) {
         TextureCache::Variant v;
         if (frame) v.area = *frame;
@@ -195,7 +207,7 @@ void SdlPainter::paintPicture(DisplayObject& obj, const std::string& path, std::
                 vx.u = static_cast<float>((vx.u - uv.xMin) / (uv.xMax - uv.xMin));
                 vx.v = static_cast<float>((vx.v - uv.yMin) / (uv.yMax - uv.yMin));
             }
-        submit(lift, white.texture.get(), white.direct.get());
+        submit(lift, white.texture.get(), white.direct.get(), white.serial);
     }
 }
 
@@ -214,7 +226,7 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
                       top + entry.top + entry.height};
     mesh_.clear();
     addTexturedQuad(mesh_, quad, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}), alpha, toCanvas);
-    submit(mesh_, entry.texture.get(), entry.direct.get());
+    submit(mesh_, entry.texture.get(), entry.direct.get(), entry.serial);
     if (!brightens(text)) return;
     // The glyphs alone in white (no emboss) lift the text towards white.
     key.fill = Paint::solid({1, 1, 1, 1}), key.emboss = false, key.highlight = key.shadow = {};
@@ -225,7 +237,7 @@ void SdlPainter::paintText(Text& text, const Transform& toCanvas, float alpha) {
     mesh_.clear();
     addTexturedQuad(mesh_, glyphs, {0, 0, 1, 1}, Paint::solid({1, 1, 1, 1}),
                     alpha * static_cast<float>(std::min(1.0, text.filter.intensity)), toCanvas);
-    submit(mesh_, white.texture.get(), white.direct.get());
+    submit(mesh_, white.texture.get(), white.direct.get(), white.serial);
 }
 
 void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha) {
@@ -236,28 +248,29 @@ void SdlPainter::paintEmitter(ParticleEmitter& emitter, const Transform& toCanva
     const double longer = std::max(entry.width, entry.height);
     if (longer <= 0) return;
     const double fx = entry.width / longer / 2, fy = entry.height / longer / 2;
-    mesh_.clear();
+    // One draw a particle: a window then repaints where particles were and are, not the whole
+    // spread of a burst that crosses the screen. Drawn as triangles, as they were when the particles
+    // made one mesh (a lone particle, as before, may go as a copy).
+    const bool triangles = emitter.particleCount() > 1;
     for (const Particle& p : emitter.particles()) {
         const double hx = p.size * fx, hy = p.size * fy;
         const Color c{std::clamp(p.color.r, 0.0f, 1.0f), std::clamp(p.color.g, 0.0f, 1.0f),
                       std::clamp(p.color.b, 0.0f, 1.0f), std::clamp(p.color.a, 0.0f, 1.0f)};
         if (p.size <= 0 || c.a <= 0) continue;
         const Transform at = toCanvas * Transform::translate(p.x, p.y) * Transform::rotate(p.rotation);
+        mesh_.clear();
         addTexturedQuad(mesh_, {-hx, -hy, hx, hy}, {0, 0, 1, 1}, Paint::solid(c), alpha, at);
+        submit(mesh_, entry.texture.get(), nullptr, entry.serial, emitter.additive(), triangles);
     }
-    SDL_Texture* texture = entry.texture.get();
-    if (emitter.additive()) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
-    submit(mesh_, texture);
-    if (emitter.additive()) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
 }
 
-// An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
-// blitters do that far faster than its triangle rasteriser, and the result is the same. Offscreen,
-// an unscaled, untinted copy at full opacity of a picture that kept its pixels skips SDL; it is
-// placed as SDL's software renderer places a copy (each coordinate cut to an integer).
-bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct) {
-    if (mesh.vertices.size() != 4 || mesh.indices.size() != 6) return false;
-    const auto& v = mesh.vertices;
+namespace {
+
+// The copy an upright, unflipped textured quad of one colour is: the texture's pixels it takes and
+// where they go. False for any other triangles.
+bool asCopy(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture, SDL_Rect& src,
+            SDL_FRect& dst) {
+    if (vertices != 4 || indices != 6) return false;
     if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
     if (!(v[1].x > v[0].x && v[2].y > v[1].y)) return false;
     for (int i = 1; i < 4; ++i)
@@ -265,10 +278,69 @@ bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const 
     int tw = 0, th = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
     const double sx = v[0].u * tw, sy = v[0].v * th, ex = v[2].u * tw, ey = v[2].v * th;
-    const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
-                       static_cast<int>(std::lround(ex - sx)), static_cast<int>(std::lround(ey - sy))};
+    src = {static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+           static_cast<int>(std::lround(ex - sx)), static_cast<int>(std::lround(ey - sy))};
     if (src.w <= 0 || src.h <= 0) return false;
-    const SDL_FRect dst{v[0].x, v[0].y, v[1].x - v[0].x, v[2].y - v[1].y};
+    dst = {v[0].x, v[0].y, v[1].x - v[0].x, v[2].y - v[1].y};
+    return true;
+}
+
+}  // namespace
+
+bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
+    if (!c.texture) return false;
+    if (c.triangles) return true;
+    // SDL turns upright textured quads into copies, and a scaled copy cut by a clip samples its
+    // picture a little off from the whole one; so every textured draw but a copy that SDL makes at
+    // the picture's own size (its width and height cut to integers, as SDL cuts them) is kept whole.
+    SDL_Rect src;
+    SDL_FRect dst;
+    if (!asCopy(list.vertices().data() + c.firstVertex, c.vertexCount, c.indexCount, c.texture, src, dst))
+        return true;
+    return static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+}
+
+void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const {
+    std::vector<size_t> whole;
+    for (size_t i = 0; i < list.commands().size(); ++i)
+        if (staysWhole(list, list.commands()[i])) whole.push_back(i);
+    if (whole.empty()) return;
+    // Widened areas come to overlap, and what two share would be painted twice: two that overlap
+    // become their union when that paints no more than the two did, and the union is settled again.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (PixelRect& a : areas)
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (size_t i : whole) {
+                    const PixelRect& box = list.commands()[i].box;
+                    if (box.intersect(a).empty() || box.unite(a) == a) continue;
+                    a = a.unite(box);
+                    grew = true;
+                }
+            }
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const PixelRect both = areas[i].unite(areas[j]);
+                if (areas[i].intersect(areas[j]).empty() || both.area() > areas[i].area() + areas[j].area())
+                    continue;
+                areas[i] = both;
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                changed = true;
+                --j;
+            }
+    }
+}
+
+// An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
+// blitters do that far faster than its triangle rasteriser, and the result is the same. On the
+// canvas surface, an unscaled, untinted copy at full opacity of a picture that kept its pixels skips
+// SDL; it is placed as SDL's software renderer places a copy (each coordinate cut to an integer).
+bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
+                            const DirectPicture* direct, const SDL_Rect& clip) {
+    SDL_Rect src;
+    SDL_FRect dst;
+    if (!asCopy(v, vertices, indices, texture, src, dst)) return false;
     const Color& c = v[0].color;
     const Uint8 r = channel(c.r), g = channel(c.g), b = channel(c.b), a = channel(c.a);
     // Set even when SDL is skipped, so the texture is left as an SDL copy would leave it.
@@ -279,31 +351,50 @@ bool SdlPainter::copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const 
         std::abs(dst.y) < kFar && static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h &&
         direct->matches(texture)) {
         SDL_RenderFlush(renderer_);  // whatever SDL still holds goes under this picture
-        const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
         if (direct->draw(canvasSurface_, src, static_cast<int>(dst.x), static_cast<int>(dst.y), clip))
             return true;
     }
     return SDL_RenderCopyF(renderer_, texture, &src, &dst) == 0;
 }
 
-void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct) {
-    if (mesh.empty()) return;
+void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct,
+                        uint64_t textureSerial, bool additive, bool triangles) {
+    if (mesh.empty() || !out_) return;
     float x0 = mesh.vertices[0].x, x1 = x0, y0 = mesh.vertices[0].y, y1 = y0;
     for (const auto& v : mesh.vertices) {
         x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
     const SDL_Rect& clip = clips_.empty() ? canvas_ : clips_.back();
     if (x1 < clip.x || y1 < clip.y || x0 > clip.x + clip.w || y0 > clip.y + clip.h) return;
-    if (texture && copyAsRect(mesh, texture, direct)) return;
-    vertices_.resize(mesh.vertices.size());
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const auto& v = mesh.vertices[i];
-        vertices_[i] = {{v.x, v.y},
-                        {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
-                        {v.u, v.v}};
+    if (!(x0 == x0 && x1 == x1 && y0 == y0 && y1 == y1)) return;  // NaN: nothing SDL would place
+    // Every pixel the draw can touch, a pixel wider than its corners for the rasteriser's rounding.
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    const PixelRect clipRect{clip.x, clip.y, clip.w, clip.h};
+    const int bx0 = whole(std::floor(x0)) - 1, by0 = whole(std::floor(y0)) - 1;
+    const PixelRect box =
+        PixelRect{bx0, by0, whole(std::ceil(x1)) + 1 - bx0, whole(std::ceil(y1)) + 1 - by0}.intersect(
+            clipRect);
+    if (box.empty()) return;
+    out_->add(mesh, texture, direct, textureSerial, additive, clipRect, box, triangles);
+}
+
+void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip) {
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const RenderVertex* v = list.vertices().data() + c.firstVertex;
+    if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_ADD);
+    const bool copied =
+        c.texture && !c.triangles && copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip);
+    if (!copied) {
+        vertices_.resize(c.vertexCount);
+        for (size_t i = 0; i < c.vertexCount; ++i)
+            vertices_[i] = {
+                {v[i].x, v[i].y},
+                {channel(v[i].color.r), channel(v[i].color.g), channel(v[i].color.b), channel(v[i].color.a)},
+                {v[i].u, v[i].v}};
+        SDL_RenderGeometry(renderer_, c.texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           list.indices().data() + c.firstIndex, static_cast<int>(c.indexCount));
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+    if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/display/Shapes.h"
 #include "engine/display/Text.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/TextTextures.h"
 #include "engine/render/TextureCache.h"
@@ -15,8 +16,10 @@
 namespace engine {
 
 // Walks the display tree once per frame and turns every visible object into SDL geometry on the
-// current render target (the canvas). Given the offscreen canvas surface, plain copies of pictures
-// and texts that keep their pixels go onto it directly.
+// current render target (the canvas). The walk records the frame's draws as a DrawList; painting
+// plays a list back, over the whole canvas or only over some areas of it (each cleared, then drawn
+// with every draw clipped to it, which gives the same pixels there as a whole repaint). Given the
+// canvas surface, plain copies of pictures and texts that keep their pixels go onto it directly.
 class SdlPainter {
   public:
     SdlPainter(SDL_Renderer* renderer, TextureCache& pictures, TextTextures& texts,
@@ -25,6 +28,15 @@ class SdlPainter {
     // Clears the target (canvasW x canvasH pixels), then draws root, its canvas units put on the target
     // through `toTarget` (the band below the canvas is painted shifted up onto a target of its own).
     void paintFrame(Group& root, int canvasW, int canvasH, uint64_t frame, const Transform& toTarget = {});
+    // The draws of `root` as the frame would make them (textures looked up, none drawn).
+    void record(Group& root, int canvasW, int canvasH, uint64_t frame, DrawList& out,
+                const Transform& toTarget = {});
+    // Paints `list` into `area` of the canvas only: cleared to black, then every draw touching it.
+    void replay(const DrawList& list, const PixelRect& area);
+    // Widens `areas` so that none cuts through a scaled, rotated or particle draw of a picture: SDL
+    // places the pixels of a scaled copy that a clip cuts a little differently from those of the
+    // whole copy, so such a draw is either all inside an area or all outside it.
+    void settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const;
 
   private:
     void paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha);
@@ -35,9 +47,12 @@ class SdlPainter {
     void paintText(Text& text, const Transform& toCanvas, float alpha);
     void paintLine(Line& line, const Transform& toCanvas, float alpha);
     void paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha);
-    void submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct = nullptr);
-    bool copyAsRect(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct);
-    void applyClip();
+    void submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct = nullptr,
+                uint64_t textureSerial = 0, bool additive = false, bool triangles = false);
+    void execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
+    static bool staysWhole(const DrawList& list, const DrawCommand& c);
+    bool copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
+                    const DirectPicture* direct, const SDL_Rect& clip);
 
     SDL_Renderer* renderer_;
     TextureCache& pictures_;
@@ -46,6 +61,8 @@ class SdlPainter {
     uint64_t frame_ = 0;
     SDL_Rect canvas_{0, 0, 0, 0};
     std::vector<SDL_Rect> clips_;  // innermost last; empty: the whole canvas
+    DrawList* out_ = nullptr;      // where the walk records
+    DrawList own_;                 // paintFrame()'s list
     RenderMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
 };

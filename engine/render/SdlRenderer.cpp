@@ -1,44 +1,53 @@
-// The SDL2 renderer. State owns, in destruction-safe order: the offscreen surface (software mode),
-// the SDL_Renderer drawing into it or into the window, the canvas texture (window mode: every frame
-// is drawn at 720 x 1280 into it and then scaled, letterboxed, onto the window, so screenshots and
-// layout are identical in both modes), the fonts and the texture caches, which die before the
-// renderer that made their textures. frame counts draw() calls and ages the text cache. drawn holds
-// the record of the last frame drawn through drawIfChanged(); a draw() made any other way (a
-// screenshot) paints the same tree, so it leaves the record as it is. Offscreen,
-// the caches keep pictures' pixels too, so the painter can copy plain pictures onto the surface.
-// A window whose shape leaves a band below the canvas gets the band layer painted, alone and at the
-// canvas's resolution, into a band texture of its own (made again when the band's height changes), so
-// the canvas texture and every screenshot stay 720 x 1280; the window shows it under the canvas.
+// The SDL2 renderer. State owns, in destruction-safe order: the canvas surface (offscreen, and a
+// window drawn in software), the SDL_Renderer drawing into it or into the window, the canvas texture
+// (a window drawn on the GPU), the fonts and the texture caches, which die before the renderer that
+// made their textures. Every frame is drawn at 720 x 1280 onto the canvas and then scaled,
+// letterboxed, onto the window, so screenshots and layout are identical in every mode. frame counts
+// draw() calls and ages the text cache. drawn holds the record of the last frame drawn through
+// drawIfChanged(); a draw() made any other way (a screenshot) paints the same tree, so it leaves the
+// record as it is. With a canvas surface the caches keep pictures' pixels too, so the painter can
+// copy plain pictures onto it.
+//
+// A window keeps the canvas between frames: shown holds the draws of the frame on it, and a new
+// frame repaints and shows only the areas where its draws differ from those (see DrawList), unless
+// the window's pixels were lost (invalidate()), when all of it is drawn and shown.
+//
+// A window whose shape leaves a band below the canvas (Letterbox::forOutput) gets the band layer
+// painted, alone and at the canvas's resolution, on every drawn frame: into a band texture of its own
+// on a window's renderer, or onto a small surface of its own shown by a second presenter when the
+// window is drawn in software. The canvas and every screenshot stay 720 x 1280.
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <optional>
 #include <string>
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/FrameSignature.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/OpenGlProbe.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/SdlPainter.h"
 #include "engine/render/TextTextures.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/WindowPresenter.h"
 
 namespace engine {
 
 struct SdlRenderer::State {
     SDL_Window* window = nullptr;
-    SurfacePtr surface;  // offscreen canvas
+    SurfacePtr surface;  // the canvas: offscreen, or a window drawn in software
     RendererPtr renderer;
-    TexturePtr canvas;  // window mode canvas
+    TexturePtr canvas;  // the canvas of a window drawn by its own renderer
     Group* bandLayer = nullptr;
-    TexturePtr band;  // window mode: the band's rows below the canvas
+    TexturePtr band;                        // a window's renderer: the band's rows below the canvas
+    std::unique_ptr<SdlRenderer> softBand;  // a window drawn in software: the band's own canvas
     int bandRows = 0;
+    WindowPresenter bandPresenter;
+    Assets* assets = nullptr;
     std::shared_ptr<FontLibrary> fonts;
     std::unique_ptr<FreeTypeTextMeasurer> measurer;
     std::unique_ptr<TextureCache> pictures;
@@ -46,6 +55,11 @@ struct SdlRenderer::State {
     std::unique_ptr<SdlPainter> painter;
     uint64_t frame = 0;
     FrameSignature drawn;
+    DrawList shown, next;       // the draws on the window's canvas; the frame being made
+    bool shownValid = false;    // false: the window's canvas and pixels are to be drawn whole
+    WindowPresenter presenter;  // a window drawn in software
+    std::vector<PixelRect> areas;
+    uint64_t repainted = 0;
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -60,10 +74,9 @@ struct SdlRenderer::State {
 SdlRenderer::SdlRenderer(std::unique_ptr<State> state) : s_(std::move(state)) {}
 SdlRenderer::~SdlRenderer() = default;
 
-std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(Assets& assets) {
+std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(Assets& assets, int rows) {
     auto s = std::make_unique<State>();
-    s->surface.reset(
-        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    s->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, rows, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!s->surface) return nullptr;
     s->renderer.reset(SDL_CreateSoftwareRenderer(s->surface.get()));
     if (!s->renderer) return nullptr;
@@ -73,27 +86,41 @@ std::unique_ptr<SdlRenderer> SdlRenderer::offscreen(Assets& assets) {
 
 namespace {
 
-// Whether the OpenGL this display offers is a rasteriser running on the processor (Mesa's llvmpipe,
-// softpipe or swrast: a virtual X server, a machine without a GPU driver). Asked through a hidden
-// window of its own, so that no window of the game is made for OpenGL when it will not use it.
-bool openGlIsSoftware() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return false;
-    bool software = false;
-    if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned);
-        constexpr unsigned kGlRenderer = 0x1F01;
-        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
-            if (const unsigned char* name = getString(kGlRenderer)) {
-                std::string n(reinterpret_cast<const char*>(name));
-                for (auto& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
-                    software = software || n.find(soft) != std::string::npos;
-            }
-        SDL_GL_DeleteContext(gl);
+// A window drawn by SDL's renderer: the accelerated one (a GPU), or the driver SDL_RENDER_DRIVER
+// names; the canvas is a target texture on it. False, with nothing made, when none can be made.
+bool makeWindowRenderer(SdlRenderer::State& s, SDL_Window* window, bool accelerated, bool software) {
+    for (Uint32 flags :
+         {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
+          Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
+        if (!((flags & SDL_RENDERER_ACCELERATED) ? accelerated : software)) continue;
+        s.renderer.reset(SDL_CreateRenderer(window, -1, flags));
+        if (!s.renderer) continue;
+        s.canvas.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         kCanvasWidth, kCanvasHeight));
+        if (s.canvas) break;
+        s.renderer.reset();
     }
-    SDL_DestroyWindow(probe);
-    return software;
+    if (!s.renderer) return false;
+    SDL_SetTextureScaleMode(s.canvas.get(), SDL_ScaleModeLinear);
+    return true;
+}
+
+// A window drawn in software: the canvas is a surface of our own, drawn by SDL's software renderer,
+// and shown through the window's surface by WindowPresenter.
+bool makeSurfaceCanvas(SdlRenderer::State& s, SDL_Window* window) {
+    // The window's surface straight on the system's (X11: shared memory), never through an OpenGL
+    // texture, which would load the GL driver this path exists to do without.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window)) return false;
+    s.surface.reset(
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s.surface) return false;
+    s.renderer.reset(SDL_CreateSoftwareRenderer(s.surface.get()));
+    if (!s.renderer) {
+        s.surface.reset();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -104,58 +131,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::forWindow(SDL_Window* window, Assets& 
     s->window = window;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // OpenGL rasterised on the processor costs several times the CPU of SDL's own software renderer
-    // for the same frames, and its compiler's code and buffers (90 MB) on top; then SDL's renderer
-    // draws, straight into the window's own pixels. A renderer named in SDL_RENDER_DRIVER is kept.
+    // for the same frames, and its compiler's code and buffers (90 MB) on top; then the canvas is
+    // drawn in software and only its changed areas are scaled into the window's own pixels. A
+    // renderer named in SDL_RENDER_DRIVER is kept.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const bool softwareGl = !(named && *named) && openGlIsSoftware();
-    if (softwareGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    for (Uint32 flags :
-         {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC),
-          Uint32(SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE)}) {
-        if (softwareGl && (flags & SDL_RENDERER_ACCELERATED)) continue;
-        s->renderer.reset(SDL_CreateRenderer(window, -1, flags));
-        if (!s->renderer) continue;
-        s->canvas.reset(SDL_CreateTexture(s->renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight));
-        if (s->canvas) break;
-        s->renderer.reset();
-    }
-    if (!s->renderer) return nullptr;
-    SDL_SetTextureScaleMode(s->canvas.get(), SDL_ScaleModeLinear);
+    const bool madeOne =
+        named && *named ? makeWindowRenderer(*s, window, true, true)
+                        : (!openGlIsSoftware() && makeWindowRenderer(*s, window, true, false)) ||
+                              makeSurfaceCanvas(*s, window) || makeWindowRenderer(*s, window, false, true);
+    if (!madeOne) return nullptr;
+    s->assets = &assets;
     s->makeCaches(assets);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(s)));
-}
-
-namespace {
-
-// A band taller than this (an output over 2.6 times as tall as it is wide) is black above its lowest
-// rows, where the banner stands: a texture stays within what every renderer can make.
-constexpr int kMaxBandRows = 2048;
-
-// Paints the band layer into the band texture and sets the window as the target again; the stage
-// point at the texture's top left, or nothing without a band. Rows run from the canvas's bottom edge; a band
-// taller than kMaxBandRows keeps its foot.
-std::optional<double> paintBand(SdlRenderer::State& s, const Letterbox& lb) {
-    if (lb.band <= 0 || !s.bandLayer) return std::nullopt;
-    const int rows = std::min(kMaxBandRows, static_cast<int>(std::ceil(lb.band)));
-    if (!s.band || s.bandRows != rows) {
-        s.band.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       kCanvasWidth, rows));
-        s.bandRows = s.band ? rows : 0;
-        if (!s.band) return std::nullopt;
-        SDL_SetTextureScaleMode(s.band.get(), SDL_ScaleModeLinear);
-    }
-    const double top = kCanvasHeight + std::max(0.0, lb.band - rows);
-    SDL_SetRenderTarget(s.renderer.get(), s.band.get());
-    s.painter->paintFrame(*s.bandLayer, kCanvasWidth, rows, s.frame, Transform::translate(0, -top));
-    SDL_SetRenderTarget(s.renderer.get(), nullptr);
-    return top;
-}
-
-}  // namespace
-
-void SdlRenderer::setBandLayer(Group* layer) {
-    s_->bandLayer = layer;
 }
 
 void SdlRenderer::draw(Group& root) {
@@ -165,23 +152,114 @@ void SdlRenderer::draw(Group& root) {
         s.painter->paintFrame(root, kCanvasWidth, kCanvasHeight, s.frame);
         return;
     }
-    SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
-    s.painter->paintFrame(root, kCanvasWidth, kCanvasHeight, s.frame);
-    SDL_SetRenderTarget(s.renderer.get(), nullptr);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(s.renderer.get(), &w, &h);  // the window's, with no target set
-    const Letterbox lb = Letterbox::forOutput(w, h);
-    const std::optional<double> bandTop = paintBand(s, lb);
+    const PixelRect whole{0, 0, kCanvasWidth, kCanvasHeight};
+    s.painter->record(root, kCanvasWidth, kCanvasHeight, s.frame, s.next);
+    const bool all = !s.shownValid;
+    if (all)
+        s.areas.assign(1, whole);
+    else
+        s.areas = damageBetween(s.shown, s.next, whole);
+    s.painter->settleAreas(s.next, s.areas);
+    if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    for (const PixelRect& a : s.areas) {
+        s.painter->replay(s.next, a);
+        s.repainted += static_cast<uint64_t>(a.area());
+    }
+    SDL_RenderFlush(s.renderer.get());
+    bool shownOk = true;
+    if (s.canvas) {
+        SDL_SetRenderTarget(s.renderer.get(), nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(s.renderer.get(), &w, &h);  // the window's, with no target set
+        const bool band = Letterbox::forOutput(w, h).band > 0 && s.bandLayer;
+        if (!s.areas.empty() || band) presentCanvasTexture();
+    } else {
+        // No window surface now (being resized, minimised): shown whole when there is one again.
+        SDL_Surface* target = SDL_GetWindowSurface(s.window);
+        const Letterbox lb = target ? Letterbox::forOutput(target->w, target->h) : Letterbox{};
+        shownOk = s.presenter.present(s.window, s.surface.get(), s.areas, all, lb);
+        if (shownOk) presentSoftBand(lb);
+    }
+    std::swap(s.shown, s.next);
+    s.shownValid = shownOk;
+}
+
+namespace {
+
+// A band taller than this (an output over 2.6 times as tall as it is wide) is black above its lowest
+// rows, where the banner stands: a texture or surface stays within what every renderer can make.
+constexpr int kMaxBandRows = 2048;
+
+// The band's rows (from the canvas's bottom edge, keeping the band's foot when it is taller than
+// kMaxBandRows) and the stage point at their top.
+struct BandRows {
+    int rows = 0;
+    double top = 0;
+};
+BandRows bandRows(const Letterbox& lb) {
+    const int rows = std::min(kMaxBandRows, static_cast<int>(std::ceil(lb.band)));
+    return {rows, kCanvasHeight + std::max(0.0, lb.band - rows)};
+}
+
+}  // namespace
+
+void SdlRenderer::paintLayer(Group& layer, double top) {
+    State& s = *s_;
+    ++s.frame;
+    s.painter->paintFrame(layer, kCanvasWidth, s.surface->h, s.frame, Transform::translate(0, -top));
+    SDL_RenderFlush(s.renderer.get());
+}
+
+void SdlRenderer::presentSoftBand(const Letterbox& lb) {
+    State& s = *s_;
+    if (lb.band <= 0 || !s.bandLayer || !s.assets) return;
+    const BandRows b = bandRows(lb);
+    if (b.rows <= 0) return;
+    if (!s.softBand || s.bandRows != b.rows) {
+        s.softBand = offscreen(*s.assets, b.rows);
+        s.bandRows = s.softBand ? b.rows : 0;
+        if (!s.softBand) return;
+    }
+    s.softBand->paintLayer(*s.bandLayer, b.top);
+    Letterbox place = lb;
+    place.offsetY = lb.offsetY + b.top * lb.scale;
+    const PixelRect all{0, 0, kCanvasWidth, b.rows};
+    s.bandPresenter.present(s.window, s.softBand->s_->surface.get(), {all}, false, place);
+}
+
+void SdlRenderer::setBandLayer(Group* layer) {
+    s_->bandLayer = layer;
+    s_->shownValid = false;
+}
+
+void SdlRenderer::presentCanvasTexture() {
+    State& s = *s_;
     SDL_RenderSetClipRect(s.renderer.get(), nullptr);
     SDL_SetRenderDrawColor(s.renderer.get(), 0, 0, 0, 255);
     SDL_RenderClear(s.renderer.get());
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer.get(), &w, &h);
+    const Letterbox lb = Letterbox::forOutput(w, h);
     const SDL_FRect dst{float(lb.offsetX), float(lb.offsetY), float(kCanvasWidth * lb.scale),
                         float(kCanvasHeight * lb.scale)};
     SDL_RenderCopyF(s.renderer.get(), s.canvas.get(), nullptr, &dst);
-    if (bandTop) {
-        const SDL_FRect band{float(lb.offsetX), float(lb.offsetY + *bandTop * lb.scale),
-                             float(kCanvasWidth * lb.scale), float(s.bandRows * lb.scale)};
-        SDL_RenderCopyF(s.renderer.get(), s.band.get(), nullptr, &band);
+    if (lb.band > 0 && s.bandLayer) {
+        const BandRows b = bandRows(lb);
+        if (!s.band || s.bandRows != b.rows) {
+            s.band.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, kCanvasWidth, b.rows));
+            s.bandRows = s.band ? b.rows : 0;
+            if (s.band) SDL_SetTextureScaleMode(s.band.get(), SDL_ScaleModeLinear);
+        }
+        if (s.band) {
+            SDL_SetRenderTarget(s.renderer.get(), s.band.get());
+            s.painter->paintFrame(*s.bandLayer, kCanvasWidth, b.rows, s.frame,
+                                  Transform::translate(0, -b.top));
+            SDL_SetRenderTarget(s.renderer.get(), nullptr);
+            const SDL_FRect band{float(lb.offsetX), float(lb.offsetY + b.top * lb.scale),
+                                 float(kCanvasWidth * lb.scale), float(b.rows * lb.scale)};
+            SDL_RenderCopyF(s.renderer.get(), s.band.get(), nullptr, &band);
+        }
     }
     SDL_RenderPresent(s.renderer.get());
 }
@@ -194,21 +272,26 @@ bool SdlRenderer::drawIfChanged(Group& root) {
 
 void SdlRenderer::invalidate() {
     s_->drawn.invalidate();
+    s_->shownValid = false;
 }
 
 uint64_t SdlRenderer::framesDrawn() const {
     return s_->frame;
 }
 
+uint64_t SdlRenderer::pixelsRepainted() const {
+    return s_->repainted;
+}
+
 bool SdlRenderer::presentsWithVsync() const {
     SDL_RendererInfo info{};
-    return s_->window && SDL_GetRendererInfo(s_->renderer.get(), &info) == 0 &&
+    return s_->window && s_->canvas && SDL_GetRendererInfo(s_->renderer.get(), &info) == 0 &&
            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 bool SdlRenderer::capturePng(const std::string& path) {
     State& s = *s_;
-    if (!s.window) {
+    if (!s.canvas) {
         SDL_RenderFlush(s.renderer.get());
         return IMG_SavePNG(s.surface.get(), path.c_str()) == 0;
     }
@@ -222,10 +305,10 @@ bool SdlRenderer::capturePng(const std::string& path) {
 std::vector<uint32_t> SdlRenderer::canvasPixels() {
     State& s = *s_;
     std::vector<uint32_t> pixels(static_cast<size_t>(kCanvasWidth) * kCanvasHeight);
-    if (s.window) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
+    if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
     const int read = SDL_RenderReadPixels(s.renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                           kCanvasWidth * 4);
-    if (s.window) SDL_SetRenderTarget(s.renderer.get(), nullptr);
+    if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), nullptr);
     if (read != 0) pixels.clear();
     return pixels;
 }
@@ -254,7 +337,7 @@ size_t SdlRenderer::cachedTextureBytes() const {
 void SdlRenderer::clearCaches() {
     s_->pictures->clear();
     s_->texts->clear();
-    s_->drawn.invalidate();
+    invalidate();
 }
 
 }  // namespace engine

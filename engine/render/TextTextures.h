@@ -24,6 +24,7 @@ class TextTextures {
         TextBlock block;           // the layout the texture was drawn from
         double left = 0, top = 0;  // texture's top-left corner relative to the block's
         uint64_t lastUsed = 0;
+        uint64_t serial = nextTextureSerial();  // names these pixels in a frame's draw list
         std::unique_ptr<DirectPicture> direct;  // for straight copies onto an offscreen canvas
     };
     struct Key {

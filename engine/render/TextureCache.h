@@ -23,6 +23,7 @@ class TextureCache {
         int width = 0, height = 0;
         std::unique_ptr<DirectPicture> direct;  // for straight copies onto an offscreen canvas
         uint64_t lastUsed = 0;                  // the frame that last drew it
+        uint64_t serial = nextTextureSerial();  // names these pixels in a frame's draw list
     };
     // What to make from a picture: `area` of it (zero size: all of it), blurred when blurSize > 0,
     // white when `silhouette`.

@@ -251,6 +251,11 @@ class WindowShell final : public Shell {
                 case SDL_TEXTINPUT:
                     rt_.typeText(e.text.text);
                     break;
+                case SDL_RENDER_TARGETS_RESET:
+                case SDL_RENDER_DEVICE_RESET:
+                    // The GPU dropped the canvas texture: only the next frame drawn whole brings it back.
+                    renderer_->invalidate();
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) rt_.suspend();
                     if (e.window.event == SDL_WINDOWEVENT_RESTORED) rt_.resume();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/display/Display.h"
 #include "engine/display/Stage.h"
 #include "engine/render/FontLibrary.h"
@@ -287,23 +289,40 @@ TEST(SdlRendererWindow, LetterboxedWindowShowsTheSameCanvas) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// What the window itself shows, pixel by pixel, after a draw.
+// What the window itself shows, pixel by pixel, after a draw: read through its renderer, or from its
+// surface when it is drawn in software without one.
 rendertest::Picture windowPixels(SDL_Window* window) {
-    SDL_Renderer* r = SDL_GetRenderer(window);
     rendertest::Picture out;
-    if (!r) return out;
-    SDL_GetRendererOutputSize(r, &out.width, &out.height);
+    if (SDL_Renderer* r = SDL_GetRenderer(window)) {
+        SDL_GetRendererOutputSize(r, &out.width, &out.height);
+        out.bytes.resize(static_cast<size_t>(out.width) * out.height * 4);
+        if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.bytes.data(), out.width * 4) != 0)
+            return {};
+        return out;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return out;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return out;
+    out.width = rgba->w, out.height = rgba->h;
     out.bytes.resize(static_cast<size_t>(out.width) * out.height * 4);
-    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, out.bytes.data(), out.width * 4) != 0)
-        return {};
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&out.bytes[static_cast<size_t>(y) * out.width * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(out.width) * 4);
+    SDL_FreeSurface(rgba);
     return out;
 }
 
 // A window taller than 9:16 by the banner or more draws the canvas at its top and the band layer, and
 // only it, in the band below; the canvas (every screenshot) stays 720 x 1280. Resized to a shape with
-// no room, the band is gone and the canvas is letterboxed as before.
-TEST(SdlRendererWindow, ATallWindowShowsTheBandLayerBelowTheCanvas) {
+// no room, the band is gone and the canvas is letterboxed as before. Both ways a window is drawn: in
+// software onto its own surface (what the dummy driver gives), and through SDL's renderer.
+class SdlRendererWindowBand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SdlRendererWindowBand, ATallWindowShowsTheBandLayerBelowTheCanvas) {
     ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, GetParam());
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 360, 720, SDL_WINDOW_RESIZABLE);
     ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -346,12 +365,14 @@ TEST(SdlRendererWindow, ATallWindowShowsTheBandLayerBelowTheCanvas) {
 
         // Resized to 9:16 and narrower: no band, the canvas centred; the band layer shows nowhere.
         SDL_SetWindowSize(window, 720, 1280);
+        r->invalidate();  // as the shell does on a size change
         r->draw(root);
         shown = windowPixels(window);
         ASSERT_EQ(shown.height, 1280);
         EXPECT_EQ(shown.at(360, 1270).g, 255);
         EXPECT_NEAR(r->windowToCanvas(360, 1279).y, 1279, 1e-9);
         SDL_SetWindowSize(window, 720, 1340);  // taller by less than the banner: bars above and below
+        r->invalidate();
         r->draw(root);
         shown = windowPixels(window);
         EXPECT_EQ(shown.at(360, 10).r, 0) << "the bar above";
@@ -361,6 +382,7 @@ TEST(SdlRendererWindow, ATallWindowShowsTheBandLayerBelowTheCanvas) {
 
         // And back to a tall one: the band follows, at the new height.
         SDL_SetWindowSize(window, 720, 1480);
+        r->invalidate();
         r->draw(root);
         shown = windowPixels(window);
         ASSERT_EQ(shown.height, 1480);
@@ -369,7 +391,11 @@ TEST(SdlRendererWindow, ATallWindowShowsTheBandLayerBelowTheCanvas) {
         EXPECT_EQ(shown.at(360, 1279).g, 255);
     }
     SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawn, SdlRendererWindowBand, ::testing::Values("", "software"),
+                         [](const auto& info) { return std::string(*info.param ? "Renderer" : "Surface"); });
 
 }  // namespace

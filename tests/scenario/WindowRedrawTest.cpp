@@ -2,6 +2,10 @@
 // renderer (the offscreen software canvas, as a window's frames are painted the same way).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "app/Screens.h"
 #include "engine/render/FrameSignature.h"
 #include "engine/render/SdlRenderer.h"
@@ -83,6 +87,52 @@ TEST(WindowRedraw, AFrameLeftUndrawnLooksLikeTheLastOneDrawn) {
     frames(540);
     EXPECT_GT(drawn, 300);
     EXPECT_GT(skipped, 100);
+}
+
+// A window repaints and shows only the areas whose draws changed. Through a spin with a win, the
+// winning lines, the celebration, its coins and toast, every frame of such a window holds the same
+// canvas as a window made to repaint everything at every frame (both on SDL's dummy video driver).
+TEST(WindowRedraw, AWindowRepaintingWhatChangedShowsWhatAWholeRepaintShows) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* partWindow = SDL_CreateWindow("part", 0, 0, 540, 960, 0);
+    SDL_Window* wholeWindow = SDL_CreateWindow("whole", 0, 0, 540, 960, 0);
+    ASSERT_NE(partWindow, nullptr);
+    ASSERT_NE(wholeWindow, nullptr);
+    {
+        WindowedGame w;
+        auto part = engine::SdlRenderer::forWindow(partWindow, w.g.rt.assets());
+        auto whole = engine::SdlRenderer::forWindow(wholeWindow, w.g.rt.assets());
+        ASSERT_NE(part, nullptr);
+        ASSERT_NE(whole, nullptr);
+        int compared = 0, mismatched = 0;
+        auto frames = [&](int n, int every) {
+            for (int i = 0; i < n; ++i) {
+                w.g.rt.stepFrame();
+                if (!part->drawIfChanged(w.g.rt.stage().root())) continue;
+                if (i % every) continue;
+                whole->invalidate();
+                whole->draw(w.g.rt.stage().root());
+                ++compared;
+                if (part->canvasPixels() != whole->canvasPixels()) {
+                    ADD_FAILURE() << "frame " << w.g.rt.frameCount() << " differs from a whole repaint";
+                    if (++mismatched > 3) return;
+                }
+            }
+        };
+        frames(60, 10);
+        w.g.nextResult({1, 3, 2});  // wins on two lines
+        w.tapId("spinButton");
+        while (w.g.core->boolean.areReelsSpinning && mismatched <= 3) frames(10, 3);
+        frames(240, 2);  // the winning lines cycle
+        w.tapId("optionsButton");  // a toast and the coin celebration
+        frames(240, 2);
+        EXPECT_GT(compared, 100);
+        EXPECT_GT(part->pixelsRepainted(), 0u);
+    }
+    SDL_DestroyWindow(partWindow);
+    SDL_DestroyWindow(wholeWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
