@@ -10,6 +10,7 @@
 # program (see README: --headless --script FILE, --documents DIR, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/server-url.sh
 
 offline=0 documents=
 args=()
@@ -74,12 +75,7 @@ else
   trap stop_server EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
-  for _ in $(seq 1 500); do
-    url=$(sed -n 's/^slots-server listening on \(http:[^ ]*\)$/\1/p' "$log")
-    [ -n "$url" ] && break
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.02
-  done
+  url=$(server_url "$log" "$server_pid")
   if [ -n "$url" ]; then
     echo "run-game: slots-server on $url, its data in $documents/slots-server.db"
   else

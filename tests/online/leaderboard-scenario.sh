@@ -4,6 +4,7 @@
 # all-time board. Usage: leaderboard-scenario.sh SLOTS SLOTS_SERVER CONFIG OUT_DIR
 # The screenshot of the panel is left in OUT_DIR for a look.
 set -euo pipefail
+. "$(dirname "$0")/../../scripts/lib/server-url.sh"
 slots=$1 server=$2 config=$3 out=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/slots-lb-XXXXXX")
 server_pid=
@@ -16,12 +17,7 @@ mkdir -p "$out"
 
 "$server" --port 0 --db "$work/players.db" --config "$config" >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
-url=
-for _ in $(seq 1 200); do
-  url=$(sed -n 's/^slots-server listening on \(http:[^ ]*\)$/\1/p' "$work/server.out")
-  [ -n "$url" ] && break
-  sleep 0.02
-done
+url=$(server_url "$work/server.out" "$server_pid")
 [ -n "$url" ] || { echo "slots-server did not start"; cat "$work/server.err"; exit 1; }
 
 # A first run: the welcome's payout ends at spin 0, which starts the periodic minigame; seed 6 draws

@@ -3,6 +3,7 @@
 # it is built. Usage: tools/screens/make-screens.sh [build dir]   (default: build/release)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib/server-url.sh
 build="${1:-build/release}"
 slots="$build/app/slots"
 [ -x "$slots" ] || { echo "build the game first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
@@ -109,12 +110,7 @@ if want leaderboard && [ -x "$server_bin" ]; then
     --submissions-per-minute 0 > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
   trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-  url=
-  for _ in $(seq 1 200); do
-    url=$(sed -n 's/^slots-server listening on \(http:[^ ]*\)$/\1/p' "$work/server.out")
-    [ -n "$url" ] && break
-    sleep 0.02
-  done
+  url=$(server_url "$work/server.out" "$server_pid")
   [ -n "$url" ] || { echo "slots-server did not start" >&2; cat "$work/server.err" >&2; exit 1; }
   k=0
   # (without curl the board shows the player alone)
