@@ -8,6 +8,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  # One compiler cache for every build folder of every clone on the machine
+  ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
   libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
