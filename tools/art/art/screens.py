@@ -52,22 +52,29 @@ def plaque():
     C.save_png(s, D + "plaque.png")
 
 
+def _glass(ctx, x, y, w, h, r, body, inset, gloss, fade, alpha):
+    """A glass plate's body inside its rounded box: the `body` gradient from top to bottom and a
+    gloss `gloss` tall along its top edge, `inset` in from each side, fading out `fade` below the top."""
+    ctx.save()
+    C.rrect(ctx, x, y, w, h, r)
+    ctx.clip()
+    ctx.set_source(C.lin(0, y, 0, y + h, body))
+    ctx.paint()
+    ctx.set_source(C.lin(0, y, 0, y + fade, [(0, (1, 1, 1, alpha)), (1, (1, 1, 1, 0))]))
+    C.rrect(ctx, x + inset, y + 2, w - 2 * inset, gloss, gloss / 2)
+    ctx.fill()
+    ctx.restore()
+
+
 def row():
     """604 x 150: the frame laid over a list row's band: a gold hairline, a glassy top edge and a
     shade along the bottom; see-through in the middle, so the band's colour shows."""
     w, h, m, r = 604, 150, 5, 20
     s, ctx = C.surface(w, h)
     x, y, iw, ih = m, m, w - 2 * m, h - 2 * m
-    ctx.save()
-    C.rrect(ctx, x, y, iw, ih, r)
-    ctx.clip()
-    ctx.set_source(C.lin(0, y, 0, y + ih, [(0, (0.75, 0.5, 1, 0.22)), (0.5, (0.4, 0.2, 0.7, 0.06)),
-                                           (1, (0.05, 0, 0.12, 0.35))]))
-    ctx.paint()
-    ctx.set_source(C.lin(0, y, 0, y + 26, [(0, (1, 1, 1, 0.22)), (1, (1, 1, 1, 0))]))
-    C.rrect(ctx, x + 12, y + 2, iw - 24, 24, 12)
-    ctx.fill()
-    ctx.restore()
+    _glass(ctx, x, y, iw, ih, r,
+           [(0, (0.75, 0.5, 1, 0.22)), (0.5, (0.4, 0.2, 0.7, 0.06)), (1, (0.05, 0, 0.12, 0.35))],
+           inset=12, gloss=24, fade=26, alpha=0.22)
     ctx.set_source_rgba(0.05, 0, 0.1, 0.55)
     ctx.set_line_width(4)
     C.rrect(ctx, x, y, iw, ih, r)
@@ -134,16 +141,9 @@ y 6..92, so it stays within the part of the panel on screen)."""
 
     s, ctx = C.surface(432, 98)
     x, y, w, h = 12, 6, 406, 86
-    ctx.save()
-    C.rrect(ctx, x, y, w, h, 18)
-    ctx.clip()
-    ctx.set_source(C.lin(0, y, 0, y + h, [(0, (0.62, 0.36, 1, 0.30)), (0.55, (0.35, 0.12, 0.7, 0.22)),
-                                          (1, (0.1, 0.02, 0.25, 0.35))]))
-    ctx.paint()
-    ctx.set_source(C.lin(0, y, 0, y + 20, [(0, (1, 1, 1, 0.20)), (1, (1, 1, 1, 0))]))
-    C.rrect(ctx, x + 10, y + 2, w - 20, 20, 10)
-    ctx.fill()
-    ctx.restore()
+    _glass(ctx, x, y, w, h, 18,
+           [(0, (0.62, 0.36, 1, 0.30)), (0.55, (0.35, 0.12, 0.7, 0.22)), (1, (0.1, 0.02, 0.25, 0.35))],
+           inset=10, gloss=20, fade=20, alpha=0.20)
     ctx.set_source(C.lin(0, y, 0, y + h, [(0, (1, 0.9, 0.5, 0.75)), (1, (0.8, 0.5, 0.1, 0.55))]))
     ctx.set_line_width(1.5)
     C.rrect(ctx, x, y, w, h, 18)
