@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/scene/Scene.h"
 #include "machine/ChainScreens.h"
 #include "machine/MachineDescription.h"
 #include "machine/MachineState.h"
@@ -38,5 +39,10 @@ class Machine {
     // The gift notification, `seconds` from now (the developer console tries it out in 10 s).
     virtual void setupNotification(int64_t /*seconds*/) {}
 };
+
+// The machine beneath an overlay (its parent scene); null without one (a test, the splash).
+inline Machine* machineBelow(const engine::Scene& overlay) {
+    return dynamic_cast<Machine*>(overlay.parentScene());
+}
 
 }  // namespace slots

@@ -11,7 +11,7 @@
 #include "app/Events.h"
 #include "engine/runtime/Runtime.h"
 #include "machine/Machine.h"
-#include "scenes/Popups.h"
+#include "utilities/PopupKit.h"
 
 namespace slots {
 
@@ -113,7 +113,7 @@ engine::ListenerRef Minigame::everyStep(std::function<bool()> step) {
 }
 
 Machine* Minigame::machine() const {
-    return popups::machineBelow(*this);
+    return machineBelow(*this);
 }
 
 }  // namespace slots

@@ -37,7 +37,7 @@ void CoinExplode::show(ScenePhase phase, const SceneParams&) {
 
 void CoinExplode::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did) return;
-    if (Machine* machine = popups::machineBelow(*this)) machine->runPayout(0);
+    if (Machine* machine = machineBelow(*this)) machine->runPayout(0);
 }
 
 void CoinExplode::largeExplosion() {

@@ -15,8 +15,8 @@ using namespace engine;
 void FiveInRowPopup::create(const SceneParams&) {
     Group& g = view();
     popups::dimLayer(g, 0.5);
-    popups::burst(app_, g, "images/particles/dollar-particle.json", "images/particles/dollar-particle.png",
-                  1.2, 1);
+    popups::burst(app_.rt, app_.isDebug ? &app_.log : nullptr, g, "images/particles/dollar-particle.json",
+                  "images/particles/dollar-particle.png", 1.2, 1);
     popups::dimLayer(g, 0.2);
     newImage(g, "images/fiveofakind.png", popups::kCanvasWidth / 2, kPanelY);
 }
@@ -28,7 +28,7 @@ void FiveInRowPopup::show(ScenePhase phase, const SceneParams&) {
 
 void FiveInRowPopup::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did) return;
-    if (Machine* machine = popups::machineBelow(*this)) machine->runPayout(0);
+    if (Machine* machine = machineBelow(*this)) machine->runPayout(0);
 }
 
 }  // namespace slots

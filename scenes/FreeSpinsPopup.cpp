@@ -27,7 +27,8 @@ std::string FreeSpinsPopup::countText(const SceneParams& params) {
 void FreeSpinsPopup::create(const SceneParams& params) {
     Group& g = view();
     popups::dimLayer(g, 0.5);
-    popups::burst(app_, g, "images/particles/starburst.json", "images/particles/starburst.png", 1.2, 0.5);
+    popups::burst(app_.rt, app_.isDebug ? &app_.log : nullptr, g, "images/particles/starburst.json",
+                  "images/particles/starburst.png", 1.2, 0.5);
     newImage(g, "images/free-spins/free-spins-bg.png", kPanelX, kPanelY);
 
     const std::string digits = countText(params);
@@ -46,7 +47,7 @@ void FreeSpinsPopup::show(ScenePhase phase, const SceneParams&) {
 
 void FreeSpinsPopup::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did) return;
-    if (Machine* machine = popups::machineBelow(*this)) {
+    if (Machine* machine = machineBelow(*this)) {
         machine->runPayout(0);
         machine->changeToFreespinBG();
     }

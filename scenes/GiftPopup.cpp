@@ -82,7 +82,7 @@ void GiftPopup::close() {
 
 void GiftPopup::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did) return;
-    Machine* machine = popups::machineBelow(*this);
+    Machine* machine = machineBelow(*this);
     if (!machine) return;
     if (prize_.kind == Prize::Kind::Minigame) machine->state().owed.add(OwedSteps::Step::Minigame);
     if (prize_.kind == Prize::Kind::FreeSpins) machine->state().owed.addFreeSpins(prize_.freeSpins);

@@ -62,11 +62,10 @@ void LevelUpPopup::applyReward(const Reward& reward) {
             // Double diamonds for the whole of this level: until the next level-up. The bar's caption
             // says so from now, not from the next refresh after whatever screen comes next.
             s.set(store::doubleDiamondTime, s.level());
-            if (Machine* machine = popups::machineBelow(*this)) machine->updateTextFields();
+            if (Machine* machine = machineBelow(*this)) machine->updateTextFields();
             break;
         case Rule::FreeGift:
-            if (Machine* machine = popups::machineBelow(*this))
-                machine->state().owed.add(OwedSteps::Step::Gift);
+            if (Machine* machine = machineBelow(*this)) machine->state().owed.add(OwedSteps::Step::Gift);
             break;
         case Rule::MaxBet:  // the higher bet comes with the level itself
         case Rule::DiamondIncrease:
@@ -82,8 +81,9 @@ void LevelUpPopup::create(const SceneParams& params) {
     Group& g = view();
     // The dim layer and the sparkles.
     popups::dimLayer(g, 0.6);
-    if (auto* sparkles = dynamic_cast<ParticleEmitter*>(popups::burst(
-            app_, g, "images/particles/level-up.json", "images/particles/level-up.png", 1.4, 1)))
+    if (auto* sparkles = dynamic_cast<ParticleEmitter*>(
+            popups::burst(app_.rt, app_.isDebug ? &app_.log : nullptr, g, "images/particles/level-up.json",
+                          "images/particles/level-up.png", 1.4, 1)))
         sparkles->setMaxParticles(100);
     Image& panel = newImage(g, std::string(kDir) + "bg.png", kCanvasWidth / 2, kCanvasHeight / 2);
     const double top = panel.y - panel.height() / 2, bottom = panel.y + panel.height() / 2;
@@ -97,7 +97,7 @@ void LevelUpPopup::create(const SceneParams& params) {
     number.emboss = true;
     number.id = "levelUpLevel";
     // The reward this level brings.
-    const Machine* machine = popups::machineBelow(*this);
+    const Machine* machine = machineBelow(*this);
     const double levelsPerBet = machine ? machine->description().betAmounts.levelsNeededToNextBet : 1;
     const size_t betValues = machine ? machine->description().betAmounts.values.size() : 0;
     const bool diamonds = machine && machine->description().diamondsEnabled;
@@ -135,7 +135,7 @@ void LevelUpPopup::unlockMinigame() {
     minigameUsed_ = true;
     // The minigame is the player's at the release, whatever the advert does.
     app_.rt.events().emit(kAdListener, AdListenerEvent{"video", "show"});
-    if (Machine* machine = popups::machineBelow(*this)) machine->state().owed.add(OwedSteps::Step::Minigame);
+    if (Machine* machine = machineBelow(*this)) machine->state().owed.add(OwedSteps::Step::Minigame);
     app_.rt.after(scope(), 150, [this](const TimerEvent&) {
         Group* button = minigameButton_.get();
         if (!button) return;
@@ -151,7 +151,7 @@ void LevelUpPopup::ok() {
 }
 
 void LevelUpPopup::hide(ScenePhase phase) {
-    Machine* machine = popups::machineBelow(*this);
+    Machine* machine = machineBelow(*this);
     if (phase == ScenePhase::Will) {
         if (!machine || !machine->state().owed.owes(OwedSteps::Step::Minigame))
             app_.rt.events().emit(kAdListener, AdListenerEvent{"inter", "show"});

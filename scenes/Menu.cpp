@@ -141,7 +141,8 @@ void Menu::create(const SceneParams&) {
         Image& icon = newImage(panel, "images/menu-icons/" + item.icon, 10, top + 49);
         icon.anchorX = 0;
         fitImage(icon, 90, 90, false);
-        Text& label = newText(panel, item.label, 90 + 20, top + 49, "system-bold", 22, kPanelWidth - 100 - 20);
+        Text& label =
+            newText(panel, item.label, 90 + 20, top + 49, "system-bold", 22, kPanelWidth - 100 - 20);
         label.anchorX = 0;
         label.setFillColor(0.9f, 0.88f, 0.95f);
         label.id = "menuLabel" + std::to_string(k + 1);
@@ -265,7 +266,7 @@ void Menu::showSettings() {
 void Menu::showDebug() {
     leaving_ = true;
     OverlayOptions o;
-    const Machine* machine = popups::machineBelow(*this);
+    const Machine* machine = machineBelow(*this);
     o.params.data["levelPath"] = machine ? machine->folderName() : app_.machineName;
     replaceWith(screens::kDebugger, std::move(o));
 }

@@ -156,7 +156,7 @@ void MyProfile::saveProfile() {
 void MyProfile::hide(ScenePhase phase) {
     if (phase != ScenePhase::Will) return;
     if (engine::TextField* f = field_.get()) f->blur();  // the keyboard goes with the screen
-    if (Machine* machine = popups::machineBelow(*this)) machine->updateThumbnail();
+    if (Machine* machine = machineBelow(*this)) machine->updateThumbnail();
 }
 
 }  // namespace slots

@@ -62,7 +62,8 @@ double payLines(Group& g, const Json& pays, double bet, double x, double y, cons
         label.setText("x" + std::to_string(j) + " -");
         const double start = std::max(full / 2, label.width() + PayInfo::kTextSize * 0.3);
         label.setText("x" + std::to_string(j) + " -" + gap);
-        Text& amount = newText(g, number_format(*entry * bet, 0), x + start, y, amountFont, PayInfo::kTextSize);
+        Text& amount =
+            newText(g, number_format(*entry * bet, 0), x + start, y, amountFont, PayInfo::kTextSize);
         amount.anchorX = amount.anchorY = 0;
         // An amount in another face than its label's would sit on its own top edge, lower than the
         // label and into the next line: it is centred on the label's line instead.
@@ -90,7 +91,7 @@ Image& icon(Group& g, const std::string& folder, size_t id, double x, double y) 
 // The background, the group, then the arrow to the other screen with its bottom-right corner 25 from
 // the canvas's edges, and the close button.
 void PayScreen::create(const SceneParams&) {
-    Machine* machine = popups::machineBelow(*this);
+    Machine* machine = machineBelow(*this);
     const std::string folder = machine ? machine->folderName() : app_.machineName;
     app_.rt.events().emit(kAdListener, AdListenerEvent{"banner", "hide"});
     Group& g = view();

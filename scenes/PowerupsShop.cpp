@@ -33,7 +33,7 @@ double PowerupsShop::lineWidth(Group& parent, const std::string& text, const std
 }
 
 void PowerupsShop::create(const SceneParams&) {
-    Machine* machine = popups::machineBelow(*this);
+    Machine* machine = machineBelow(*this);
     static const std::vector<MachineDescription::Powerup> kNone;
     const auto& items = machine ? machine->description().powerUps : kNone;
     const std::string folder = machine ? machine->folderName() : "";

@@ -23,7 +23,7 @@ constexpr const char* kToggles = "images/settings/toggles.png";
 }
 
 void SettingsScreen::create(const SceneParams&) {
-    Machine* machine = popups::machineBelow(*this);
+    Machine* machine = machineBelow(*this);
     static const std::vector<MachineDescription::Setting> kNone;
     const std::string folder = machine ? machine->folderName() : "";
     Group& g = view();
@@ -94,7 +94,7 @@ void SettingsScreen::rowItemTapped(std::optional<SettingId> kind, bool on) {
     if (kind == SettingId::Sounds) {
         store.set(store::soundeffects, on);
         // The top bar's two sound buttons share a place; the one sent to the back hides.
-        if (Machine* machine = popups::machineBelow(*this))
+        if (Machine* machine = machineBelow(*this))
             if (Group* buttons = machine->state().groups.buttonGroup.get())
                 if (DisplayObject* hide = buttons->findById(
                         std::string(idName(kButtonIds, on ? ButtonId::SoundMute : ButtonId::Sound))))

@@ -65,7 +65,7 @@ void Welcome::hide(ScenePhase phase) {
     if (phase != ScenePhase::Did || paid_) return;
     paid_ = true;
     // Locked as every grant through the chain is, so no spin can start while it is counted in.
-    if (Machine* machine = popups::machineBelow(*this)) {
+    if (Machine* machine = machineBelow(*this)) {
         machine->state().boolean.areReelsSpinning = true;
         machine->runPayout(kBonus);
     }

@@ -5,8 +5,8 @@
 
 #include "app/App.h"
 #include "engine/display/Canvas.h"
-#include "scenes/Popups.h"
 #include "utilities/Format.h"
+#include "utilities/PopupKit.h"
 
 namespace slots {
 

@@ -8,8 +8,8 @@
 
 #include "app/App.h"
 #include "engine/display/Canvas.h"
-#include "scenes/Popups.h"
 #include "utilities/Format.h"
+#include "utilities/PopupKit.h"
 
 namespace slots {
 
@@ -35,7 +35,8 @@ void Wheel::build() {
     // The dim layer and the starburst.
     Rect& dim = popups::dimLayer(g, 0.5);
     swallowTouches(dim);
-    popups::burst(app_, g, imagePath("starburst.json"), imagePath("starburst.png"), 1.2, 1);
+    popups::burst(app_.rt, app_.isDebug ? &app_.log : nullptr, g, imagePath("starburst.json"),
+                  imagePath("starburst.png"), 1.2, 1);
     // Without its picture there is no wheel to spin: the game ends at once, paying nothing.
     Group& wheelGroup = newGroup(g);
     wheelGroup.x = kCanvasWidth / 2;
@@ -108,8 +109,8 @@ void Wheel::stop() {
     // The winner's burst at the arrow.
     app_.rt.after(scope(), 150, [this](const TimerEvent&) {
         Image* arrow = arrow_.get();
-        DisplayObject* burst =
-            popups::burst(app_, view(), imagePath("winner.json"), imagePath("winner.png"), 1, 1);
+        DisplayObject* burst = popups::burst(app_.rt, app_.isDebug ? &app_.log : nullptr, view(),
+                                             imagePath("winner.json"), imagePath("winner.png"), 1, 1);
         if (burst && arrow) burst->x = arrow->x, burst->y = arrow->y + 20;
     });
     // The prize of the wedge under the arrow.
@@ -124,8 +125,8 @@ void Wheel::showWin() {
     playSound("cheering");
     Group& g = view();
     newImage(g, imagePath("payoutscreen.png"), kCanvasWidth / 2, kCanvasHeight / 2).id = "wheelPayoutScreen";
-    Text& t = newText(g, "$" + number_format(prize(), 0), kCanvasWidth / 2,
-                      kCanvasHeight / 2 - 75, "Defused Extended Bold", kPrizeFontSize);
+    Text& t = newText(g, "$" + number_format(prize(), 0), kCanvasWidth / 2, kCanvasHeight / 2 - 75,
+                      "Defused Extended Bold", kPrizeFontSize);
     t.id = "wheelPrize";
 }
 
