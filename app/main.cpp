@@ -21,7 +21,7 @@
 #include "scenes/AdPopups.h"
 #include "scenes/Popups.h"
 #include "utilities/DebugScreenshot.h"
-#include "utilities/Debugger.h"
+#include "scenes/Debugger.h"
 
 namespace {
 

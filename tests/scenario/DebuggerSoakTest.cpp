@@ -9,7 +9,7 @@
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
 #include "tests/scenario/ScenarioGame.h"
-#include "utilities/Debugger.h"
+#include "scenes/Debugger.h"
 
 namespace {
 

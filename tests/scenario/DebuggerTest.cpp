@@ -16,7 +16,7 @@
 #include "scenes/Popups.h"
 #include "tests/scenario/MinigameMachine.h"
 #include "tests/scenario/ScenarioGame.h"
-#include "utilities/Debugger.h"
+#include "scenes/Debugger.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/display/Text.h"
 #include "engine/runtime/Runtime.h"
-#include "utilities/Debugger.h"
+#include "scenes/Debugger.h"
 #include "utilities/MemoryMeter.h"
 #include "utilities/OnScreenPrint.h"
 

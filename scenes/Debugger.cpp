@@ -3,7 +3,7 @@
 // the tapped icon's picture in the Debug Info layer's corner. Long lists (the store, the machine's
 // tables, the log) sit in scroll views under the tab bar. A machine file that cannot be read stops
 // the build after its toast, leaving the background alone; the back key still closes that.
-#include "utilities/Debugger.h"
+#include "scenes/Debugger.h"
 
 #include <algorithm>
 
