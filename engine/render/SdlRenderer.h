@@ -39,6 +39,7 @@ class SdlRenderer final : public Renderer {
     void invalidate();                 // the next drawIfChanged() draws (window exposed or resized)
     uint64_t framesDrawn() const;      // draw() calls so far, however they came
     uint64_t pixelsRepainted() const;  // canvas pixels a window has repainted so far
+    uint64_t bandPixelsRepainted() const;  // band pixels (below the canvas) it has repainted so far
     bool presentsWithVsync() const;    // a window's present waits for the display's refresh
     bool capturePng(const std::string& path) override;  // the canvas as last drawn, 720 x 1280
     std::vector<uint32_t> canvasPixels();  // the same as ARGB8888, row after row; empty on failure
@@ -61,9 +62,11 @@ class SdlRenderer final : public Renderer {
     explicit SdlRenderer(std::unique_ptr<State> state);
     void presentCanvasTexture();  // a window's own renderer: the canvas scaled onto it, presented
     // A window drawn in software: the band layer painted on the band's own canvas and shown below
-    // the canvas.
-    void presentSoftBand(const Letterbox& lb);
-    void paintLayer(Group& layer, double top);  // offscreen: `layer` alone, its stage row `top` at row 0
+    // the canvas, each only when it changed or the window was just shown whole (`whole`).
+    void presentSoftBand(const Letterbox& lb, bool whole);
+    // Offscreen: `layer` alone, its stage row `top` at row 0, painted when its draws differ from
+    // those last painted here (or nothing was); true when it painted.
+    bool paintLayerIfChanged(Group& layer, double top);
     std::unique_ptr<State> s_;
 };
 
