@@ -198,6 +198,8 @@ class DirectCopies : public ::testing::TestWithParam<double> {
 };
 
 TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
+    // SDL's renderer on the window: a window drawn in software would copy onto its own canvas too.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 720, 1280, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     rendertest::Picture inWindow, offscreen;
@@ -207,6 +209,7 @@ TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
         inWindow = draw(*windowed);
     }
     SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
     auto direct = SdlRenderer::offscreen(resources->assets);
     ASSERT_NE(direct, nullptr);
     offscreen = draw(*direct);
