@@ -405,13 +405,15 @@ bool SdlPainter::fillAsRect(const DrawList& list, const DrawCommand& c, const SD
         if (!(std::abs(v[i].x) < kFar && std::abs(v[i].y) < kFar) || v[i].x != std::floor(v[i].x) ||
             v[i].y != std::floor(v[i].y))
             return false;
-        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y),
+        y1 = std::max(y1, v[i].y);
     }
     // Four distinct corners in order around the rectangle, the centre inside it.
     int corners = 0;
     for (int i = 1; i < 5; ++i) {
         const RenderVertex &p = v[i], &q = v[i % 4 + 1];
-        if (!((p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1)) || !(p.x == q.x || p.y == q.y)) return false;
+        if (!((p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1)) || !(p.x == q.x || p.y == q.y))
+            return false;
         corners |= 1 << ((p.x == x1 ? 1 : 0) + (p.y == y1 ? 2 : 0));
     }
     if (corners != 0xF || !(v[0].x > x0 && v[0].x < x1 && v[0].y > y0 && v[0].y < y1)) return false;

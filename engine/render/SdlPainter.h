@@ -66,8 +66,8 @@ class SdlPainter {
     DrawList own_;                 // paintFrame()'s list
     RenderMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
-    SurfacePtr fill_;           // fillAsRect()'s colour, blended onto the canvas surface
-    Uint32 fillColor_ = 0;      // the colour fill_ holds
+    SurfacePtr fill_;       // fillAsRect()'s colour, blended onto the canvas surface
+    Uint32 fillColor_ = 0;  // the colour fill_ holds
 };
 
 }  // namespace engine

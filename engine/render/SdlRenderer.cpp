@@ -276,7 +276,8 @@ void SdlRenderer::presentCanvasTexture() {
         }
         if (s.band) {
             const PixelRect all{0, 0, kCanvasWidth, b.rows};
-            s.painter->record(*s.bandLayer, all.w, all.h, s.frame, s.bandNext, Transform::translate(0, -b.top));
+            s.painter->record(*s.bandLayer, all.w, all.h, s.frame, s.bandNext,
+                              Transform::translate(0, -b.top));
             if (!s.bandShownValid || !damageBetween(s.bandShown, s.bandNext, all).empty()) {
                 SDL_SetRenderTarget(s.renderer.get(), s.band.get());
                 s.painter->replay(s.bandNext, all);

@@ -39,7 +39,6 @@ class SdlRenderer final : public Renderer {
     void invalidate();                 // the next drawIfChanged() draws (window exposed or resized)
     uint64_t framesDrawn() const;      // draw() calls so far, however they came
     uint64_t pixelsRepainted() const;  // canvas pixels a window has repainted so far
-    uint64_t bandPixelsRepainted() const;  // band pixels (below the canvas) it has repainted so far
     bool presentsWithVsync() const;    // a window's present waits for the display's refresh
     bool capturePng(const std::string& path) override;  // the canvas as last drawn, 720 x 1280
     std::vector<uint32_t> canvasPixels();  // the same as ARGB8888, row after row; empty on failure
@@ -55,6 +54,8 @@ class SdlRenderer final : public Renderer {
     // one: this group of the tree drawn through draw(), alone (the runtime's band layer); null: none.
     // windowToCanvas() maps the band's points on below the canvas, y > 1280.
     void setBandLayer(Group* layer);
+    // Band pixels a window has repainted so far (the band is repainted only when its draws change).
+    uint64_t bandPixelsRepainted() const;
 
     struct State;
 
