@@ -54,6 +54,8 @@ void SdlPainter::record(Group& root, int canvasW, int canvasH, uint64_t frame, D
                         const Transform& toTarget) {
     frame_ = frame;
     canvas_ = {0, 0, canvasW, canvasH};
+    if (!fillUsed_) fill_.reset();  // up to a canvas's worth, kept only while such fills are drawn
+    fillUsed_ = false;
     clips_.clear();
     out.clear();
     out_ = &out;
@@ -429,12 +431,18 @@ bool SdlPainter::fillAsRect(const DrawList& list, const DrawCommand& c, const SD
                                                    SDL_PIXELFORMAT_ARGB8888));
         if (!fill_) return false;
         SDL_SetSurfaceBlendMode(fill_.get(), SDL_BLENDMODE_BLEND);
-        fillColor_ = SDL_MapRGBA(fill_->format, r, g, b, a);
-        SDL_FillRect(fill_.get(), nullptr, fillColor_);
-    } else if (const Uint32 want = SDL_MapRGBA(fill_->format, r, g, b, a); want != fillColor_) {
-        fillColor_ = want;
-        SDL_FillRect(fill_.get(), nullptr, fillColor_);
+        filled_ = {};
     }
+    // Only the corner the blit takes is filled: fills of other colours in between cost no more
+    // than their own size.
+    if (const Uint32 want = SDL_MapRGBA(fill_->format, r, g, b, a);
+        want != fillColor_ || filled_.w < shown.w || filled_.h < shown.h) {
+        if (want != fillColor_) filled_ = {};
+        fillColor_ = want;
+        filled_ = {0, 0, std::max(filled_.w, shown.w), std::max(filled_.h, shown.h)};
+        SDL_FillRect(fill_.get(), &filled_, fillColor_);
+    }
+    fillUsed_ = true;
     SDL_RenderFlush(renderer_);  // whatever SDL still holds goes under this fill
     // The renderer keeps its clip on the surface; ours is applied here and the renderer's put back.
     SDL_Rect kept;

@@ -66,8 +66,10 @@ class SdlPainter {
     DrawList own_;                 // paintFrame()'s list
     RenderMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
-    SurfacePtr fill_;       // fillAsRect()'s colour, blended onto the canvas surface
-    Uint32 fillColor_ = 0;  // the colour fill_ holds
+    SurfacePtr fill_;              // fillAsRect()'s colour, blended onto the canvas surface
+    Uint32 fillColor_ = 0;         // the colour in filled_, fill_ from its top left corner
+    SDL_Rect filled_{0, 0, 0, 0};  // the part of fill_ holding fillColor_
+    bool fillUsed_ = false;        // fill_ was drawn since the last record(); else it is given back
 };
 
 }  // namespace engine
