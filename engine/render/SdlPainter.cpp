@@ -54,6 +54,8 @@ void SdlPainter::record(Group& root, int canvasW, int canvasH, uint64_t frame, D
                         const Transform& toTarget) {
     frame_ = frame;
     canvas_ = {0, 0, canvasW, canvasH};
+    if (!fillUsed_) fill_.reset();  // up to a canvas's worth, kept only while such fills are drawn
+    fillUsed_ = false;
     clips_.clear();
     out.clear();
     out_ = &out;
@@ -378,9 +380,84 @@ void SdlPainter::submit(const RenderMesh& mesh, SDL_Texture* texture, const Dire
     out_->add(mesh, texture, direct, textureSerial, additive, clipRect, box, triangles);
 }
 
+// A shape that is an upright rectangle on whole pixels in one colour (a backdrop, a dim, a bar), as
+// its fan of four triangles from the centre. SDL's software renderer blends each triangle of one
+// colour by filling a surface of the triangle's box with it (allocated, zeroed and freed each time:
+// for a full-screen dim four times a frame, megabytes of fresh pages) and blitting that onto the
+// canvas. The four triangles cover each pixel of the rectangle once (the rasteriser's top-left rule)
+// and the cleared rest of each box blends to nothing, so one blit of a surface of that colour over
+// the rectangle with the same blitter gives the same pixels. Upright rectangles on fractional
+// pixels, gradients and every other shape stay with SDL.
+bool SdlPainter::fillAsRect(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip) {
+    if (!canvasSurface_ || c.texture || c.additive || c.vertexCount != 5 || c.indexCount != 12) return false;
+    if (canvasSurface_->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const RenderVertex* v = list.vertices().data() + c.firstVertex;
+    const int* k = list.indices().data() + c.firstIndex;
+    for (int t = 0; t < 4; ++t)
+        if (k[3 * t] != 0 || k[3 * t + 1] != 1 + t || k[3 * t + 2] != 1 + (t + 1) % 4) return false;
+    const Uint8 r = channel(v[0].color.r), g = channel(v[0].color.g), b = channel(v[0].color.b),
+                a = channel(v[0].color.a);
+    for (int i = 1; i < 5; ++i)
+        if (channel(v[i].color.r) != r || channel(v[i].color.g) != g || channel(v[i].color.b) != b ||
+            channel(v[i].color.a) != a)
+            return false;
+    constexpr float kFar = 1 << 24;  // whole numbers up to here are exact floats
+    float x0 = v[1].x, x1 = x0, y0 = v[1].y, y1 = y0;
+    for (int i = 1; i < 5; ++i) {
+        if (!(std::abs(v[i].x) < kFar && std::abs(v[i].y) < kFar) || v[i].x != std::floor(v[i].x) ||
+            v[i].y != std::floor(v[i].y))
+            return false;
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y),
+        y1 = std::max(y1, v[i].y);
+    }
+    // Four distinct corners in order around the rectangle, the centre inside it.
+    int corners = 0;
+    for (int i = 1; i < 5; ++i) {
+        const RenderVertex &p = v[i], &q = v[i % 4 + 1];
+        if (!((p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1)) || !(p.x == q.x || p.y == q.y))
+            return false;
+        corners |= 1 << ((p.x == x1 ? 1 : 0) + (p.y == y1 ? 2 : 0));
+    }
+    if (corners != 0xF || !(v[0].x > x0 && v[0].x < x1 && v[0].y > y0 && v[0].y < y1)) return false;
+    const SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                        static_cast<int>(y1 - y0)},
+        whole{0, 0, canvasSurface_->w, canvasSurface_->h};
+    SDL_Rect bounds, shown;
+    if (!SDL_IntersectRect(&clip, &whole, &bounds) || !SDL_IntersectRect(&rect, &bounds, &shown))
+        return true;  // nothing of it shows
+    if (!fill_ || fill_->w < shown.w || fill_->h < shown.h) {
+        fill_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(shown.w, fill_ ? fill_->w : 0),
+                                                   std::max(shown.h, fill_ ? fill_->h : 0), 32,
+                                                   SDL_PIXELFORMAT_ARGB8888));
+        if (!fill_) return false;
+        SDL_SetSurfaceBlendMode(fill_.get(), SDL_BLENDMODE_BLEND);
+        filled_ = {};
+    }
+    // Only the corner the blit takes is filled: fills of other colours in between cost no more
+    // than their own size.
+    if (const Uint32 want = SDL_MapRGBA(fill_->format, r, g, b, a);
+        want != fillColor_ || filled_.w < shown.w || filled_.h < shown.h) {
+        if (want != fillColor_) filled_ = {};
+        fillColor_ = want;
+        filled_ = {0, 0, std::max(filled_.w, shown.w), std::max(filled_.h, shown.h)};
+        SDL_FillRect(fill_.get(), &filled_, fillColor_);
+    }
+    fillUsed_ = true;
+    SDL_RenderFlush(renderer_);  // whatever SDL still holds goes under this fill
+    // The renderer keeps its clip on the surface; ours is applied here and the renderer's put back.
+    SDL_Rect kept;
+    SDL_GetClipRect(canvasSurface_, &kept);
+    SDL_SetClipRect(canvasSurface_, &shown);
+    SDL_Rect from{0, 0, shown.w, shown.h}, to = shown;
+    const bool drawn = SDL_BlitSurface(fill_.get(), &from, canvasSurface_, &to) == 0;
+    SDL_SetClipRect(canvasSurface_, &kept);
+    return drawn;
+}
+
 void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip) {
     SDL_RenderSetClipRect(renderer_, &clip);
     const RenderVertex* v = list.vertices().data() + c.firstVertex;
+    if (!c.texture && fillAsRect(list, c, clip)) return;
     if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_ADD);
     const bool copied =
         c.texture && !c.triangles && copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip);

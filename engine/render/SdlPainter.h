@@ -53,6 +53,7 @@ class SdlPainter {
     static bool staysWhole(const DrawList& list, const DrawCommand& c);
     bool copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
                     const DirectPicture* direct, const SDL_Rect& clip);
+    bool fillAsRect(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
 
     SDL_Renderer* renderer_;
     TextureCache& pictures_;
@@ -65,6 +66,10 @@ class SdlPainter {
     DrawList own_;                 // paintFrame()'s list
     RenderMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
+    SurfacePtr fill_;              // fillAsRect()'s colour, blended onto the canvas surface
+    Uint32 fillColor_ = 0;         // the colour in filled_, fill_ from its top left corner
+    SDL_Rect filled_{0, 0, 0, 0};  // the part of fill_ holding fillColor_
+    bool fillUsed_ = false;        // fill_ was drawn since the last record(); else it is given back
 };
 
 }  // namespace engine

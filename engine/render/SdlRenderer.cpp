@@ -13,9 +13,12 @@
 // the window's pixels were lost (invalidate()), when all of it is drawn and shown.
 //
 // A window whose shape leaves a band below the canvas (Letterbox::forOutput) gets the band layer
-// painted, alone and at the canvas's resolution, on every drawn frame: into a band texture of its own
-// on a window's renderer, or onto a small surface of its own shown by a second presenter when the
-// window is drawn in software. The canvas and every screenshot stay 720 x 1280.
+// painted, alone and at the canvas's resolution: into a band texture of its own on a window's
+// renderer, or onto a small surface of its own shown by a second presenter when the window is drawn
+// in software. The band's draws are recorded on every drawn frame, but it is painted (and, in
+// software, shown) again only when they differ from those last painted, or when its pixels were lost
+// (a whole present of the window, invalidate(), a new band size or place). The canvas and every
+// screenshot stay 720 x 1280.
 #include "engine/render/SdlRenderer.h"
 
 #include <SDL.h>
@@ -47,6 +50,10 @@ struct SdlRenderer::State {
     std::unique_ptr<SdlRenderer> softBand;  // a window drawn in software: the band's own canvas
     int bandRows = 0;
     WindowPresenter bandPresenter;
+    DrawList bandShown, bandNext;  // a renderer's band texture: the draws on it; the band being made
+    bool bandShownValid = false;   // false: the band is to be painted (renderer) or shown (software)
+    Letterbox bandPlace;           // where a window drawn in software last showed its band
+    uint64_t bandRepainted = 0;
     Assets* assets = nullptr;
     std::shared_ptr<FontLibrary> fonts;
     std::unique_ptr<FreeTypeTextMeasurer> measurer;
@@ -178,7 +185,7 @@ void SdlRenderer::draw(Group& root) {
         SDL_Surface* target = SDL_GetWindowSurface(s.window);
         const Letterbox lb = target ? Letterbox::forOutput(target->w, target->h) : Letterbox{};
         shownOk = s.presenter.present(s.window, s.surface.get(), s.areas, all, lb);
-        if (shownOk) presentSoftBand(lb);
+        if (shownOk) presentSoftBand(lb, all);
     }
     std::swap(s.shown, s.next);
     s.shownValid = shownOk;
@@ -203,14 +210,21 @@ BandRows bandRows(const Letterbox& lb) {
 
 }  // namespace
 
-void SdlRenderer::paintLayer(Group& layer, double top) {
+bool SdlRenderer::paintLayerIfChanged(Group& layer, double top) {
     State& s = *s_;
     ++s.frame;
-    s.painter->paintFrame(layer, kCanvasWidth, s.surface->h, s.frame, Transform::translate(0, -top));
+    const PixelRect whole{0, 0, kCanvasWidth, s.surface->h};
+    s.painter->record(layer, whole.w, whole.h, s.frame, s.next, Transform::translate(0, -top));
+    if (s.shownValid && damageBetween(s.shown, s.next, whole).empty()) return false;
+    s.painter->replay(s.next, whole);
     SDL_RenderFlush(s.renderer.get());
+    std::swap(s.shown, s.next);
+    s.shownValid = true;
+    s.repainted += static_cast<uint64_t>(whole.area());
+    return true;
 }
 
-void SdlRenderer::presentSoftBand(const Letterbox& lb) {
+void SdlRenderer::presentSoftBand(const Letterbox& lb, bool whole) {
     State& s = *s_;
     if (lb.band <= 0 || !s.bandLayer || !s.assets) return;
     const BandRows b = bandRows(lb);
@@ -220,16 +234,24 @@ void SdlRenderer::presentSoftBand(const Letterbox& lb) {
         s.bandRows = s.softBand ? b.rows : 0;
         if (!s.softBand) return;
     }
-    s.softBand->paintLayer(*s.bandLayer, b.top);
     Letterbox place = lb;
     place.offsetY = lb.offsetY + b.top * lb.scale;
+    const bool moved = place.scale != s.bandPlace.scale || place.offsetX != s.bandPlace.offsetX ||
+                       place.offsetY != s.bandPlace.offsetY;
+    const uint64_t before = s.softBand->s_->repainted;
+    const bool painted = s.softBand->paintLayerIfChanged(*s.bandLayer, b.top);
+    s.bandRepainted += s.softBand->s_->repainted - before;
+    // After a whole present the window's band is black: shown again though its pixels are the same.
+    if (!painted && !whole && !moved && s.bandShownValid) return;
     const PixelRect all{0, 0, kCanvasWidth, b.rows};
-    s.bandPresenter.present(s.window, s.softBand->s_->surface.get(), {all}, false, place);
+    s.bandShownValid = s.bandPresenter.present(s.window, s.softBand->s_->surface.get(), {all}, false, place);
+    s.bandPlace = place;
 }
 
 void SdlRenderer::setBandLayer(Group* layer) {
     s_->bandLayer = layer;
     s_->shownValid = false;
+    s_->bandShownValid = false;
 }
 
 void SdlRenderer::presentCanvasTexture() {
@@ -249,13 +271,21 @@ void SdlRenderer::presentCanvasTexture() {
             s.band.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_TARGET, kCanvasWidth, b.rows));
             s.bandRows = s.band ? b.rows : 0;
+            s.bandShownValid = false;
             if (s.band) SDL_SetTextureScaleMode(s.band.get(), SDL_ScaleModeLinear);
         }
         if (s.band) {
-            SDL_SetRenderTarget(s.renderer.get(), s.band.get());
-            s.painter->paintFrame(*s.bandLayer, kCanvasWidth, b.rows, s.frame,
-                                  Transform::translate(0, -b.top));
-            SDL_SetRenderTarget(s.renderer.get(), nullptr);
+            const PixelRect all{0, 0, kCanvasWidth, b.rows};
+            s.painter->record(*s.bandLayer, all.w, all.h, s.frame, s.bandNext,
+                              Transform::translate(0, -b.top));
+            if (!s.bandShownValid || !damageBetween(s.bandShown, s.bandNext, all).empty()) {
+                SDL_SetRenderTarget(s.renderer.get(), s.band.get());
+                s.painter->replay(s.bandNext, all);
+                SDL_SetRenderTarget(s.renderer.get(), nullptr);
+                std::swap(s.bandShown, s.bandNext);
+                s.bandShownValid = true;
+                s.bandRepainted += static_cast<uint64_t>(all.area());
+            }
             const SDL_FRect band{float(lb.offsetX), float(lb.offsetY + b.top * lb.scale),
                                  float(kCanvasWidth * lb.scale), float(b.rows * lb.scale)};
             SDL_RenderCopyF(s.renderer.get(), s.band.get(), nullptr, &band);
@@ -273,6 +303,7 @@ bool SdlRenderer::drawIfChanged(Group& root) {
 void SdlRenderer::invalidate() {
     s_->drawn.invalidate();
     s_->shownValid = false;
+    s_->bandShownValid = false;  // a renderer's band texture may be lost with the canvas (targets reset)
 }
 
 uint64_t SdlRenderer::framesDrawn() const {
@@ -281,6 +312,10 @@ uint64_t SdlRenderer::framesDrawn() const {
 
 uint64_t SdlRenderer::pixelsRepainted() const {
     return s_->repainted;
+}
+
+uint64_t SdlRenderer::bandPixelsRepainted() const {
+    return s_->bandRepainted;
 }
 
 bool SdlRenderer::presentsWithVsync() const {

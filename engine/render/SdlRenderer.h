@@ -54,6 +54,8 @@ class SdlRenderer final : public Renderer {
     // one: this group of the tree drawn through draw(), alone (the runtime's band layer); null: none.
     // windowToCanvas() maps the band's points on below the canvas, y > 1280.
     void setBandLayer(Group* layer);
+    // Band pixels a window has repainted so far (the band is repainted only when its draws change).
+    uint64_t bandPixelsRepainted() const;
 
     struct State;
 
@@ -61,9 +63,11 @@ class SdlRenderer final : public Renderer {
     explicit SdlRenderer(std::unique_ptr<State> state);
     void presentCanvasTexture();  // a window's own renderer: the canvas scaled onto it, presented
     // A window drawn in software: the band layer painted on the band's own canvas and shown below
-    // the canvas.
-    void presentSoftBand(const Letterbox& lb);
-    void paintLayer(Group& layer, double top);  // offscreen: `layer` alone, its stage row `top` at row 0
+    // the canvas, each only when it changed or the window was just shown whole (`whole`).
+    void presentSoftBand(const Letterbox& lb, bool whole);
+    // Offscreen: `layer` alone, its stage row `top` at row 0, painted when its draws differ from
+    // those last painted here (or nothing was); true when it painted.
+    bool paintLayerIfChanged(Group& layer, double top);
     std::unique_ptr<State> s_;
 };
 

@@ -68,6 +68,7 @@ struct Screen {
         overlay = &newGroup(stage.root());
         Rect& dim = newRect(*overlay, 360, 640, 720, 1280);
         dim.setFillColor(0, 0, 0, 0.6f);
+        dim.id = "dim";
         RoundedRect& panel = newRoundedRect(*overlay, 360, 640, 500, 400, 30);
         panel.fill = Paint::vertical({0.2f, 0.2f, 0.6f, 1}, {0.1f, 0.1f, 0.2f, 1});
         Text& title = newText(*overlay, "LEVEL UP!", 360, 560, "Body", 48);
@@ -120,6 +121,13 @@ const Step kSteps[] = {
     {"the overlay's badge rotates and scales", [](Screen& s) {
          DisplayObject* b = s.overlay->findById("badge");
          b->rotation = 17, b->xScale = 1.6, b->yScale = 1.3;
+     }},
+    {"the dim darkens, and a bar on whole pixels moves under it", [](Screen& s) {
+         s.overlay->findById("dim")->fill = Paint::solid({0.05f, 0, 0.1f, 0.7f});
+         newRect(s.machine, 100, 1000, 60, 20).setFillColor(0.3f, 0.8f, 1, 0.75f);
+     }},
+    {"the bar moves a pixel under the dim", [](Screen& s) {
+         s.machine.children().back()->x += 1;
      }},
     {"the overlay fades", [](Screen& s) { s.overlay->alpha = 0.5; }},
     {"the overlay goes", [](Screen& s) {

@@ -198,6 +198,8 @@ class DirectCopies : public ::testing::TestWithParam<double> {
 };
 
 TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
+    // SDL's renderer on the window: a window drawn in software would copy onto its own canvas too.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 720, 1280, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     rendertest::Picture inWindow, offscreen;
@@ -207,6 +209,7 @@ TEST_P(DirectCopies, OffscreenFramesMatchFramesDrawnBySdl) {
         inWindow = draw(*windowed);
     }
     SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
     auto direct = SdlRenderer::offscreen(resources->assets);
     ASSERT_NE(direct, nullptr);
     offscreen = draw(*direct);
@@ -230,5 +233,75 @@ INSTANTIATE_TEST_SUITE_P(Offsets, DirectCopies, ::testing::Values(0.0, 0.25, 0.5
                                  name += c == '-' ? "Minus" : c == '.' ? "_" : std::string(1, c);
                              return name;
                          });
+
+// Upright rectangles of one colour on whole pixels are blended onto the offscreen canvas without
+// SDL's triangles; SDL's renderer on a window (no canvas surface: every shape through SDL) is the
+// reference. Each case is drawn over a gradient (so a blend shows) and under and over a half-clear
+// rectangle drawn by SDL.
+TEST(DirectFills, RectanglesOfOneColourMatchSdlsTriangles) {
+    ASSERT_EQ(setenv("SDL_VIDEODRIVER", "dummy", 1), 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct FillCase {
+        const char* name;
+        double x, y, w, h;
+        Color color;
+        double rotation = 0, xScale = 1;
+        bool clipped = false;  // inside a container that cuts it
+    };
+    const FillCase cases[] = {
+        {"opaque", 200, 300, 120, 80, {0.9f, 0.2f, 0.1f, 1}},
+        {"a dim over the whole canvas", 360, 640, 720, 1280, {0, 0, 0, 0.6f}},
+        {"half clear", 101, 203, 60, 40, {0.2f, 0.4f, 1, 0.5f}},
+        {"nearly clear", 300, 300, 50, 50, {1, 1, 1, 1.0f / 255}},
+        {"a square (diagonals through pixel centres)", 400, 500, 64, 64, {0.3f, 0.9f, 0.3f, 0.7f}},
+        {"odd sizes", 250.5, 400.5, 33, 17, {0.5f, 0.5f, 0.1f, 0.8f}},
+        {"one pixel", 10.5, 10.5, 1, 1, {1, 0, 1, 0.5f}},
+        {"a pixel wide", 20.5, 100.5, 1, 9, {1, 1, 0, 0.9f}},
+        {"across the canvas's edges", 0, 1280, 200, 100, {0.1f, 0.8f, 0.8f, 0.45f}},
+        {"cut by a clip", 500, 800, 300, 300, {0.8f, 0.1f, 0.6f, 0.55f}, 0, 1, true},
+        {"turned a quarter", 600, 200, 80, 40, {0.4f, 0.1f, 0.9f, 0.65f}, 90},
+        {"mirrored", 150, 1000, 70, 30, {0.9f, 0.6f, 0.1f, 0.35f}, 0, -1},
+        {"on a fraction of a pixel (SDL's own)", 330.25, 700.75, 40, 40, {0.2f, 0.2f, 0.9f, 0.5f}},
+    };
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 720, 1280, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        rendertest::TestAssets nothing("/nonexistent");
+        auto bySdl = SdlRenderer::forWindow(window, nothing.assets);
+        auto direct = SdlRenderer::offscreen(nothing.assets);
+        ASSERT_NE(bySdl, nullptr);
+        ASSERT_NE(direct, nullptr);
+        for (const FillCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            Group root;
+            auto& backdrop = newRect(root, 360, 640, 720, 1280);
+            backdrop.fill = Paint::vertical({0.1f, 0.6f, 0.3f, 1}, {0.8f, 0.2f, 0.5f, 1});
+            auto& under = newRoundedRect(root, c.x + 7, c.y + 5, c.w, c.h, 3);
+            under.setFillColor(1, 1, 1, 0.5);
+            Group* parent = &root;
+            if (c.clipped) {
+                auto& cut = newContainer(root, 200, 180);
+                cut.x = 460, cut.y = 760;
+                parent = &cut;
+            }
+            auto& fill = newRect(*parent, c.clipped ? c.x - 460 : c.x, c.clipped ? c.y - 760 : c.y, c.w, c.h);
+            fill.setFillColor(c.color.r, c.color.g, c.color.b, c.color.a);
+            fill.rotation = c.rotation, fill.xScale = c.xScale;
+            auto& over = newRoundedRect(root, c.x - 6, c.y - 4, c.w / 2 + 2, c.h / 2 + 2, 2);
+            over.setFillColor(0, 0, 0, 0.5);
+            bySdl->draw(root);
+            direct->draw(root);
+            const std::vector<uint32_t> a = bySdl->canvasPixels(), b = direct->canvasPixels();
+            ASSERT_EQ(a.size(), b.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 }  // namespace

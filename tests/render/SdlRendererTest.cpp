@@ -363,6 +363,30 @@ TEST_P(SdlRendererWindowBand, ATallWindowShowsTheBandLayerBelowTheCanvas) {
         ASSERT_EQ(shot.height, 1280) << "screenshots are the canvas";
         EXPECT_EQ(shot.at(360, 1270).g, 255);
 
+        // The band is painted again only when its own draws change: a change on the canvas leaves
+        // it as it was (and still shown), a change of the banner shows at once.
+        const uint64_t bandPainted = r->bandPixelsRepainted();
+        EXPECT_GT(bandPainted, 0u);
+        top.setFillColor(1, 1, 0);
+        r->draw(root);
+        shown = windowPixels(window);
+        EXPECT_EQ(shown.at(180, 5).g, 255) << "the canvas's change shown";
+        EXPECT_EQ(r->bandPixelsRepainted(), bandPainted) << "the band's draws are the same";
+        EXPECT_EQ(shown.at(180, 700).b, 255) << "the band still shown";
+        banner.setFillColor(1, 0, 1);
+        r->draw(root);
+        shown = windowPixels(window);
+        EXPECT_GT(r->bandPixelsRepainted(), bandPainted);
+        EXPECT_EQ(shown.at(180, 700).r, 255) << "the banner's change shown";
+        EXPECT_EQ(shown.at(180, 5).g, 255);
+        // A whole present (invalidate(): the window's pixels lost) shows the band again.
+        r->invalidate();
+        r->draw(root);
+        shown = windowPixels(window);
+        EXPECT_EQ(shown.at(180, 700).r, 255) << "the band after a whole present";
+        EXPECT_EQ(shown.at(180, 700).b, 255);
+        banner.setFillColor(0, 0, 1);
+
         // Resized to 9:16 and narrower: no band, the canvas centred; the band layer shows nowhere.
         SDL_SetWindowSize(window, 720, 1280);
         r->invalidate();  // as the shell does on a size change
