@@ -6,19 +6,14 @@
 #include "engine/render/SdlRenderer.h"
 #include "minigames/Minigames.h"
 #include "tests/render/RenderTestSupport.h"
-#include "tests/scenes/PopupTestSupport.h"
+#include "tests/scenes/RenderedPopupFixture.h"
 
 namespace {
 
 using namespace popuptest;
 
-struct MinigameScreenshot : PopupFixture {
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::offscreen(rt.assets());
-    MinigameScreenshot() {
-        slots::registerMinigames(rt.scenes(), app);
-        if (renderer) rt.stage().setTextMeasurer(&renderer->textMeasurer());
-    }
-    ~MinigameScreenshot() override { rt.stage().setTextMeasurer(nullptr); }
+struct MinigameScreenshot : RenderedPopupFixture {
+    MinigameScreenshot() { slots::registerMinigames(rt.scenes(), app); }
     rendertest::Picture shoot() {
         renderer->draw(rt.stage().root());
         return rendertest::capture(*renderer);

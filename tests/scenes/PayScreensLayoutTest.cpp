@@ -8,19 +8,14 @@
 #include "app/Screens.h"
 #include "engine/render/SdlRenderer.h"
 #include "scenes/PlayerScreens.h"
-#include "tests/scenes/PopupTestSupport.h"
+#include "tests/scenes/RenderedPopupFixture.h"
 
 namespace {
 
 using namespace popuptest;
 
-struct PayTableLayout : PopupFixture {
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::offscreen(rt.assets());
-    PayTableLayout() {
-        slots::registerPlayerScreens(rt.scenes(), app);
-        if (renderer) rt.stage().setTextMeasurer(&renderer->textMeasurer());
-    }
-    ~PayTableLayout() override { rt.stage().setTextMeasurer(nullptr); }
+struct PayTableLayout : RenderedPopupFixture {
+    PayTableLayout() { slots::registerPlayerScreens(rt.scenes(), app); }
     std::vector<engine::Text*> texts(const std::string& idPrefix) {
         std::vector<engine::Text*> out;
         auto* table = dynamic_cast<engine::Group*>(rt.stage().root().findById("payTable"));

@@ -8,19 +8,13 @@
 #include "engine/render/SdlRenderer.h"
 #include "scenes/CoinExplode.h"
 #include "tests/render/RenderTestSupport.h"
-#include "tests/scenes/PopupTestSupport.h"
+#include "tests/scenes/RenderedPopupFixture.h"
 
 using namespace popuptest;
 
 namespace {
 
-struct Screenshot : PopupFixture {
-    // Draws from the runtime's own assets, as the shell's renderer does.
-    std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::offscreen(rt.assets());
-    Screenshot() {
-        if (renderer) rt.stage().setTextMeasurer(&renderer->textMeasurer());
-    }
-    ~Screenshot() override { rt.stage().setTextMeasurer(nullptr); }
+struct Screenshot : RenderedPopupFixture {
     rendertest::Picture shoot(const std::string& name) {
         const std::filesystem::path dir = SLOTS_SCREENS_DIR;
         std::filesystem::create_directories(dir);
