@@ -135,6 +135,8 @@ struct App {
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
     // A design event for analytics ("Buttons:Mute", ...): `analytics.addDesignEvent`, which records
     // nothing; the game log keeps a line of it for whoever reads the log.
+    // Where a debug build writes what it noticed; null in a shipped one.
+    GameLog* debugLog() { return isDebug ? &log : nullptr; }
     void designEvent(const std::string& eventId) {
         if (countly) countly->analytics().addDesignEvent({eventId});
         log.line("design event " + eventId);

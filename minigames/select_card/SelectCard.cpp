@@ -182,8 +182,8 @@ void SelectCard::turnOver(int position) {
 
 void SelectCard::resolved(int position, Image& face) {
     auto burst = [this, &face](const char* description, const char* texture) {
-        if (DisplayObject* e = popups::burst(app_.rt, app_.isDebug ? &app_.log : nullptr, view(),
-                                             imagePath(description), imagePath(texture), 1.2, 1))
+        if (DisplayObject* e = popups::burst(app_.rt, app_.debugLog(), view(), imagePath(description),
+                                             imagePath(texture), 1.2, 1))
             e->x = face.x, e->y = face.y;
     };
     switch (slots_[static_cast<size_t>(position - 1)].kind) {
