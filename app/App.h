@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/PlayerStore.h"
-#include "app/Services.h"
 #include "app/Settings.h"
+#include "app/ports/AdClass.h"
+#include "app/ports/Countly.h"
+#include "app/ports/NetworkCalls.h"
 #include "engine/runtime/Runtime.h"
 #include "utilities/JsonFiles.h"
 #include "utilities/Log.h"

@@ -28,7 +28,7 @@ done
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target slots slots-server slots-math
-game=build/release/app/slots
+game=build/release/game/slots
 [ "$offline" -eq 1 ] && exec "$game" ${args[@]+"${args[@]}"}
 
 # The documents folder the game will use, as it picks it.

@@ -2,7 +2,7 @@
 // badges' and particles' ticks, timers and tweens: one whole frame of the built-in machine.
 #include <benchmark/benchmark.h>
 
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "engine/render/SdlRenderer.h"
 #include "machine/CoreScene.h"
 

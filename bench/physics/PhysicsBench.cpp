@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Screens.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "machine/CoreScene.h"
 #include "minigames/Minigames.h"
 #include "minigames/cut_rope/CutRope.h"

@@ -12,8 +12,8 @@
 
 #include "app/App.h"
 #include "app/Screens.h"
-#include "app/Services.h"
-#include "app/Startup.h"
+#include "game/ServiceFactory.h"
+#include "game/Startup.h"
 #include "engine/audio/RecordingAudio.h"
 #include "machine/CoreScene.h"
 #include "minigames/Minigame.h"

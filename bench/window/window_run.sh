@@ -24,7 +24,7 @@
 set -eu
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
-bin=${1:-$here/build/release/app/slots}
+bin=${1:-$here/build/release/game/slots}
 scenes=${SCENES:-still win confetti interstitial video spins}
 spins=${SPINS:-5}
 spin_wait=${SPIN_WAIT:-8}

@@ -10,7 +10,7 @@
 #include "engine/core/Scope.h"
 #include "engine/core/Timers.h"
 #include "engine/platform/AdNetwork.h"
-#include "services/ads/AdClass.h"
+#include "app/ports/AdClass.h"
 #include "utilities/Log.h"
 
 namespace slots {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Scope.h"
-#include "services/ads/AdClass.h"
+#include "app/ports/AdClass.h"
 
 namespace slots {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "services/ads/AdClass.h"
+#include "app/ports/AdClass.h"
 
 namespace slots {
 

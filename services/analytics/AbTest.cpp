@@ -2,15 +2,6 @@
 
 namespace slots {
 
-std::string houseAdMenuStringFor(const std::string& bucket) {
-    return bucket == "B" ? "Get 10,000 free credits!\nTap and install out latest app"
-                         : "Download our latest app!\nGet 10,000 free credits";
-}
-
-std::string AbBucket::houseAdMenuString() const {
-    return houseAdMenuStringFor(bucket());
-}
-
 std::string bucketFor(std::string_view deviceId, int draw) {
     for (auto it = deviceId.rbegin(); it != deviceId.rend(); ++it)
         if (*it >= '0' && *it <= '9') return (*it - '0') % 2 == 0 ? "A" : "B";

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Random.h"
-#include "services/analytics/Countly.h"
+#include "app/ports/Countly.h"
 
 namespace slots {
 

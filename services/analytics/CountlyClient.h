@@ -8,7 +8,7 @@
 #include "engine/core/Scope.h"
 #include "engine/core/Timers.h"
 #include "engine/runtime/Runtime.h"
-#include "services/analytics/Countly.h"
+#include "app/ports/Countly.h"
 #include "services/analytics/CountlyQueue.h"
 #include "services/analytics/CountlyRequests.h"
 

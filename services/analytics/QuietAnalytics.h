@@ -2,7 +2,7 @@
 #include <string>
 #include <utility>
 
-#include "services/analytics/Countly.h"
+#include "app/ports/Countly.h"
 
 namespace slots {
 

@@ -137,10 +137,12 @@ engine::HttpRequest serverRequest(engine::HttpMethod method, std::string url) {
     return r;
 }
 
-GameServerClient::GameServerClient(App& app)
-    : app_(app), base_(app.settings.gameServerUrl), segment_(appSegment(app.rt.device().appDisplayName())) {
+GameServerClient::GameServerClient(App& app, std::unique_ptr<LeaderboardView> leaderboards)
+    : app_(app),
+      base_(app.settings.gameServerUrl),
+      segment_(appSegment(app.rt.device().appDisplayName())),
+      leaderboards_(std::move(leaderboards)) {
     while (!base_.empty() && base_.back() == '/') base_.pop_back();
-    leaderboards_ = std::make_unique<LeaderboardPanel>(app_, base_, segment_);
 }
 
 GameServerClient::~GameServerClient() {
@@ -368,9 +370,47 @@ void GameServerClient::closeSupport() {
     supportClosing_ = false;
 }
 
+// One board on screen at a time: a request takes the panel on screen away at once, and the new one is
+// drawn when the board's reply comes. Every request carries a number; replies to a request that a
+// newer one replaced are dropped, so the newest request wins.
 void GameServerClient::showLeaderboards(const std::string& board, bool verbose) {
     if (app_.isExiting) return;
-    leaderboards_->show(board, verbose);
+    if (boardTitle(board).empty()) {
+        app_.log.line("leaderboards: no board named " + board);
+        return;
+    }
+    if (verbose) app_.rt.toasts().show("Loading highscores...", 2000);
+    leaderboards_->clear();
+    const uint64_t request = ++boardRequest_;
+    const double rank = app_.storeTable.get(store::currentRank);
+    if (rank <= kLeaderboardRankThreshold && rank != -1) {
+        // Near the top the boards may lag behind the player: the server builds them afresh first.
+        send(serverRequest(engine::HttpMethod::Get, base_ + "/crons/create_json.php?updateTable=" + segment_),
+             [this, request, board](const engine::HttpResponse& reply) {
+                 if (request != boardRequest_) return;
+                 if (reply.transportError) {
+                     app_.rt.toasts().show("Error - please try again later", 2500);
+                     return;
+                 }
+                 fetchBoard(request, board);
+             });
+        return;
+    }
+    fetchBoard(request, board);
+}
+
+void GameServerClient::fetchBoard(uint64_t request, const std::string& board) {
+    send(serverRequest(engine::HttpMethod::Get, base_ + "/get/" + segment_ + "/leaderboard/" + board + "/"),
+         [this, request, board](const engine::HttpResponse& reply) {
+             if (request != boardRequest_) return;
+             if (reply.transportError) {
+                 app_.rt.toasts().show("Error - please try again later", 2500);
+                 return;
+             }
+             const std::optional<Json> data = parseJson(reply.body);
+             if (data) traceReply(app_, "JSON LEADERBOARD DATA RESPONSE", reply.body);
+             leaderboards_->show(board, data ? &*data : nullptr);
+         });
 }
 
 }  // namespace slots

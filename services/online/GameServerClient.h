@@ -10,8 +10,8 @@
 #include "engine/core/Scope.h"
 #include "engine/display/DisplayObject.h"
 #include "engine/net/HttpTypes.h"
-#include "services/online/LeaderboardPanel.h"
-#include "services/online/NetworkCalls.h"
+#include "app/ports/LeaderboardView.h"
+#include "app/ports/NetworkCalls.h"
 
 namespace slots {
 
@@ -34,10 +34,11 @@ engine::HttpRequest serverRequest(engine::HttpMethod method, std::string url);
 
 // `networkcalls` over the runtime's HTTP client: the game server's API (base URL from the build
 // settings, the app segment computed once). Replies come on the event thread and change the player
-// store whenever they arrive; a reply that arrives after the client is gone is dropped.
+// store whenever they arrive; a reply that arrives after the client is gone is dropped. The boards
+// it fetches are drawn by `leaderboards`, the screen the composition root hands it.
 class GameServerClient final : public NetworkCalls {
   public:
-    explicit GameServerClient(App& app);
+    GameServerClient(App& app, std::unique_ptr<LeaderboardView> leaderboards);
     ~GameServerClient() override;
 
     void submitUsersData(bool showLeaderboard, bool verbose) override;
@@ -51,20 +52,22 @@ class GameServerClient final : public NetworkCalls {
     std::string scoreBody() const;  // the score submission's form body as it would be sent now
     std::string supportUrl() const;
     bool supportShown() const { return static_cast<bool>(supportLayer_); }
-    LeaderboardPanel& leaderboards() { return *leaderboards_; }
+    LeaderboardView& leaderboards() { return *leaderboards_; }
 
   private:
     using Reply = std::function<void(const engine::HttpResponse&)>;
     void send(engine::HttpRequest request, Reply reply);
     void mergeRestored(const nlohmann::ordered_json& record);
     void closeSupport();
+    void fetchBoard(uint64_t request, const std::string& board);
 
     App& app_;
     std::string base_, segment_;
     engine::Scope scope_;  // the support page's timers and its watch on the web view
     engine::Ref<engine::Group> supportLayer_;
     bool supportClosing_ = false;
-    std::unique_ptr<LeaderboardPanel> leaderboards_;
+    std::unique_ptr<LeaderboardView> leaderboards_;
+    uint64_t boardRequest_ = 0;  // the newest board request; replies to older ones are dropped
     engine::Lifetime life_;  // replies check it: the client may be gone before they come
 };
 

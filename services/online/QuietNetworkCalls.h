@@ -1,5 +1,5 @@
 #pragma once
-#include "services/online/NetworkCalls.h"
+#include "app/ports/NetworkCalls.h"
 
 namespace slots {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "machine/CoreScene.h"
 #include "scenes/Popups.h"
 #include "tests/analytics/AnalyticsFixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Events.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 
 namespace slots::testing {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Events.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "tests/app/LaunchFixture.h"
 
 using namespace slots;

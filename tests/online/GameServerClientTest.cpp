@@ -186,7 +186,7 @@ TEST(LeaderboardPanel, ShowsThePlayersOwnRowLightGreenAndTheRankBoxAbove30) {
     game.start();
     game.core()->buttonTap(slots::ButtonId::Leaderboards);
     game.settle();
-    auto& panel = game.client().leaderboards();
+    auto& panel = game.leaderboards();
     ASSERT_TRUE(panel.isShown());
     EXPECT_EQ(game.requestsTo("/crons/create_json.php"), 0);  // 31 is outside the list: no rebuild
     EXPECT_EQ(game.toastTexts(),
@@ -270,9 +270,9 @@ TEST(LeaderboardPanel, TheBackKeyClosesItAsItsXDoes) {
         game.adEvents.clear();
         game.client().showLeaderboards(board, false);
         game.settle();
-        ASSERT_TRUE(game.client().leaderboards().isShown()) << board;
+        ASSERT_TRUE(game.leaderboards().isShown()) << board;
         EXPECT_TRUE(game.rt.key("back")) << board;
-        EXPECT_FALSE(game.client().leaderboards().isShown()) << board;
+        EXPECT_FALSE(game.leaderboards().isShown()) << board;
         EXPECT_EQ(game.find("leaderboard"), nullptr) << board;
         EXPECT_EQ(game.adEvents, (std::vector<std::string>{"inter show"})) << board;
         EXPECT_FALSE(game.rt.key("back")) << board;  // the closed panel no longer listens
@@ -282,9 +282,9 @@ TEST(LeaderboardPanel, TheBackKeyClosesItAsItsXDoes) {
     game.settle();
     game.client().showLeaderboards("daily", false);
     game.settle();
-    ASSERT_TRUE(game.client().leaderboards().isShown());
+    ASSERT_TRUE(game.leaderboards().isShown());
     EXPECT_TRUE(game.rt.key("back"));
-    EXPECT_FALSE(game.client().leaderboards().isShown());
+    EXPECT_FALSE(game.leaderboards().isShown());
     EXPECT_FALSE(game.rt.key("back"));
 }
 
@@ -297,7 +297,7 @@ TEST(LeaderboardPanel, ARankOf30AsksForARebuildFirstAndShowsNoRankBox) {
     game.start();
     game.client().showLeaderboards("alltime", false);
     game.settle();
-    ASSERT_TRUE(game.client().leaderboards().isShown());
+    ASSERT_TRUE(game.leaderboards().isShown());
     std::vector<std::string> urls;
     for (const auto& e : game.rt.http().log().entries()) urls.push_back(e.url);
     ASSERT_GE(urls.size(), 2u);
@@ -347,7 +347,7 @@ TEST(LeaderboardPanel, SoakOfTapsOpeningsAndCloses) {
     writeStore(docs.dir, {{"deviceID", "me"}, {"credits", 1000}, {"currentRank", 45}});
     Launch game(docs.dir, s.url(), "me");
     game.start();
-    auto& panel = game.client().leaderboards();
+    auto& panel = game.leaderboards();
     engine::Random choice(17);
     const char* boards[] = {"daily", "weekly", "monthly", "alltime"};
     size_t closes = 0;

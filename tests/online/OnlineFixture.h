@@ -11,11 +11,12 @@
 
 #include "app/App.h"
 #include "app/Events.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "engine/net/CurlHttpClient.h"
 #include "engine/platform/Toasts.h"
 #include "machine/CoreScene.h"
 #include "scenes/Popups.h"
+#include "scenes/LeaderboardPanel.h"
 #include "services/online/GameServerClient.h"
 #include "utilities/JsonFiles.h"
 
@@ -90,6 +91,11 @@ struct Launch {
         auto* c = dynamic_cast<slots::GameServerClient*>(app.networkcalls.get());
         EXPECT_NE(c, nullptr);
         return *c;
+    }
+    slots::LeaderboardPanel& leaderboards() {
+        auto* panel = dynamic_cast<slots::LeaderboardPanel*>(&client().leaderboards());
+        EXPECT_NE(panel, nullptr);
+        return *panel;
     }
     slots::CoreScene* core() { return dynamic_cast<slots::CoreScene*>(rt.scenes().currentScene()); }
     engine::DisplayObject* find(const std::string& id) { return rt.stage().root().findById(id); }

@@ -83,16 +83,16 @@ TEST_P(ServerFaults, EveryRequestEndsInItsToastOrSilenceAndTheGamePlaysOn) {
                   (std::vector<std::string>{"Submitting Score", "Score submitted successfully.",
                                             "Loading highscores..."}));
         EXPECT_EQ(a.rt.scenes().getVariable("swtichAccount"), false);
-        ASSERT_TRUE(a.client().leaderboards().isShown());
-        EXPECT_EQ(a.client().leaderboards().rowCount(), 0u);
+        ASSERT_TRUE(a.leaderboards().isShown());
+        EXPECT_EQ(a.leaderboards().rowCount(), 0u);
         EXPECT_EQ(a.text("leaderboardTitle"), "All Time");
         a.tapId("leaderboardClose");
-        EXPECT_FALSE(a.client().leaderboards().isShown());
+        EXPECT_FALSE(a.leaderboards().isShown());
     } else {
         EXPECT_EQ(a.toastTexts(),
                   (std::vector<std::string>{"Submitting Score", "Error, please try again later"}));
         EXPECT_EQ(a.rt.scenes().getVariable("swtichAccount"), true);  // kept for the next submission
-        EXPECT_FALSE(a.client().leaderboards().isShown());
+        EXPECT_FALSE(a.leaderboards().isShown());
     }
     // The silent submission clears the switch whatever became of it, and says nothing.
     EXPECT_EQ(b.rt.scenes().getVariable("swtichAccount"), false);
@@ -102,11 +102,11 @@ TEST_P(ServerFaults, EveryRequestEndsInItsToastOrSilenceAndTheGamePlaysOn) {
     for (Launch* g : {&b, &c}) {
         if (answered) {
             EXPECT_TRUE(g->toastTexts().empty());
-            ASSERT_TRUE(g->client().leaderboards().isShown());
-            EXPECT_EQ(g->client().leaderboards().rowCount(), 0u);
+            ASSERT_TRUE(g->leaderboards().isShown());
+            EXPECT_EQ(g->leaderboards().rowCount(), 0u);
         } else {
             EXPECT_EQ(g->toastTexts(), (std::vector<std::string>{"Error - please try again later"}));
-            EXPECT_FALSE(g->client().leaderboards().isShown());
+            EXPECT_FALSE(g->leaderboards().isShown());
         }
     }
     EXPECT_EQ(b.requestsTo("/crons/create_json.php"), 1);
@@ -115,7 +115,7 @@ TEST_P(ServerFaults, EveryRequestEndsInItsToastOrSilenceAndTheGamePlaysOn) {
 
     // The support page over the same server: a load error closes it with its toast.
     c.web->script({engine::ScriptedWebView::Step::failure(c.client().supportUrl(), "no page")});
-    if (c.client().leaderboards().isShown()) c.tapId("leaderboardClose");
+    if (c.leaderboards().isShown()) c.tapId("leaderboardClose");
     c.client().showSupportOverlay();
     c.rt.advance(50);
     EXPECT_FALSE(c.rt.webView().isOpen());

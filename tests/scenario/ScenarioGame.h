@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/display/Text.h"
 #include "machine/CoreScene.h"

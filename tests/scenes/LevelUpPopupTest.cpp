@@ -5,7 +5,7 @@
 #include "app/Events.h"
 #include "app/Screens.h"
 #include "scenes/LevelUpPopup.h"
-#include "services/online/NetworkCalls.h"
+#include "app/ports/NetworkCalls.h"
 #include "tests/scenes/PopupTestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/server-url.sh
 build="${1:-build/release}"
-slots="$build/app/slots"
+slots="$build/game/slots"
 [ -x "$slots" ] || { echo "build the game first: cmake --preset release && cmake --build --preset release" >&2; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,11 +1,11 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/ListenerList.h"
+#include "app/ports/LeaderboardView.h"
 #include "engine/display/DisplayObject.h"
 
 namespace slots {
@@ -21,22 +21,18 @@ struct LeaderboardLayout {
     static LeaderboardLayout forCanvas(double canvasW, double canvasH);
 };
 
-// "Daily Leaders", "Weekly Leaders", "Monthly Leaders", "All Time"; empty for an unknown board.
-std::string boardTitle(const std::string& board);
-
-// `showLeaderboards`: one panel at a time, drawn above everything (the runtime's system layer, under
-// its toasts and alerts), outside the scene overlays. A request removes the panel on screen at once
-// and the new one is built when the board's reply comes; replies to a request that a newer one
-// replaced are dropped, so the newest request wins.
-class LeaderboardPanel {
+// `showLeaderboards`' screen: one panel at a time, drawn above everything (the runtime's system layer,
+// under its toasts and alerts), outside the scene overlays. The online module fetches the boards
+// and hands each reply here; the chooser asks it for another board.
+class LeaderboardPanel final : public LeaderboardView {
   public:
-    static constexpr double kRankThreshold = 30;
     static constexpr size_t kMaxRows = 100;  // a board is the best 100; more is never drawn
 
-    LeaderboardPanel(App& app, std::string baseUrl, std::string segment);
-    ~LeaderboardPanel();
+    explicit LeaderboardPanel(App& app);
+    ~LeaderboardPanel() override;
 
-    void show(const std::string& board, bool verbose);
+    void clear() override { remove(); }
+    void show(const std::string& board, const nlohmann::ordered_json* data) override;
     void close();  // removes the panel and asks for an interstitial
 
     bool isShown() const { return static_cast<bool>(root_); }
@@ -46,22 +42,17 @@ class LeaderboardPanel {
     engine::Group* view() const { return root_.get(); }
 
   private:
-    void fetchBoard(uint64_t request, const std::string& board);
-    void build(const std::string& board, const nlohmann::ordered_json* data);
     void addRow(engine::Group& column, const nlohmann::ordered_json& entry, size_t position, double width);
     void toggleChooser();
     void remove();
 
     App& app_;
-    std::string base_, segment_;
     LeaderboardLayout layout_;
-    uint64_t request_ = 0;  // the newest request; replies to older ones are dropped
     std::string board_;
     size_t rows_ = 0;
     engine::Ref<engine::Group> root_;
     engine::Ref<engine::Group> chooser_;
     engine::Subscription backKey_;  // while the panel is up, the back key closes it as its X does
-    engine::Lifetime life_;
 };
 
 }  // namespace slots

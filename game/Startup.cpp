@@ -1,7 +1,7 @@
 // Start-up order matters to the services (each may use the ones loaded before it), to the server
 // (a device change must be submitted before anything else names the new id) and to the player (the
 // machine must be on screen before the splash covers it). The steps below keep that order exactly.
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "app/Screens.h"
 
 #include "app/Events.h"

@@ -2,17 +2,17 @@
 #include <memory>
 #include <string>
 
-#include "services/ads/AdClass.h"
-#include "services/analytics/Countly.h"
-#include "services/online/NetworkCalls.h"
+#include "app/ports/AdClass.h"
+#include "app/ports/Countly.h"
+#include "app/ports/NetworkCalls.h"
 
 namespace slots {
 
 struct App;
 
 // The app-wide modules that start-up loads and calls, each behind the interface the rest of the game
-// uses. The interfaces and their quiet forms live in services/ (online, ads, analytics); until a
-// module's full form is built, its quiet form stands in.
+// uses (app/ports). Their full and quiet forms live in services/ (online, ads, analytics); this
+// factory, at the top, is the one place that picks a form and knows them all.
 
 // Builds each module when start-up loads it, in start-up's order.
 class ServiceFactory {

@@ -1,9 +1,10 @@
 // Start-up's factory: the full forms where they are built, the quiet forms for the rest, until each
 // module's own subsystem replaces its entry. The quiet ones do nothing and report nothing, so start-up
 // and the machine behave as they would with no network at all.
-#include "app/Services.h"
+#include "game/ServiceFactory.h"
 
 #include "app/App.h"
+#include "scenes/LeaderboardPanel.h"
 #include "services/ads/AdMediation.h"
 #include "services/ads/HouseAds.h"
 #include "services/analytics/AbTest.h"
@@ -27,7 +28,7 @@ std::unique_ptr<Promote> ServiceFactory::promote(App& app) {
 std::unique_ptr<NetworkCalls> ServiceFactory::networkcalls(App& app) {
     // A build with no game server set talks to nobody.
     if (app.settings.gameServerUrl.empty()) return std::make_unique<QuietNetworkCalls>();
-    return std::make_unique<GameServerClient>(app);
+    return std::make_unique<GameServerClient>(app, std::make_unique<LeaderboardPanel>(app));
 }
 std::unique_ptr<Countly> ServiceFactory::countly(App& app) {
     // A build with no analytics server set reports to nobody.

@@ -1,5 +1,6 @@
-// The desktop program: reads the options, picks the shell (window or headless driver), loads the
-// build settings and starts the game in its documented order.
+// The desktop program, and the top of the game: the one place that knows every concrete part. It
+// reads the options, picks the shell (window or headless driver), loads the build settings, registers
+// every screen, picks each module's form and starts the game in its documented order.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,17 +12,12 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/Screens.h"
-#include "app/Startup.h"
 #include "engine/platform/CrashGuard.h"
 #include "engine/shell/Shell.h"
-#include "machine/CoreScene.h"
-#include "minigames/Minigames.h"
-#include "scenes/PlayerScreens.h"
-#include "scenes/AdPopups.h"
-#include "scenes/Popups.h"
+#include "game/AllScreens.h"
+#include "game/ServiceFactory.h"
+#include "game/Startup.h"
 #include "utilities/DebugScreenshot.h"
-#include "scenes/Debugger.h"
 
 namespace {
 
@@ -275,13 +271,7 @@ int main(int argc, char** argv) {
     for (auto& line : route.early) app.log.line(line);
     route.early.clear();
 
-    rt.scenes().registerScene(slots::screens::kCore,
-                              [&app] { return std::make_unique<slots::CoreScene>(app); });
-    slots::registerPopups(rt.scenes(), app);
-    slots::registerMinigames(rt.scenes(), app);
-    slots::registerPlayerScreens(rt.scenes(), app);
-    slots::registerAdPopups(rt.scenes(), app);
-    slots::registerDebugger(rt.scenes(), app);
+    slots::registerAllScreens(rt.scenes(), app);
 
     // The developer's screenshot key saves captures into the documents folder on the desktop.
     engine::Shell* sh = shell.get();

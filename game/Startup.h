@@ -1,6 +1,6 @@
 #pragma once
 #include "app/App.h"
-#include "app/Services.h"
+#include "game/ServiceFactory.h"
 
 namespace slots {
 

@@ -4,11 +4,11 @@
 // chooser triangle on the left, the close button on the right); a 5-unit strip; the rank box when the
 // player's rank lies outside the list (above 30); then the scroll view with one row per entry, rows R
 // tall and G apart, the player's own row light green. The chooser opens over the panel from the
-// title. Every request carries a number; only the newest request's replies build anything.
+// title.
 //
 // Entries come from outside: a field of the wrong kind shows as empty (a name "No Name", a score 0),
 // an avatar id that is not a plain id (or names no picture we ship) shows the first avatar.
-#include "services/online/LeaderboardPanel.h"
+#include "scenes/LeaderboardPanel.h"
 
 #include <cmath>
 
@@ -17,7 +17,6 @@
 #include "engine/display/Canvas.h"
 #include "engine/display/Display.h"
 #include "engine/display/ScrollView.h"
-#include "services/online/GameServerClient.h"
 #include "utilities/Format.h"
 #include "utilities/JsonFiles.h"
 #include "utilities/ScreenArt.h"
@@ -40,7 +39,6 @@ const Color kGold{1, 0.85f, 0.4f, 1};
 const Color kGoldTop{1, 0.97f, 0.78f, 1}, kGoldBottom{1, 0.72f, 0.16f, 1};
 const Color kViolet{0.36f, 0.1f, 0.62f, 1}, kDeepViolet{0.16f, 0.04f, 0.33f, 1};
 
-const char* kBoards[] = {"daily", "weekly", "monthly", "alltime"};
 const char* kTitleFont =
     "Bebas Neue";  // the game's condensed display face: titles fit the chooser's half width
 
@@ -99,19 +97,8 @@ LeaderboardLayout LeaderboardLayout::forCanvas(double canvasW, double canvasH) {
     return l;
 }
 
-std::string boardTitle(const std::string& board) {
-    if (board == "daily") return "Daily Leaders";
-    if (board == "weekly") return "Weekly Leaders";
-    if (board == "monthly") return "Monthly Leaders";
-    if (board == "alltime") return "All Time";
-    return {};
-}
-
-LeaderboardPanel::LeaderboardPanel(App& app, std::string baseUrl, std::string segment)
-    : app_(app),
-      base_(std::move(baseUrl)),
-      segment_(std::move(segment)),
-      layout_(LeaderboardLayout::forCanvas(kCanvasWidth, kCanvasHeight)) {}
+LeaderboardPanel::LeaderboardPanel(App& app)
+    : app_(app), layout_(LeaderboardLayout::forCanvas(kCanvasWidth, kCanvasHeight)) {}
 
 LeaderboardPanel::~LeaderboardPanel() {
     remove();
@@ -125,51 +112,7 @@ void LeaderboardPanel::remove() {
     rows_ = 0;
 }
 
-void LeaderboardPanel::show(const std::string& board, bool verbose) {
-    if (app_.isExiting) return;
-    if (boardTitle(board).empty()) {
-        app_.log.line("leaderboards: no board named " + board);
-        return;
-    }
-    if (verbose) app_.rt.toasts().show("Loading highscores...", 2000);
-    remove();
-    const uint64_t request = ++request_;
-    const double rank = app_.storeTable.get(store::currentRank);
-    if (rank <= kRankThreshold && rank != -1) {
-        // Near the top the boards may lag behind the player: the server builds them afresh first.
-        auto alive = life_.watch();
-        app_.rt.http().send(
-            serverRequest(HttpMethod::Get, base_ + "/crons/create_json.php?updateTable=" + segment_),
-            [this, alive, request, board](const HttpResponse& reply) {
-                if (alive.expired() || request != request_) return;
-                if (reply.transportError) {
-                    app_.rt.toasts().show("Error - please try again later", 2500);
-                    return;
-                }
-                fetchBoard(request, board);
-            });
-        return;
-    }
-    fetchBoard(request, board);
-}
-
-void LeaderboardPanel::fetchBoard(uint64_t request, const std::string& board) {
-    auto alive = life_.watch();
-    app_.rt.http().send(
-        serverRequest(HttpMethod::Get, base_ + "/get/" + segment_ + "/leaderboard/" + board + "/"),
-        [this, alive, request, board](const HttpResponse& reply) {
-            if (alive.expired() || request != request_) return;
-            if (reply.transportError) {
-                app_.rt.toasts().show("Error - please try again later", 2500);
-                return;
-            }
-            const std::optional<Json> data = parseJson(reply.body);
-            if (data) traceReply(app_, "JSON LEADERBOARD DATA RESPONSE", reply.body);
-            build(board, data ? &*data : nullptr);
-        });
-}
-
-void LeaderboardPanel::build(const std::string& board, const Json* data) {
+void LeaderboardPanel::show(const std::string& board, const Json* data) {
     remove();
     board_ = board;
     const LeaderboardLayout& L = layout_;
@@ -258,7 +201,7 @@ void LeaderboardPanel::build(const std::string& board, const Json* data) {
     const double rank = app_.storeTable.get(store::currentRank);
     double listTop = L.top + L.H + 5;
     double listHeight = L.panelH - L.H - 5;
-    if (rank > kRankThreshold) {
+    if (rank > kLeaderboardRankThreshold) {
         const double boxTop = listTop + L.G;
         Group& box = newGroup(root);
         box.id = "leaderboardRank";
@@ -356,7 +299,7 @@ void LeaderboardPanel::toggleChooser() {
     chooser.id = "leaderboardChooser";
     chooser_ = &chooser;
     int k = 0;
-    for (const char* board : kBoards) {
+    for (const char* board : kLeaderboards) {
         ++k;
         const double itemTop = L.top + 4 + k * L.H;
         Group& item = newGroup(chooser);
@@ -372,7 +315,7 @@ void LeaderboardPanel::toggleChooser() {
         item.onTap([this, chosen](const TapEvent&) {
             if (chooser_) chooser_->removeSelf();
             chooser_.reset();
-            show(chosen, false);
+            app_.networkcalls->showLeaderboards(chosen, false);
             return true;
         });
     }
