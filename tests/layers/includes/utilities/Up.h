@@ -1,0 +1,3 @@
+#pragma once
+// A helper that reaches up into the machine.
+#include "machine/Machine.h"
