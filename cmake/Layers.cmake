@@ -1,14 +1,7 @@
-# The layering of the game: dependencies point down only. For each top folder, the other top folders
-# its code may include and its targets may link. Folders on one floor (machine and services; scenes
-# and minigames) do not use each other either. Tests, benchmarks and the art tools may use anything.
-#
-#   game                                   the composition root: start-up, module forms, screens
-#   scenes  minigames                      the screens around the machine; the four bonus games
-#   machine          services              the reel machine; ads, analytics, the game server client
-#   app                                    app-wide values, events, screen names, store, ports
-#   utilities                              the game's shared helpers and widgets
-#   engine                                 the engine: nothing of the game
-#   (server, tools: programs of their own beside the game)
+# The layering of the game (drawn in docs/ARCHITECTURE.md, "Layers"): dependencies point down only.
+# For each top folder, the other top folders its code may include and its targets may link. The two
+# folders of one floor (machine and services; scenes and minigames) do not use each other either.
+# Tests, benchmarks and the art tools may use anything; server/ and tools/ are programs of their own.
 set(SLOTS_LAYER_FOLDERS engine utilities app services machine minigames scenes game server tools)
 set(SLOTS_LAYER_USES_engine "")
 set(SLOTS_LAYER_USES_utilities engine)
