@@ -1,23 +1,12 @@
-// The desktop program, and the top of the game: the one place that knows every concrete part. It
-// reads the options, picks the shell (window or headless driver), loads the build settings, registers
-// every screen, picks each module's form and starts the game in its documented order.
-#include <csignal>
+// The desktop program: reads the options and starts a GameSession (the shell, window or headless
+// driver, with everything the game wires to it), then runs it.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/App.h"
-#include "engine/platform/CrashGuard.h"
-#include "engine/shell/Shell.h"
-#include "game/AllScreens.h"
-#include "game/ServiceFactory.h"
-#include "game/Startup.h"
-#include "utilities/DebugScreenshot.h"
+#include "game/GameSession.h"
 
 namespace {
 
@@ -118,57 +107,18 @@ std::string defaultResources(const char* argv0) {
     return SLOTS_RESOURCES_DIR;
 }
 
-// A settings file as JSON. A missing file is nothing (the bundle's may be left out); a file that
-// cannot be read or is not a JSON object is an error that names the file and the place.
-std::optional<nlohmann::ordered_json> readSettingsFile(const std::string& path, bool required,
-                                                       std::string& error) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        if (required) error = "the settings file " + path + " does not exist";
-        return std::nullopt;
-    }
-    if (fs::is_directory(path, ec)) {
-        error = "the settings file " + path + " is a folder, not a file";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        error = "cannot read the settings file " + path;
-        return std::nullopt;
-    }
-    std::string why;
-    auto j = slots::Settings::parse(text, why);
-    if (!j) error = "the settings file " + path + " is " + why;
-    return j;
-}
-
-// The platform stand-ins' notes go into the game log (`dump log`, the log file), not onto every
-// run's standard error. Notes written before the game log exists wait; after it is gone they drop.
-struct LogRoute {
-    slots::GameLog* to = nullptr;
-    std::vector<std::string> early;
-    void line(const std::string& text) {
-        if (to)
-            to->line(text);
-        else if (early.size() < 1000)
-            early.push_back(text);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::ShellOptions o;
+    slots::LaunchOptions launch;
+    engine::ShellOptions& o = launch.shell;
     o.resources = defaultResources(argv[0]);
     o.documents = defaultDocuments();
     const std::string defaultDocs = o.documents, defaultRes = o.resources;
-    LogRoute route;
-    o.log = [&route](const std::string& line) { route.line(line); };
-    std::string settingsFile, server, analytics;
-    if (const char* e = std::getenv("SLOTS_SERVER_URL")) server = e;
-    if (const char* e = std::getenv("SLOTS_ANALYTICS_URL")) analytics = e;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    if (const char* e = std::getenv("SLOTS_SERVER_URL")) launch.server = e;
+    if (const char* e = std::getenv("SLOTS_ANALYTICS_URL")) launch.analytics = e;
+    launch.args.assign(argv + 1, argv + argc);
+    const std::vector<std::string>& args = launch.args;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -197,11 +147,11 @@ int main(int argc, char** argv) {
         else if (a == "--device-id")
             value(o.deviceId);
         else if (a == "--server")
-            value(server);
+            value(launch.server);
         else if (a == "--analytics")
-            value(analytics);
+            value(launch.analytics);
         else if (a == "--settings")
-            value(settingsFile);
+            value(launch.settingsFile);
         else if (a == "--window") {
             std::string size;
             value(size);
@@ -225,79 +175,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // Settings are read before any window opens, so a broken file stops the program at once.
     std::string error;
-    std::optional<nlohmann::ordered_json> bundleSettings, givenSettings;
-    bundleSettings = readSettingsFile(o.resources + "/settings.json", false, error);
-    if (error.empty() && !settingsFile.empty()) givenSettings = readSettingsFile(settingsFile, true, error);
-    if (!error.empty()) {
+    int status = 0;
+    auto session = slots::GameSession::start(std::move(launch), error, status);
+    if (!session) {
         std::cerr << "slots: " << error << "\n";
-        return 2;
+        return status;
     }
-
-    auto shell = engine::Shell::create(o, error);
-    if (!shell) {
-        std::cerr << "slots: " << error << "\n";
-        return 1;
-    }
-    engine::Runtime& rt = shell->runtime();
-    // From here on a crash leaves its record in the documents folder, for the next launch to send.
-    if (auto crashFile = rt.files().documentPath(engine::kCrashFile)) engine::CrashGuard::install(*crashFile);
-    // A windowed run writes the game log to a file in the documents folder, rewritten each launch; a
-    // headless run keeps it for `dump log` only.
-    std::ofstream logFile;
-    if (!o.headless)
-        if (auto path = rt.files().documentPath("slots.log")) {
-            logFile.open(*path, std::ios::trunc);
-            logFile << std::unitbuf;  // every line on disk at once: a killed game keeps its last words
-        }
-    slots::App app(rt);
-    route.to = &app.log;
-    struct Unroute {
-        LogRoute& r;
-        ~Unroute() { r.to = nullptr; }
-    } unroute{route};  // goes before the app does
-    app.launchArgs = args;
-    if (bundleSettings) app.settings = slots::Settings::fromJson(*bundleSettings);
-    if (givenSettings) app.settings.overrideFrom(*givenSettings);
-    if (!server.empty()) app.settings.gameServerUrl = server;
-    if (!analytics.empty()) app.settings.analyticsUrl = analytics;
-    if (!o.headless && logFile.is_open())
-        app.log.setEcho(&logFile);
-    else if (!o.headless)
-        app.log.setEcho(&std::clog);  // no log file can be made: the terminal is the next best place
-    else
-        app.log.setEcho(nullptr);
-    for (auto& line : route.early) app.log.line(line);
-    route.early.clear();
-
-    slots::registerAllScreens(rt.scenes(), app);
-
-    // The developer's screenshot key saves captures into the documents folder on the desktop.
-    engine::Shell* sh = shell.get();
-    slots::installScreenshotKey(
-        rt, [&app] { return app.isDebug; },
-        [sh, &rt]() -> std::optional<std::string> {
-            auto path =
-                rt.files().documentPath("screenshot-" + std::to_string(rt.wallClock().now()) + ".png");
-            if (!path || !sh->screenshot(path->string())) return std::nullopt;
-            return path->string();
-        });
-
-    slots::ServiceFactory services;
-    if (engine::Driver* d = shell->driver()) {
-        d->setStart([&](std::optional<uint64_t> seed) {
-            app.fixedSeed = seed;
-            slots::runStartup(app, services);
-        });
-        d->addDump("store", [&app](std::ostream& out) { out << app.storeTable.json().dump(2) << "\n"; });
-        d->addDump("log", [&app](std::ostream& out) {
-            for (auto& l : app.log.lines()) out << l << "\n";
-        });
-        // A developer's deliberate crash, to try the crash record (debug builds' driver only).
-        if (app.settings.isDebug) d->addDump("crash", [](std::ostream&) { std::raise(SIGSEGV); });
-    } else {
-        slots::runStartup(app, services);
-    }
-    return shell->run();
+    return session->run();
 }
