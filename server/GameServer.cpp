@@ -17,6 +17,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -56,6 +57,7 @@ GameServer::GameServer(const std::string& dbPath, MachineConfigs configs, Server
       analytics_(records_.database(), options.analyticsAppKeys),
       requestLimit_(options.requestsPerMinute),
       submissionLimit_(options.submissionsPerMinute) {
+    if (!options_.webRoot.empty()) web_ = WebFiles::load(options_.webRoot);
     const size_t threads = std::max<size_t>(options_.threads, 2);
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // The analytics paths take larger bodies; the game's own paths keep theirs (guarded()).
@@ -167,6 +169,30 @@ void GameServer::routes() {
         http_.Post(path, withBody(h));
     }
     http_.Get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
+    // The web game answers every other GET, last, so no path of the game's is ever taken for a file.
+    if (web_)
+        http_.Get(".*", guarded(
+                            [this](const httplib::Request& req, httplib::Response& res) {
+                                WebReply w = web_->get(req.path, req.get_header_value("Accept-Encoding"),
+                                                       req.get_header_value("If-None-Match"));
+                                res.status = w.status;
+                                std::string type;
+                                for (auto& [name, value] : w.headers)
+                                    if (name == "Content-Type")
+                                        type = value;
+                                    else
+                                        res.set_header(name, value);
+                                if (!w.body) return;
+                                // The bytes stay where they are, shared by every reply that sends them.
+                                auto body = w.body;
+                                res.set_content_provider(
+                                    body->size(), type,
+                                    [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                        return sink.write(body->data() + offset,
+                                                          std::min(length, body->size() - offset));
+                                    });
+                            },
+                            Reply::text));
 }
 
 std::string GameServer::knownApp(const std::string& segment) const {

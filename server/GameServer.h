@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "server/MachineConfigs.h"
 #include "server/RateLimiter.h"
 #include "server/Records.h"
+#include "server/WebFiles.h"
 
 namespace slots_server {
 
@@ -21,6 +23,7 @@ struct ServerOptions {
     size_t threads = 64;                     // a keep-alive connection holds one while it is open
     bool logRequests = false;                // one line per request on stderr (device ids shortened)
     std::set<std::string> analyticsAppKeys;  // the app keys /i and /i/bulk take; empty: any
+    std::string webRoot;                     // the built web game to serve beside the paths; empty: none
 };
 
 // Seconds since the epoch; tests set it to try the boards' UTC periods.
@@ -65,6 +68,7 @@ class GameServer {
     AnalyticsCollector analytics_;
     RateLimiter requestLimit_;
     RateLimiter submissionLimit_;
+    std::optional<WebFiles> web_;
     // httplib listens with a backlog of 5: in a burst of new connections SYNs were dropped and
     // retried a second later. bind() widens it on the listening socket.
     struct Http : httplib::Server {

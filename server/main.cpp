@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "usage: slots-server --port PORT --db FILE [--config FILE] [--host ADDR]\n"
     "                    [--threads N] [--requests-per-minute N] [--submissions-per-minute N] "
     "[--log-requests]\n"
-    "                    [--analytics-app-key KEY]...\n"
+    "                    [--analytics-app-key KEY]... [--web DIR]\n"
     "\n"
     "  --port PORT                 the port to listen on (0: any free one; the chosen one is printed)\n"
     "  --db FILE                   the SQLite database of the players' records (made when missing)\n"
@@ -25,7 +25,10 @@ constexpr const char* kUsage =
     "  --submissions-per-minute N  per client address, score submissions (default 60; 0: no limit)\n"
     "  --log-requests              one line per request on stderr\n"
     "  --analytics-app-key KEY     an app key the analytics paths /i and /i/bulk accept (repeatable;\n"
-    "                              without it they accept any)\n";
+    "                              without it they accept any)\n"
+    "  --web DIR                   also serve the built web game in DIR (every other GET path), from\n"
+    "                              memory, with its precompressed .br and .gz forms where the browser\n"
+    "                              takes them\n";
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "slots-server: " << problem << "\n" << kUsage;
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
             options.logRequests = true;
         else if (a == "--analytics-app-key")
             options.analyticsAppKeys.insert(value());
+        else if (a == "--web")
+            options.webRoot = value();
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
