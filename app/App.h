@@ -135,6 +135,12 @@ struct App {
     void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.cosmeticRandom(), OS); }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
+    // The store's music and effects levels to the sound manager (the mute stays as it is).
+    void applySoundLevels() {
+        if (sounds)
+            sounds->setVolumes(static_cast<float>(storeTable.get(store::musicVolume)),
+                               static_cast<float>(storeTable.get(store::effectsVolume)));
+    }
     // A design event for analytics ("Buttons:Mute", ...): `analytics.addDesignEvent`, which records
     // nothing; the game log keeps a line of it for whoever reads the log.
     // Where a debug build writes what it noticed; null in a shipped one.

@@ -51,6 +51,10 @@ inline const NumberField lastHouseAdsCheck{"lastHouseAdsCheck", 0, 0};
 inline const TextField deviceID{"deviceID", ""};
 // Gift notifications wanted: absent counts as off for the machine (the settings switch shows it on).
 inline const FlagField notifications{"notifications", false};  // start-up's account check settles it
+// The player's sound levels (0..1) and quick spins, from the settings screen; absent until changed.
+inline const NumberField musicVolume{"musicVolume", 1};
+inline const NumberField effectsVolume{"effectsVolume", 1};
+inline const FlagField quickSpin{"quickSpin", false};
 
 // The bounds of what the record can hold, shared by the load and the restore.
 inline constexpr double kMaxLevel = 1000000;  // the need stays below 2^53 (level 1000 needs 2.7 million)
@@ -85,6 +89,8 @@ inline const NumberRange kRanges[] = {
     {&doubleCredits, -kMaxTime, kMaxTime, false, NumberRange::Fix::Initial},
     {&minigameOddsIncrease, -kMaxTime, kMaxTime, false, NumberRange::Fix::Initial},
     {&doubleDiamondTime, -kMaxTime, kMaxTime, false, NumberRange::Fix::Initial},
+    {&musicVolume, 0, 1, false, NumberRange::Fix::Clamp},
+    {&effectsVolume, 0, 1, false, NumberRange::Fix::Clamp},
 };
 // The range of the field with this key ("diamonds.totalDiamonds"), or null when it has none.
 const NumberRange* rangeOf(std::string_view key);

@@ -156,7 +156,9 @@ void CoreScene::create(const SceneParams& params) {
 }
 
 void CoreScene::show(ScenePhase phase, const SceneParams&) {
-    if (phase == ScenePhase::Will && app_.sounds && !app_.storeTable.soundEffects()) app_.sounds->mute();
+    if (phase != ScenePhase::Will || !app_.sounds) return;
+    app_.applySoundLevels();
+    if (!app_.storeTable.soundEffects()) app_.sounds->mute();
 }
 
 void CoreScene::setupTextFields() {

@@ -190,6 +190,7 @@ void checkMachineData(const Json& md, const LoadedMachine& loaded, Report& r) {
                 r.add(at("settings", i) + ".name", "is not " + quotedNames(kSettingIds));
             r.text(s, at("settings", i), "title", true);
             r.flag(s, at("settings", i), "boolean");
+            r.flag(s, at("settings", i), "slider");
         }
     }
     if (const Json* top = r.member(md, "", "topBar", false)) r.flag(*top, "topBar", "enabled");

@@ -100,9 +100,8 @@ MachineDescription describeMachine(const Json& machineData, const Json& reelData
     }
     for (const Json& s : jsonList(machineData, "settings")) {
         const std::string name = jsonText(s, "name");
-        d.settings.push_back({name, jsonText(s, "title"),
-                              s.is_object() && s.contains("boolean") && s["boolean"] == true,
-                              parseId(kSettingIds, name)});
+        auto flag = [&s](const char* key) { return s.is_object() && s.contains(key) && s[key] == true; };
+        d.settings.push_back({name, jsonText(s, "title"), flag("boolean"), flag("slider"), parseId(kSettingIds, name)});
     }
     d.paylineStrokeWidth =
         jsonNumber(jsonRecord(machineData, "other"), "paylineStrokeWidth", d.paylineStrokeWidth);

@@ -51,10 +51,12 @@ struct MachineDescription {
     };
     std::vector<Powerup> powerUps;
     // "settings": the settings screen's rows, in file order. `name` is what a row switches ("sounds",
-    // "notifications"); only a row whose "boolean" is true has a switch.
+    // "notifications", "quickSpin") or sets ("musicVolume", "effectsVolume"); only a row whose
+    // "boolean" is true has a switch, and only one whose "slider" is true a slider.
     struct Setting {
         std::string name, title;
         bool hasSwitch = false;
+        bool hasSlider = false;
         std::optional<SettingId> kind;  // the name read; none for a name the game does not know
     };
     std::vector<Setting> settings;

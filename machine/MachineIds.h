@@ -63,11 +63,14 @@ constexpr bool paysThroughChain(PowerupKind k) {
     return k == PowerupKind::Credits || k == PowerupKind::FreeSpins || k == PowerupKind::MiniGame;
 }
 
-// machinedata.json "settings[].name": what a settings row switches.
-enum class SettingId { Sounds, Notifications };
+// machinedata.json "settings[].name": what a settings row switches (or, for the two volumes, sets).
+enum class SettingId { Sounds, Notifications, MusicVolume, EffectsVolume, QuickSpin };
 inline constexpr IdName<SettingId> kSettingIds[] = {
     {SettingId::Sounds, "sounds"},
     {SettingId::Notifications, "notifications"},
+    {SettingId::MusicVolume, "musicVolume"},
+    {SettingId::EffectsVolume, "effectsVolume"},
+    {SettingId::QuickSpin, "quickSpin"},
 };
 
 // machinedata.json "notifications[].item", stored as `giftType`: what a gift notification gives.

@@ -19,7 +19,16 @@ using namespace engine;
 
 namespace {
 const Filter kReelBlur = Filter::verticalBlur(30, 100);
+// Quick spin: the free run before the first stop and the gaps between stops shrink by these; the
+// order, the draws and the result stay those of a spin at full length.
+constexpr double kQuickRun = 0.35, kQuickGap = 0.5;
 }  // namespace
+
+ReelSet::Timing ReelSet::timing() const {
+    const auto& reels = m_.description().reels;
+    if (!m_.app().storeTable.get(store::quickSpin)) return {reels.spinLength, reels.lengthBetweenReelsStop};
+    return {reels.spinLength * kQuickRun, reels.lengthBetweenReelsStop * kQuickGap};
+}
 
 ReelSet::ReelSet(CoreScene& machine)
     : m_(machine), s_(machine.state_), rt_(machine.rt()), spin_(machine.scope()) {}
@@ -272,8 +281,7 @@ void ReelSet::columnLanded(int column) {
     number.stoppedReels += 1;
     if (s_.watchers.columnLanded) s_.watchers.columnLanded(column);
     const int C = number.reelColumns;
-    const auto& reels = m_.description().reels;
-    const int needed = reels.scatterIconsNeeded;
+    const int needed = m_.description().reels.scatterIconsNeeded;
     if (number.stoppedReels == C) {
         spin_.end();  // the spin's stop schedule is over: nothing of it may reach the next spin
         rt_.after(m_.scope(), 150, [this](const TimerEvent&) { m_.reelsStopped(); });
@@ -285,10 +293,10 @@ void ReelSet::columnLanded(int column) {
         rt_.after(spin_, 500, [this, C](const TimerEvent&) {
             if (s_.number.stoppedReels < C) m_.app().sounds->playSound("drumroll", 1);
         });
-        restartStops(2 * reels.lengthBetweenReelsStop);
+        restartStops(2 * timing().between);
     } else if (number.scatterIcons >= needed) {
         m_.app().sounds->stopSound("drumroll");
-        restartStops(reels.lengthBetweenReelsStop / 2);
+        restartStops(timing().between / 2);
     }
 }
 
@@ -306,9 +314,8 @@ void ReelSet::requestStop(int column) {
 }
 
 void ReelSet::startStopSchedule() {
-    const auto& reels = m_.description().reels;
-    const double between = reels.lengthBetweenReelsStop;
-    reelStopTimer = rt_.after(spin_, reels.spinLength, [this, between](const TimerEvent&) {
+    const auto [run, between] = timing();
+    reelStopTimer = rt_.after(spin_, run, [this, between](const TimerEvent&) {
         for (int c = 1; c <= s_.number.reelColumns; ++c) {
             const double j = static_cast<double>(rt_.random().uniformInt(-15, 15));
             reelStopTimer = rt_.after(spin_, between * c + between * j / 100,
@@ -318,9 +325,8 @@ void ReelSet::startStopSchedule() {
 }
 
 void ReelSet::startRespinSchedule() {
-    const auto& reels = m_.description().reels;
-    const double between = reels.lengthBetweenReelsStop;
-    reelStopTimer = rt_.after(spin_, reels.spinLength, [this, between](const TimerEvent&) {
+    const auto [run, between] = timing();
+    reelStopTimer = rt_.after(spin_, run, [this, between](const TimerEvent&) {
         reelStopTimer = rt_.every(spin_, between, s_.number.reelColumns,
                                   [this](const TimerEvent& e) { requestStop(e.count); });
     });

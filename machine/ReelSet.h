@@ -52,6 +52,11 @@ class ReelSet {
     engine::Timer reelStopTimer;  // the most recently created stop timer of this spin
 
   private:
+    // The free run before the first stop and the gap between stops, shorter with quick spin.
+    struct Timing {
+        double run, between;
+    };
+    Timing timing() const;
     ReelIcon makeIcon(int column, int id, bool hidden, bool blurred);
     ReelIcon getRandomReelIcon(int column, bool hidden);
     ReelIcon getPreDefinedIcon(int column);

@@ -64,6 +64,12 @@ void Minigame::addStream(const std::string& id, int channel) {
     sounds_.insert(id);
 }
 
+void Minigame::addMusic(const std::string& id, int channel) {
+    if (!app_.sounds) return;
+    app_.sounds->addMusic(id, soundPath(id), channel);
+    sounds_.insert(id);
+}
+
 void Minigame::playSound(const std::string& id, int plays) {
     if (app_.sounds) app_.sounds->playSound(id, plays);
 }

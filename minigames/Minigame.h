@@ -45,7 +45,8 @@ class Minigame : public engine::Scene {
     // The game's sounds, registered with the sound manager from soundPath(id) and removed when the
     // game is hidden. Channel -1 plays on any of 20..32.
     void addSound(const std::string& id, int channel);     // loaded whole
-    void addStream(const std::string& id, int channel);    // streamed (music, long loops)
+    void addStream(const std::string& id, int channel);    // streamed (long loops)
+    void addMusic(const std::string& id, int channel);     // streamed, at the music volume
     void playSound(const std::string& id, int plays = 1);  // 0 loops until stopped
     void stopSound(const std::string& id);
     void hideBanner();  // the app-wide `adListener`: banner, hide

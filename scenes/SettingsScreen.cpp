@@ -6,9 +6,11 @@
 #include "scenes/SettingsScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/App.h"
 #include "engine/display/ScrollView.h"
+#include "engine/display/Slider.h"
 #include "machine/Machine.h"
 #include "scenes/PlayerScreens.h"
 #include "scenes/Popups.h"
@@ -20,7 +22,18 @@ using namespace engine;
 
 namespace {
 constexpr const char* kToggles = "images/settings/toggles.png";
+
+// The store field a level row sets; null for a row that is not a level.
+const NumberField* level(std::optional<SettingId> kind) {
+    if (kind == SettingId::MusicVolume) return &store::musicVolume;
+    if (kind == SettingId::EffectsVolume) return &store::effectsVolume;
+    return nullptr;
 }
+
+std::string percentText(double value) {
+    return std::to_string(static_cast<int>(std::lround(value * 100))) + "%";
+}
+}  // namespace
 
 void SettingsScreen::create(const SceneParams&) {
     Machine* machine = machineBelow(*this);
@@ -76,11 +89,36 @@ void SettingsScreen::create(const SceneParams&) {
         title.anchorX = 0;
         title.setFillColor(1, 0.95f, 0.82f);
         title.id = "settingsTitle" + std::to_string(i + 1);
+        if (row.hasSlider && level(row.kind)) {
+            // A level: the title moves up, the track runs across the band under it.
+            title.y = middle - 28;
+            const double trackLeft = rowLeft + 25 + Slider::kKnobRadius;
+            const double trackWidth = rowLeft + rowWidth - 25 - Slider::kKnobRadius - trackLeft;
+            const double value = store.get(*level(row.kind));
+            Text& percent = newText(content, percentText(value), rowLeft + rowWidth - 25, middle - 28, "system-bold", 28);
+            percent.anchorX = 1;
+            percent.align = TextAlign::Right;
+            percent.setFillColor(1, 0.85f, 0.4f);
+            percent.id = row.name + "Percent";
+            Slider& s = newSlider(content, trackLeft, middle + 32, trackWidth, value,
+                                  Paint::vertical({0.12f, 0.03f, 0.22f, 1}, {0.26f, 0.1f, 0.4f, 1}),
+                                  Paint::vertical({1, 0.93f, 0.55f, 1}, {0.88f, 0.56f, 0.08f, 1}),
+                                  Paint::radial({1, 0.98f, 0.86f, 1}, {0.93f, 0.63f, 0.1f, 1}));
+            s.id = row.name;
+            Ref<Text> shown = &percent;
+            s.onChange([this, kind = row.kind, shown](Slider& moved) {
+                levelMoved(*kind, moved.value(), false);
+                if (shown) shown->setText(percentText(moved.value()));
+            });
+            s.onRelease([this, kind = row.kind](Slider& moved) { levelMoved(*kind, moved.value(), true); });
+            continue;
+        }
         if (!row.hasSwitch) continue;
         bool on = true;
         if (row.kind == SettingId::Sounds && !store.soundEffects()) on = false;
         if (row.kind == SettingId::Notifications && store.boolean(store::notifications.key) == false)
             on = false;
+        if (row.kind == SettingId::QuickSpin) on = store.get(store::quickSpin);
         // 500 from the left, or further left when the band ends sooner: the switch stays on its band.
         const double left = std::min(500.0, rowLeft + rowWidth - 121 - 6);
         Switch& s = newSwitch(content, sheet, left + 121.0 / 2, middle, on);
@@ -101,6 +139,7 @@ void SettingsScreen::rowItemTapped(std::optional<SettingId> kind, bool on) {
                     hide->toBack();
     }
     if (kind == SettingId::Notifications) store.set(store::notifications, on);
+    if (kind == SettingId::QuickSpin) store.set(store::quickSpin, on);
     if (app_.sounds) {
         if (!store.soundEffects())
             app_.sounds->mute();
@@ -108,6 +147,15 @@ void SettingsScreen::rowItemTapped(std::optional<SettingId> kind, bool on) {
             app_.sounds->unMute();
     }
     app_.saveStore();
+}
+
+void SettingsScreen::levelMoved(SettingId kind, double value, bool released) {
+    const NumberField* field = level(kind);
+    if (!field) return;
+    app_.storeTable.set(*field, std::round(value * 100) / 100);  // whole percents, as the row shows
+    app_.applySoundLevels();  // heard at once, while the finger is still on the knob
+    // Saved once the finger lifts: a drag is one change.
+    if (released) app_.saveStore();
 }
 
 }  // namespace slots

@@ -12,8 +12,9 @@ namespace slots {
 struct App;
 
 // "scenes.settings": the machine's settings rows (machinedata.json "settings", in file order), each
-// with its title and, for an on/off setting, a switch. The screen keeps nothing: every switch change
-// is applied and saved at once, so closing it has nothing left to do.
+// with its title and, for an on/off setting, a switch; for a sound level, a slider. The screen keeps
+// nothing: every change is applied at once and saved (a slider's when the finger lifts), so closing
+// it has nothing left to do.
 class SettingsScreen final : public engine::Scene {
   public:
     static constexpr double kListX = 50, kListY = 75;
@@ -33,6 +34,8 @@ class SettingsScreen final : public engine::Scene {
 
     // A switch was pressed: `id` is its row's name, `on` its new state.
     void rowItemTapped(std::optional<SettingId> kind, bool on);
+    // A level's slider moved to `value` (0..1); `released` when the finger lifted.
+    void levelMoved(SettingId kind, double value, bool released);
 
   private:
     App& app_;

@@ -4,46 +4,62 @@
 // entry whose play does nothing (the device refuses an invalid handle).
 #include "utilities/Sounds.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace slots {
 
 namespace {
 struct BuiltIn {
     const char* id;
     const char* file;
-    bool stream;
+    Sounds::Kind kind;
     int channel;
 };
 constexpr BuiltIn kBuiltIns[] = {
-    {"reelSpinning", "sounds/reelspinning.", true, 1},
-    {"freespins", "sounds/freespins.", true, 2},
-    {"drumroll", "sounds/drumroll.", true, 3},
-    {"payout", "sounds/payout.", false, 4},
-    {"payoutBig", "sounds/payoutbig.", false, 5},
-    {"tap", "sounds/tap.", false, 6},
-    {"wild", "sounds/wild.", false, 7},
-    {"wildspread", "sounds/wildspread.", false, 8},
-    {"diamonds", "sounds/diamonds.", false, 9},
-    {"reelStop", "sounds/reelstop.", false, -1},
+    {"reelSpinning", "sounds/reelspinning.", Sounds::Kind::Stream, 1},
+    {"freespins", "sounds/freespins.", Sounds::Kind::Music, 2},  // the free spins' own music
+    {"drumroll", "sounds/drumroll.", Sounds::Kind::Stream, 3},
+    {"payout", "sounds/payout.", Sounds::Kind::Sound, 4},
+    {"payoutBig", "sounds/payoutbig.", Sounds::Kind::Sound, 5},
+    {"tap", "sounds/tap.", Sounds::Kind::Sound, 6},
+    {"wild", "sounds/wild.", Sounds::Kind::Sound, 7},
+    {"wildspread", "sounds/wildspread.", Sounds::Kind::Sound, 8},
+    {"diamonds", "sounds/diamonds.", Sounds::Kind::Sound, 9},
+    {"reelStop", "sounds/reelstop.", Sounds::Kind::Sound, -1},
 };
 }  // namespace
 
 Sounds::Sounds(engine::AudioDevice& audio, engine::Assets& assets, engine::Random& random, std::string os)
     : audio_(audio), assets_(assets), random_(random), fileType_(os == "ios" ? "mp3" : "ogg") {
-    for (const auto& b : kBuiltIns) add(b.id, std::string(b.file) + fileType_, b.channel, b.stream);
+    for (const auto& b : kBuiltIns) add(b.id, std::string(b.file) + fileType_, b.channel, b.kind);
 }
 
-void Sounds::add(const std::string& id, const std::string& path, int channel, bool stream) {
+void Sounds::add(const std::string& id, const std::string& path, int channel, Kind kind) {
     removeSound(id);  // registering again replaces the entry and frees the old audio
     // The device decodes the bytes at load, so they are not kept here.
     const engine::SoundFile file{path, assets_.soundBytes(path)};
-    entries_[id] = Entry{stream ? audio_.loadStream(file) : audio_.loadSound(file), channel};
+    const engine::AudioHandle audio = kind == Kind::Sound ? audio_.loadSound(file) : audio_.loadStream(file);
+    entries_[id] = Entry{audio, channel, kind == Kind::Music};
 }
 
 void Sounds::addSound(const std::string& id, const std::string& path, int channel) {
-    add(id, path, channel, false);
+    add(id, path, channel, Kind::Sound);
 }
 void Sounds::addStream(const std::string& id, const std::string& path, int channel) {
-    add(id, path, channel, true);
+    add(id, path, channel, Kind::Stream);
+}
+void Sounds::addMusic(const std::string& id, const std::string& path, int channel) {
+    add(id, path, channel, Kind::Music);
+}
+
+void Sounds::setVolumes(float music, float effects) {
+    music_ = std::isfinite(music) ? std::clamp(music, 0.0f, 1.0f) : 1.0f;
+    effects_ = std::isfinite(effects) ? std::clamp(effects, 0.0f, 1.0f) : 1.0f;
+    for (int c = 1; c <= engine::AudioDevice::kChannelCount; ++c) {
+        const float want = levelFor(musicOn_[c]);
+        if (audio_.channelVolume(c) != want) audio_.setChannelVolume(c, want);
+    }
 }
 
 void Sounds::removeSound(const std::string& id) {
@@ -69,6 +85,11 @@ void Sounds::playSound(const std::string& id, int plays, int offsetMs) {
     if (it == entries_.end()) return;
     const int channel =
         it->second.channel == -1 ? static_cast<int>(random_.uniformInt(20, 32)) : it->second.channel;
+    // The channel takes the level of what plays on it; set only when it changes, so a game at full
+    // volume never asks.
+    const float want = levelFor(it->second.music);
+    if (audio_.channelVolume(channel) != want) audio_.setChannelVolume(channel, want);
+    if (engine::AudioDevice::validChannel(channel)) musicOn_[channel] = it->second.music;
     // The device counts passes the way the game does: 1 plays once, 0 loops until stopped.
     if (!audio_.play(it->second.audio, channel, plays)) return;
     if (offsetMs > 0) audio_.seek(channel, offsetMs);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace slots {
 // sounds by id only; unknown ids and audio failures do nothing.
 class Sounds {
   public:
+    // Decoded whole; streamed (long or looping); streamed and governed by the music volume.
+    enum class Kind { Sound, Stream, Music };
+
     // `os` is the app-wide platform text: "ios" picks mp3 files, anything else ogg. Sound files are
     // read through `assets` (paths relative to the resources). The built-in sounds are registered at once.
     Sounds(engine::AudioDevice& audio, engine::Assets& assets, engine::Random& random, std::string os);
@@ -26,6 +30,9 @@ class Sounds {
     void addSound(const std::string& id, const std::string& path, int channel);  // loaded whole
     void addStream(const std::string& id, const std::string& path,
                    int channel);  // for long or looping sounds
+    // A stream that is music (a minigame's background, the free spins' tune): the music volume
+    // governs it, the effects volume everything else.
+    void addMusic(const std::string& id, const std::string& path, int channel);
     void removeSound(const std::string& id);
     void stopSound(const std::string& id);
     void stopSound(int all);  // -1 stops every channel 1..64
@@ -33,6 +40,10 @@ class Sounds {
     void playSound(const std::string& id, int plays, int offsetMs = 0);
     void mute() { audio_.setMasterVolume(0); }
     void unMute() { audio_.setMasterVolume(1); }
+    // The player's two levels, 0..1 (the mute still silences both). What plays now follows at once.
+    void setVolumes(float music, float effects);
+    float musicVolume() const { return music_; }
+    float effectsVolume() const { return effects_; }
 
     bool has(const std::string& id) const { return entries_.count(id) > 0; }
     int channelOf(const std::string& id) const;  // 0 when unknown
@@ -41,8 +52,10 @@ class Sounds {
     struct Entry {
         engine::AudioHandle audio;
         int channel;
+        bool music;
     };
-    void add(const std::string& id, const std::string& path, int channel, bool stream);
+    void add(const std::string& id, const std::string& path, int channel, Kind kind);
+    float levelFor(bool music) const { return music ? music_ : effects_; }
 
     engine::AudioDevice& audio_;
     engine::Assets& assets_;
@@ -50,6 +63,8 @@ class Sounds {
     std::string fileType_;
     std::string machinePath_;
     std::map<std::string, Entry> entries_;
+    float music_ = 1, effects_ = 1;
+    std::array<bool, engine::AudioDevice::kChannelCount + 1> musicOn_{};  // what each channel last played
 };
 
 }  // namespace slots

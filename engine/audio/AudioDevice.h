@@ -42,6 +42,10 @@ class AudioDevice {
     virtual void release(AudioHandle sound) = 0;     // stops its channels and frees it
     virtual void setMasterVolume(float volume) = 0;  // clamped to 0..1, applies to every channel
     virtual float masterVolume() const = 0;
+    // A channel's own volume (clamped to 0..1, 1 at first), times the master volume: it holds for
+    // what plays there now and later, so music and effects can each keep a level of their own.
+    virtual void setChannelVolume(int channel, float volume) = 0;
+    virtual float channelVolume(int channel) const = 0;
     virtual void update() {}  // pumped once per frame on the event thread
 
     static bool validChannel(int channel) { return channel >= 1 && channel <= kChannelCount; }

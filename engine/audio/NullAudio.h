@@ -2,6 +2,7 @@
 #include <set>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Volume.h"
 
 namespace engine {
 
@@ -18,12 +19,15 @@ class NullAudio final : public AudioDevice {
     void release(AudioHandle sound) override { loaded_.erase(sound.id); }
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return volume_; }
+    void setChannelVolume(int channel, float volume) override { channelVolumes_.set(channel, volume); }
+    float channelVolume(int channel) const override { return channelVolumes_.get(channel); }
 
   private:
     AudioHandle load(const SoundFile& sound);
     std::set<uint32_t> loaded_;
     uint32_t nextId_ = 1;
     float volume_ = 1.0f;
+    audio_detail::ChannelVolumes channelVolumes_;
 };
 
 }  // namespace engine

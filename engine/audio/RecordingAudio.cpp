@@ -49,6 +49,9 @@ std::string AudioEvent::describe() const {
         case Type::Volume:
             out << "volume " << volume;
             break;
+        case Type::ChannelVolume:
+            out << "channel-volume " << channel << " " << volume;
+            break;
     }
     return out.str();
 }
@@ -79,12 +82,13 @@ bool RecordingAudio::play(AudioHandle sound, int channel, int plays) {
     auto it = loaded_.find(sound.id);
     if (!validChannel(channel) || it == loaded_.end()) return false;
     if (plays < 0) plays = 0;
-    channels_[channel] = ChannelPlay{sound, it->second.path, plays, volume_, 0};
+    const float volume = volume_ * channelVolumes_.get(channel);
+    channels_[channel] = ChannelPlay{sound, it->second.path, plays, volume, 0};
     AudioEvent e = event(AudioEvent::Type::Play, channel);
     e.handle = sound;
     e.path = it->second.path;
     e.plays = plays;
-    e.volume = volume_;
+    e.volume = volume;
     record(e);
     return true;
 }
@@ -119,6 +123,14 @@ void RecordingAudio::release(AudioHandle sound) {
         if (c && c->handle == sound) c.reset();
     }
     loaded_.erase(it);
+}
+
+void RecordingAudio::setChannelVolume(int channel, float volume) {
+    if (!channelVolumes_.set(channel, volume)) return;
+    AudioEvent e = event(AudioEvent::Type::ChannelVolume, channel);
+    e.volume = channelVolumes_.get(channel);
+    record(e);
+    if (channels_[channel]) channels_[channel]->volume = volume_ * e.volume;
 }
 
 void RecordingAudio::setMasterVolume(float volume) {

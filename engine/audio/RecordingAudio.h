@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Volume.h"
 
 namespace engine {
 
@@ -14,14 +15,14 @@ enum class AudioKind { Sound, Stream };
 
 // One call the recording device received, in the order received.
 struct AudioEvent {
-    enum class Type { Load, LoadFailed, Play, Seek, Stop, StopAll, Release, Volume };
+    enum class Type { Load, LoadFailed, Play, Seek, Stop, StopAll, Release, Volume, ChannelVolume };
     Type type = Type::Load;
-    int channel = 0;                    // Play, Seek, Stop
+    int channel = 0;                    // Play, Seek, Stop, ChannelVolume
     AudioHandle handle;                 // Load, Play, Release
     std::string path;                   // Load, LoadFailed, Play, Release
     AudioKind kind = AudioKind::Sound;  // Load, LoadFailed
     int plays = 0;                      // Play
-    float volume = 1.0f;                // Play (master volume at that moment), Volume
+    float volume = 1.0f;                // Play (master x channel volume then), Volume, ChannelVolume
     int ms = 0;                         // Seek
     std::string describe() const;       // one readable line, e.g. "play 4 sounds/payout.ogg plays=1 volume=1"
 };
@@ -55,6 +56,8 @@ class RecordingAudio final : public AudioDevice {
     void release(AudioHandle sound) override;
     void setMasterVolume(float volume) override;
     float masterVolume() const override { return volume_; }
+    void setChannelVolume(int channel, float volume) override;
+    float channelVolume(int channel) const override { return channelVolumes_.get(channel); }
 
     std::optional<ChannelPlay> playing(int channel) const;  // nothing when the channel is idle
     void finish(int channel);                               // the sound on the channel ends by itself
@@ -78,6 +81,7 @@ class RecordingAudio final : public AudioDevice {
     std::deque<AudioEvent> events_;
     uint32_t nextId_ = 1;
     float volume_ = 1.0f;
+    audio_detail::ChannelVolumes channelVolumes_;
 };
 
 }  // namespace engine

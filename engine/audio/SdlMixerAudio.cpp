@@ -49,6 +49,7 @@ struct SdlMixerAudio::Impl {
     int bytesPerMs = 0;  // of the mixer's output format, whole frames
     int frameBytes = 0;
     float volume = 1.0f;
+    audio_detail::ChannelVolumes channelVolumes;
     std::map<uint32_t, Sample> samples;
     std::array<Channel, kChannelCount + 1> channels;  // index 0 unused
     uint32_t nextId = 1;
@@ -94,8 +95,13 @@ struct SdlMixerAudio::Impl {
     }
 
     bool silent() const { return mode == Mode::Silent; }
+    void applyVolume(int channel) {
+        if (!silent())
+            Mix_Volume(channel - 1,
+                       static_cast<int>(std::lround(volume * channelVolumes.get(channel) * MIX_MAX_VOLUME)));
+    }
     void applyVolume() {
-        if (!silent()) Mix_Volume(-1, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        for (int ch = 1; ch <= kChannelCount; ++ch) applyVolume(ch);
     }
 
     void halt(int channel) {
@@ -221,6 +227,14 @@ void SdlMixerAudio::setMasterVolume(float volume) {
 
 float SdlMixerAudio::masterVolume() const {
     return impl_->volume;
+}
+
+void SdlMixerAudio::setChannelVolume(int channel, float volume) {
+    if (impl_->channelVolumes.set(channel, volume) && impl_->mode != Mode::Unopened) impl_->applyVolume(channel);
+}
+
+float SdlMixerAudio::channelVolume(int channel) const {
+    return impl_->channelVolumes.get(channel);
 }
 
 void SdlMixerAudio::update() {

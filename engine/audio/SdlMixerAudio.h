@@ -44,6 +44,8 @@ class SdlMixerAudio final : public AudioDevice {
     void release(AudioHandle sound) override;
     void setMasterVolume(float volume) override;
     float masterVolume() const override;
+    void setChannelVolume(int channel, float volume) override;
+    float channelVolume(int channel) const override;
     void update() override;  // continues a sought sound with its full passes
 
     Mode mode() const;  // how the device opened; Unopened until the first load or play

@@ -38,7 +38,7 @@ double PharaohChest::chestPrize(double level, Random& random) {
 }
 
 void PharaohChest::build() {
-    addStream("bg", 1);
+    addMusic("bg", 1);
     addSound("shake", -1);
     playSound("bg", 0);
     Group& g = view();

@@ -81,6 +81,10 @@ const RangeCase kRangeCases[] = {
     {"DiamondsEndless", "diamonds.totalDiamonds", 1e308, false, store::kMaxCount},
     {"DiamondsNegative", "diamonds.totalDiamonds", -40, false, 0},
     {"FreeSpinsNotWhole", "freeSpins", 2.5, false, 2},
+    {"MusicLouderThanFull", "musicVolume", 5, false, 1},
+    {"MusicBelowSilence", "musicVolume", -0.5, false, 0},
+    {"MusicHalf", "musicVolume", 0.5, true, 0.5},
+    {"EffectsEndless", "effectsVolume", 1e308, false, 1},
 };
 class StoreRanges : public ::testing::TestWithParam<RangeCase> {};
 

@@ -2,10 +2,12 @@
 // and the driver's `type` and `key backspace` reaching the field.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "engine/display/Display.h"
 #include "engine/display/ScrollView.h"
+#include "engine/display/Slider.h"
 #include "engine/display/Switch.h"
 #include "engine/display/TabBar.h"
 #include "engine/display/TextField.h"
@@ -18,6 +20,65 @@ namespace {
 
 std::shared_ptr<ImageSheet> toggles() {
     return ImageSheet::grid("images/settings/toggles.png", 121, 64, 2, 121);
+}
+
+Slider& plainSlider(Group& parent, double x, double y, double width, double value) {
+    return newSlider(parent, x, y, width, value, Paint::solid({0, 0, 0, 1}), Paint::solid({1, 1, 0, 1}),
+                     Paint::solid({1, 1, 1, 1}));
+}
+
+TEST(Slider, TheKnobFollowsTheFingerWithinTheEndsAndTheReleaseIsHeardOnce) {
+    Runtime rt;
+    // A 400-wide track from x 100, inside a group moved and doubled: the finger is followed exactly.
+    Group& g = newGroup(rt.stage().root());
+    g.x = 20, g.y = 10, g.xScale = g.yScale = 2;
+    Slider& s = plainSlider(g, 40, 150, 200, 0.25);  // on the canvas: x 100 .. 500, y 310
+    std::vector<double> changes, releases;
+    s.onChange([&](Slider& sl) { changes.push_back(sl.value()); });
+    s.onRelease([&](Slider& sl) { releases.push_back(sl.value()); });
+    struct Step {
+        TouchPhase phase;
+        double x, y;
+        double value;
+    } steps[] = {
+        {TouchPhase::Began, 300, 310, 0.5},   // a touch on the track jumps there
+        {TouchPhase::Moved, 400, 360, 0.75},  // the finger may wander off the track's line
+        {TouchPhase::Moved, 900, 310, 1},     // past the right end: full
+        {TouchPhase::Moved, -50, 310, 0},     // past the left end: nothing
+        {TouchPhase::Ended, 140, 310, 0.1},
+        {TouchPhase::Moved, 300, 310, 0.1},  // lifted: later moves are not its own
+    };
+    for (const Step& step : steps) {
+        rt.touch(step.phase, step.x, step.y);
+        EXPECT_DOUBLE_EQ(s.value(), step.value) << step.x;
+    }
+    EXPECT_EQ(changes, (std::vector<double>{0.5, 0.75, 1, 0, 0.1}));
+    EXPECT_EQ(releases, (std::vector<double>{0.1}));
+    // A touch beside it (well below the track) is not its own.
+    rt.tap(300, 420);
+    EXPECT_DOUBLE_EQ(s.value(), 0.1);
+    s.setValue(2);
+    EXPECT_DOUBLE_EQ(s.value(), 1);
+    s.setValue(std::nan(""));
+    EXPECT_DOUBLE_EQ(s.value(), 0);
+    EXPECT_EQ(releases.size(), 1u) << "setValue tells nobody";
+}
+
+TEST(Slider, InAListTheFingerMovesTheKnobNotTheList) {
+    Runtime rt;
+    ScrollViewOptions o;
+    o.width = 600, o.height = 300, o.scrollHeight = 1000;
+    ScrollView& list = newScrollView(rt.stage().root(), rt.frames(), 0, 0, o);
+    Slider& s = plainSlider(list.content(), 100, 100, 400, 0.5);
+    rt.touch(TouchPhase::Began, 300, 100);
+    for (int i = 1; i <= 10; ++i) {
+        rt.stepFrame();
+        rt.touch(TouchPhase::Moved, 300 + 10 * i, 100 - 15 * i);  // right and up, as a thumb goes
+    }
+    rt.touch(TouchPhase::Ended, 400, -50);
+    rt.advance(500);
+    EXPECT_DOUBLE_EQ(s.value(), 0.75);
+    EXPECT_DOUBLE_EQ(list.scrollY(), 0);
 }
 
 TEST(Switch, ATapFlipsItAndTellsTheNewStateSetStateTellsNobody) {

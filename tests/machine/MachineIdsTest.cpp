@@ -71,15 +71,19 @@ TEST(MachineIds, GiftTypesReadOnceAndWriteBackAsStored) {
 TEST(MachineIds, TheDescriptionReadsEachNameOnce) {
     const auto d = slots::describeMachine(
         Json::parse(R"({"powerUps": [{"name": "freeSpins"}, {"name": "crown"}, {"name": 3}],
-                        "settings": [{"name": "notifications"}, {"name": "music"}]})"),
+                        "settings": [{"name": "notifications"}, {"name": "music"},
+                                     {"name": "musicVolume", "slider": true, "boolean": "yes"}]})"),
         Json(), Json());
     ASSERT_EQ(d.powerUps.size(), 3u);
     EXPECT_EQ(d.powerUps[0].kind, slots::PowerupKind::FreeSpins);
     EXPECT_FALSE(d.powerUps[1].kind);
     EXPECT_FALSE(d.powerUps[2].kind);
-    ASSERT_EQ(d.settings.size(), 2u);
+    ASSERT_EQ(d.settings.size(), 3u);
     EXPECT_EQ(d.settings[0].kind, slots::SettingId::Notifications);
     EXPECT_FALSE(d.settings[1].kind);
+    EXPECT_EQ(d.settings[2].kind, slots::SettingId::MusicVolume);
+    EXPECT_TRUE(d.settings[2].hasSlider);
+    EXPECT_FALSE(d.settings[2].hasSwitch) << "only a true flag gives a row its control";
 
     const std::vector<Json> records = {
         Json::parse(R"({"enabled": true, "id": "totalBetText", "x": 1, "y": 1, "size": 1})"),

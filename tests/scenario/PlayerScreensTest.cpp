@@ -11,6 +11,7 @@
 
 #include "app/Events.h"
 #include "app/Screens.h"
+#include "engine/display/Slider.h"
 #include "engine/display/Switch.h"
 #include "engine/display/TextField.h"
 #include "engine/render/SdlRenderer.h"
@@ -313,6 +314,63 @@ TEST(Settings, AnUnknownSwitchChangesNothingButReappliesTheMuteAndSaves) {
     EXPECT_EQ(saved["soundeffects"], false);
     EXPECT_EQ(saved["username"], "Lucky Star");
     EXPECT_FALSE(saved.contains("vibrate"));
+}
+
+TEST(Settings, TheLevelsSetMusicAndEffectsApartAndAreSavedWhenTheFingerLifts) {
+    // The shipped machine offers the levels and quick spin.
+    Screens s({.store = R"({"username": "Lucky Star", "musicVolume": 0.5})", .machine = MachineSetup{"tarkel"}});
+    openSettings(s);
+    auto* music = dynamic_cast<engine::Slider*>(s.g().find("musicVolume"));
+    auto* effects = dynamic_cast<engine::Slider*>(s.g().find("effectsVolume"));
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(effects, nullptr);
+    EXPECT_DOUBLE_EQ(music->value(), 0.5);
+    EXPECT_EQ(s.g().text("musicVolumePercent"), "50%");
+    EXPECT_EQ(s.g().text("effectsVolumePercent"), "100%");
+    ASSERT_NE(s.g().app.sounds, nullptr);
+    EXPECT_FLOAT_EQ(s.g().app.sounds->musicVolume(), 0.5f) << "the stored level is heard from the start";
+
+    // The free spins' music plays while the effects slider goes to a quarter.
+    s.g().app.sounds->playSound("freespins", 0);
+    const engine::Bounds track = effects->contentBounds();
+    const double left = effects->contentTransform().apply({0, 0}).x, y = (track.yMin + track.yMax) / 2;
+    const double quarter = left + effects->trackWidth() * effects->contentTransform().a / 4;
+    s.g().rt.touch(engine::TouchPhase::Began, left + 5, y);
+    s.g().rt.touch(engine::TouchPhase::Moved, quarter, y);
+    EXPECT_NEAR(effects->value(), 0.25, 0.01);
+    EXPECT_EQ(s.g().text("effectsVolumePercent"), "25%");
+    EXPECT_NEAR(s.g().app.sounds->effectsVolume(), 0.25, 0.01) << "heard while the finger is down";
+    EXPECT_FALSE(s.saved().contains("effectsVolume")) << "a drag is saved once, when it ends";
+    s.g().rt.touch(engine::TouchPhase::Ended, quarter, y);
+    EXPECT_EQ(s.saved()["effectsVolume"], 0.25);
+    EXPECT_EQ(s.saved()["musicVolume"], 0.5);
+    EXPECT_FLOAT_EQ(s.g().audio->playing(2)->volume, 0.5f) << "the music keeps its own level";
+    s.g().app.sounds->playSound("tap", 1);
+    EXPECT_NEAR(s.g().audio->playing(6)->volume, 0.25, 0.01);
+    EXPECT_EQ(s.overlay(), slots::screens::kSettings) << "the drag tapped nothing beneath";
+
+    // The sounds switch still mutes both, and the levels come back with it.
+    s.g().tapId("sounds");
+    EXPECT_EQ(s.g().audio->masterVolume(), 0);
+    s.g().tapId("sounds");
+    EXPECT_EQ(s.g().audio->masterVolume(), 1);
+    EXPECT_NEAR(s.g().app.sounds->effectsVolume(), 0.25, 0.01);
+    s.g().tapId("settingsClose");
+    openSettings(s);
+    EXPECT_NEAR(dynamic_cast<engine::Slider*>(s.g().find("effectsVolume"))->value(), 0.25, 1e-9);
+}
+
+TEST(Settings, QuickSpinIsSwitchedSavedAndShownOnReopening) {
+    Screens s({.machine = MachineSetup{"tarkel"}});
+    openSettings(s);
+    ASSERT_NE(switchFor(s, "quickSpin"), nullptr);
+    EXPECT_FALSE(switchFor(s, "quickSpin")->isOn());
+    s.g().tapId("quickSpin");
+    EXPECT_EQ(s.saved()["quickSpin"], true);
+    EXPECT_TRUE(s.g().app.storeTable.get(slots::store::quickSpin));
+    s.g().tapId("settingsClose");
+    openSettings(s);
+    EXPECT_TRUE(switchFor(s, "quickSpin")->isOn());
 }
 
 // ---- The profile ----

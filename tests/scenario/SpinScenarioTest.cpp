@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/scenario/ScenarioGame.h"
 
 using scenario::Game;
@@ -537,4 +539,46 @@ TEST(WinningLines, TheLineRunsOutAtTheLastColumnsEdge) {
             for (auto& p : l->points) EXPECT_LE(l->x + p.x, edge + 1e-9);
         }
     EXPECT_GT(lines, 0);
+}
+
+// Quick spin shortens the run before the stops and the gaps between them; the spins are the same,
+// free-spin runs among them.
+TEST(Spin, QuickSpinStopsTheSameColumnsInTheSameOrderSoonerWithTheSameResults) {
+    struct Run {
+        Game g;
+        std::vector<int> order;                  // every landing, in turn
+        std::vector<std::vector<uint8_t>> grids;  // every landed result
+        double ms = 0;                            // virtual time with a column turning
+        explicit Run(bool quickSpin) {
+            g.app.storeTable.set(slots::store::quickSpin, quickSpin);
+            g.core->state().watchers.columnLanded = [this](int c) {
+                order.push_back(c);
+                if (g.core->number.stoppedReels == g.core->number.reelColumns) {
+                    const auto ids = g.core->tables.reelCombos.ids();
+                    grids.emplace_back(ids.begin(), ids.end());
+                }
+            };
+        }
+        void play(int spins) {
+            for (int spin = 0; spin < spins; ++spin) {
+                g.app.storeTable.setCredits(1e6);
+                g.tapId("spinButton");
+                for (int f = 0; f < 200000 && g.core->boolean.areReelsSpinning; ++f) {
+                    const auto& turning = g.core->tables.reelsToSpin;
+                    if (std::find(turning.begin(), turning.end(), true) != turning.end())
+                        ms += engine::Runtime::kFrameMs;
+                    g.rt.stepFrame();
+                }
+                g.rt.advance(1000);
+            }
+        }
+    };
+    Run full(false), quick(true);
+    full.play(40);
+    quick.play(40);
+    ASSERT_GT(full.grids.size(), 40u) << "the seed's forty spins hold a free-spin run";
+    EXPECT_EQ(full.grids, quick.grids);
+    EXPECT_EQ(full.order, quick.order);
+    EXPECT_EQ(full.g.credits(), quick.g.credits());
+    EXPECT_LT(quick.ms, 0.7 * full.ms);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/audio/RecordingAudio.h"
@@ -111,4 +112,49 @@ TEST(Sounds, AFileThatDoesNotLoadLeavesASilentEntry) {
     s.playSound("broken", 1);
     EXPECT_FALSE(audio.isPlaying(6));
     EXPECT_TRUE(plays(audio).empty());
+}
+
+TEST(Sounds, MusicAndEffectsKeepTheirOwnLevelsAndWhatPlaysFollowsAtOnce) {
+    engine::RecordingAudio audio;
+    engine::Random random(5);
+    Fixtures fixtures;
+    Sounds s(audio, fixtures.assets, random, "android");
+    s.addMusic("bg", kTone, 1);
+    s.addStream("wheelspinning", kTone, 2);  // a long loop, but an effect
+    s.addSound("ding", kTone, 5);
+    s.playSound("bg", 0);
+    s.playSound("ding", 1);
+    EXPECT_TRUE(eventsOf(audio, engine::AudioEvent::Type::ChannelVolume).empty())
+        << "at full levels the device is never asked";
+
+    s.setVolumes(0.5f, 0.2f);
+    EXPECT_FLOAT_EQ(audio.playing(1)->volume, 0.5f) << "the music playing now follows";
+    EXPECT_FLOAT_EQ(audio.playing(5)->volume, 0.2f);
+    s.playSound("wheelspinning", 0);
+    EXPECT_FLOAT_EQ(plays(audio).back().volume, 0.2f);
+    s.playSound("ding", 1, 0);
+    EXPECT_FLOAT_EQ(plays(audio).back().volume, 0.2f);
+    // A channel takes the level of what plays on it now: music after an effect, and back.
+    s.addSound("bell", kTone, 1);
+    s.playSound("bell", 1);
+    EXPECT_FLOAT_EQ(plays(audio).back().volume, 0.2f);
+    s.setVolumes(0.9f, 0.3f);
+    EXPECT_FLOAT_EQ(audio.channelVolume(1), 0.3f);
+    s.addMusic("bg", kTone, 1);
+    s.playSound("bg", 0);
+    EXPECT_FLOAT_EQ(plays(audio).back().volume, 0.9f);
+    // The mute silences both and leaves the levels as they are.
+    s.mute();
+    s.playSound("ding", 1);
+    EXPECT_FLOAT_EQ(plays(audio).back().volume, 0.0f);
+    s.unMute();
+    s.playSound("ding", 1);
+    EXPECT_FLOAT_EQ(plays(audio).back().volume, 0.3f);
+    // Levels out of range are held to it; nonsense plays at full.
+    s.setVolumes(7, -1);
+    EXPECT_FLOAT_EQ(s.musicVolume(), 1);
+    EXPECT_FLOAT_EQ(s.effectsVolume(), 0);
+    s.setVolumes(std::nanf(""), std::nanf(""));
+    EXPECT_FLOAT_EQ(s.musicVolume(), 1);
+    EXPECT_FLOAT_EQ(s.effectsVolume(), 1);
 }
