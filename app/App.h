@@ -16,6 +16,7 @@
 #include "utilities/Log.h"
 #include "utilities/MemoryMeter.h"
 #include "utilities/OnScreenPrint.h"
+#include "utilities/PopupKit.h"
 #include "utilities/Sounds.h"
 
 namespace slots {
@@ -145,6 +146,14 @@ struct App {
     // nothing; the game log keeps a line of it for whoever reads the log.
     // Where a debug build writes what it noticed; null in a shipped one.
     GameLog* debugLog() { return isDebug ? &log : nullptr; }
+    // The player asked for less motion: celebrations keep their results and payments, not their showers.
+    bool reducedMotion() const { return storeTable.get(store::reducedMotion); }
+    // A popup's or minigame's particle shower (popups::burst); none with reduced motion.
+    engine::DisplayObject* burst(engine::Group& parent, const std::string& description, const std::string& texture,
+                                 double scale, double opacity) {
+        if (reducedMotion()) return nullptr;
+        return popups::burst(rt, debugLog(), parent, description, texture, scale, opacity);
+    }
     void designEvent(const std::string& eventId) {
         if (countly) countly->analytics().addDesignEvent({eventId});
         log.line("design event " + eventId);

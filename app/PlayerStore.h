@@ -51,10 +51,13 @@ inline const NumberField lastHouseAdsCheck{"lastHouseAdsCheck", 0, 0};
 inline const TextField deviceID{"deviceID", ""};
 // Gift notifications wanted: absent counts as off for the machine (the settings switch shows it on).
 inline const FlagField notifications{"notifications", false};  // start-up's account check settles it
-// The player's sound levels (0..1) and quick spins, from the settings screen; absent until changed.
+// The player's sound levels (0..1), quick spins and reduced motion, from the settings screen; absent
+// until changed.
 inline const NumberField musicVolume{"musicVolume", 1};
 inline const NumberField effectsVolume{"effectsVolume", 1};
 inline const FlagField quickSpin{"quickSpin", false};
+// Reduced motion: every result and payment as always, without the screen-filling motion.
+inline const FlagField reducedMotion{"reducedMotion", false};
 
 // The bounds of what the record can hold, shared by the load and the restore.
 inline constexpr double kMaxLevel = 1000000;  // the need stays below 2^53 (level 1000 needs 2.7 million)

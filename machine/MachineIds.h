@@ -64,13 +64,14 @@ constexpr bool paysThroughChain(PowerupKind k) {
 }
 
 // machinedata.json "settings[].name": what a settings row switches (or, for the two volumes, sets).
-enum class SettingId { Sounds, Notifications, MusicVolume, EffectsVolume, QuickSpin };
+enum class SettingId { Sounds, Notifications, MusicVolume, EffectsVolume, QuickSpin, ReducedMotion };
 inline constexpr IdName<SettingId> kSettingIds[] = {
     {SettingId::Sounds, "sounds"},
     {SettingId::Notifications, "notifications"},
     {SettingId::MusicVolume, "musicVolume"},
     {SettingId::EffectsVolume, "effectsVolume"},
     {SettingId::QuickSpin, "quickSpin"},
+    {SettingId::ReducedMotion, "reducedMotion"},
 };
 
 // machinedata.json "notifications[].item", stored as `giftType`: what a gift notification gives.

@@ -228,14 +228,16 @@ void WinDisplay::sendOrb(int position) {
     orb.xScale = orb.yScale = 0.1;
     s_.number.orbIcons += 1;
     // The spreading wild shakes about its resting place while its orb swells: seven shakes of
-    // 100 ms after a first beat.
+    // 100 ms after a first beat (none with reduced motion).
     const double x0 = at.x, y0 = at.y - m_.reels().rowHeight() / 2;
-    Sequence shake = rt_.sequence(effects_, *spreader->image, kEffectsTag);
-    shake.wait(100);
-    for (int n = 1; n <= 7; ++n)
-        shake.to({.x = x0 + 5, .y = y0 + 5}, 40)
-            .to({.x = x0 - 5, .y = y0 - 5}, 40)
-            .to({.x = x0, .y = y0}, 20);
+    if (!m_.app().reducedMotion()) {
+        Sequence shake = rt_.sequence(effects_, *spreader->image, kEffectsTag);
+        shake.wait(100);
+        for (int n = 1; n <= 7; ++n)
+            shake.to({.x = x0 + 5, .y = y0 + 5}, 40)
+                .to({.x = x0 - 5, .y = y0 - 5}, 40)
+                .to({.x = x0, .y = y0}, 20);
+    }
     // Timers carry the orb's steps; the tweens only show them, so nothing that removes a picture
     // can stop the spin from being scored.
     Ref<Image> orbRef = &orb;

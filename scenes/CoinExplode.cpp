@@ -44,9 +44,10 @@ void CoinExplode::largeExplosion() {
     Group& g = view();
     // A tap anywhere shows the final amount at once.
     swallowTouches(popups::dimLayer(g, 0.5), [this] { stopPayoutCounter(); });
-    // The sparkles.
+    // The sparkles: a shower over the whole screen, which reduced motion goes without.
     sparkles_ = &newGroup(g);
-    sparkleTimer_ = app_.rt.every(scope(), kSparkleEveryMs, 0, [this](const TimerEvent&) { spawnSparkle(); });
+    if (!app_.reducedMotion())
+        sparkleTimer_ = app_.rt.every(scope(), kSparkleEveryMs, 0, [this](const TimerEvent&) { spawnSparkle(); });
     // Lights stand on their bottom edge, just below the canvas, and swing about it.
     struct Light {
         double x, rotation, swingTo;
@@ -56,7 +57,7 @@ void CoinExplode::largeExplosion() {
         light.anchorY = 1;
         light.setHeight(1.5 * kCanvasHeight);
         light.rotation = l.rotation;
-        moveSpotlight(&light, l.swingTo);
+        if (!app_.reducedMotion()) moveSpotlight(&light, l.swingTo);  // with reduced motion they stand
     }
     newImage(g, "images/coinexplode/megawin1.png", kCanvasWidth / 2, kCanvasHeight / 2 - 100);
     startPayoutCounter();
@@ -89,9 +90,9 @@ void CoinExplode::spawnSparkle() {
 }
 
 void CoinExplode::startPayoutCounter() {
-    // Between 2 and 5 seconds of 50 ms ticks; what the whole increments leave over appears
-    // with the final amount.
-    const double duration = std::clamp(target_ / 2, 2000.0, 5000.0);
+    // Between 2 and 5 seconds of 50 ms ticks (half that with reduced motion); what the whole
+    // increments leave over appears with the final amount.
+    const double duration = std::clamp(target_ / 2, 2000.0, 5000.0) * (app_.reducedMotion() ? 0.5 : 1);
     steps_ = static_cast<int>(std::floor(duration / kTickMs));
     increment_ = std::floor(target_ / steps_);
     // The counter, from 0.

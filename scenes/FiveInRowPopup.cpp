@@ -15,7 +15,7 @@ using namespace engine;
 void FiveInRowPopup::create(const SceneParams&) {
     Group& g = view();
     popups::dimLayer(g, 0.5);
-    popups::burst(app_.rt, app_.debugLog(), g, "images/particles/dollar-particle.json",
+    app_.burst(g, "images/particles/dollar-particle.json",
                   "images/particles/dollar-particle.png", 1.2, 1);
     popups::dimLayer(g, 0.2);
     newImage(g, "images/fiveofakind.png", popups::kCanvasWidth / 2, kPanelY);

@@ -27,7 +27,7 @@ std::string FreeSpinsPopup::countText(const SceneParams& params) {
 void FreeSpinsPopup::create(const SceneParams& params) {
     Group& g = view();
     popups::dimLayer(g, 0.5);
-    popups::burst(app_.rt, app_.debugLog(), g, "images/particles/starburst.json",
+    app_.burst(g, "images/particles/starburst.json",
                   "images/particles/starburst.png", 1.2, 0.5);
     newImage(g, "images/free-spins/free-spins-bg.png", kPanelX, kPanelY);
 

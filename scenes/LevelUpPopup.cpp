@@ -82,7 +82,7 @@ void LevelUpPopup::create(const SceneParams& params) {
     // The dim layer and the sparkles.
     popups::dimLayer(g, 0.6);
     if (auto* sparkles = dynamic_cast<ParticleEmitter*>(
-            popups::burst(app_.rt, app_.debugLog(), g, "images/particles/level-up.json",
+            app_.burst(g, "images/particles/level-up.json",
                           "images/particles/level-up.png", 1.4, 1)))
         sparkles->setMaxParticles(100);
     Image& panel = newImage(g, std::string(kDir) + "bg.png", kCanvasWidth / 2, kCanvasHeight / 2);

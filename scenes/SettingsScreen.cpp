@@ -119,6 +119,7 @@ void SettingsScreen::create(const SceneParams&) {
         if (row.kind == SettingId::Notifications && store.boolean(store::notifications.key) == false)
             on = false;
         if (row.kind == SettingId::QuickSpin) on = store.get(store::quickSpin);
+        if (row.kind == SettingId::ReducedMotion) on = store.get(store::reducedMotion);
         // 500 from the left, or further left when the band ends sooner: the switch stays on its band.
         const double left = std::min(500.0, rowLeft + rowWidth - 121 - 6);
         Switch& s = newSwitch(content, sheet, left + 121.0 / 2, middle, on);
@@ -140,6 +141,7 @@ void SettingsScreen::rowItemTapped(std::optional<SettingId> kind, bool on) {
     }
     if (kind == SettingId::Notifications) store.set(store::notifications, on);
     if (kind == SettingId::QuickSpin) store.set(store::quickSpin, on);
+    if (kind == SettingId::ReducedMotion) store.set(store::reducedMotion, on);
     if (app_.sounds) {
         if (!store.soundEffects())
             app_.sounds->mute();

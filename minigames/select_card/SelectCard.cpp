@@ -182,7 +182,7 @@ void SelectCard::turnOver(int position) {
 
 void SelectCard::resolved(int position, Image& face) {
     auto burst = [this, &face](const char* description, const char* texture) {
-        if (DisplayObject* e = popups::burst(app_.rt, app_.debugLog(), view(), imagePath(description),
+        if (DisplayObject* e = app_.burst(view(), imagePath(description),
                                              imagePath(texture), 1.2, 1))
             e->x = face.x, e->y = face.y;
     };

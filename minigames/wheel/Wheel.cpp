@@ -35,7 +35,7 @@ void Wheel::build() {
     // The dim layer and the starburst.
     Rect& dim = popups::dimLayer(g, 0.5);
     swallowTouches(dim);
-    popups::burst(app_.rt, app_.debugLog(), g, imagePath("starburst.json"), imagePath("starburst.png"), 1.2,
+    app_.burst(g, imagePath("starburst.json"), imagePath("starburst.png"), 1.2,
                   1);
     // Without its picture there is no wheel to spin: the game ends at once, paying nothing.
     Group& wheelGroup = newGroup(g);
@@ -109,7 +109,7 @@ void Wheel::stop() {
     // The winner's burst at the arrow.
     app_.rt.after(scope(), 150, [this](const TimerEvent&) {
         Image* arrow = arrow_.get();
-        DisplayObject* burst = popups::burst(app_.rt, app_.debugLog(), view(), imagePath("winner.json"),
+        DisplayObject* burst = app_.burst(view(), imagePath("winner.json"),
                                              imagePath("winner.png"), 1, 1);
         if (burst && arrow) burst->x = arrow->x, burst->y = arrow->y + 20;
     });

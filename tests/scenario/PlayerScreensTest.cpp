@@ -360,17 +360,20 @@ TEST(Settings, TheLevelsSetMusicAndEffectsApartAndAreSavedWhenTheFingerLifts) {
     EXPECT_NEAR(dynamic_cast<engine::Slider*>(s.g().find("effectsVolume"))->value(), 0.25, 1e-9);
 }
 
-TEST(Settings, QuickSpinIsSwitchedSavedAndShownOnReopening) {
-    Screens s({.machine = MachineSetup{"tarkel"}});
-    openSettings(s);
-    ASSERT_NE(switchFor(s, "quickSpin"), nullptr);
-    EXPECT_FALSE(switchFor(s, "quickSpin")->isOn());
-    s.g().tapId("quickSpin");
-    EXPECT_EQ(s.saved()["quickSpin"], true);
-    EXPECT_TRUE(s.g().app.storeTable.get(slots::store::quickSpin));
-    s.g().tapId("settingsClose");
-    openSettings(s);
-    EXPECT_TRUE(switchFor(s, "quickSpin")->isOn());
+TEST(Settings, QuickSpinAndReducedMotionAreSwitchedSavedAndShownOnReopening) {
+    for (const slots::FlagField* field : {&slots::store::quickSpin, &slots::store::reducedMotion}) {
+        const std::string name = field->key;
+        Screens s({.machine = MachineSetup{"tarkel"}});
+        openSettings(s);
+        ASSERT_NE(switchFor(s, name), nullptr) << name;
+        EXPECT_FALSE(switchFor(s, name)->isOn()) << name;
+        s.g().tapId(name);
+        EXPECT_EQ(s.saved()[name], true) << name;
+        EXPECT_TRUE(s.g().app.storeTable.get(*field)) << name;
+        s.g().tapId("settingsClose");
+        openSettings(s);
+        EXPECT_TRUE(switchFor(s, name)->isOn()) << name;
+    }
 }
 
 // ---- The profile ----

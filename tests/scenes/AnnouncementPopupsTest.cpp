@@ -62,6 +62,21 @@ TEST_F(PopupFixture, FreeSpinCountThatIsNoNumberShowsNoDigitsAndStillCloses) {
     }
 }
 
+// Reduced motion: the announcements keep their pictures and their timing, without a shower.
+TEST_F(PopupFixture, WithReducedMotionTheAnnouncementsHaveNoShower) {
+    app.storeTable.set(slots::store::reducedMotion, true);
+    for (const char* name : {"scenes.freespins", "scenes.fiveinrow"}) {
+        open(name, slots::FreeSpinsParams{4});
+        std::vector<engine::ParticleEmitter*> emitters;
+        collect(overlayView(), engine::DisplayKind::Emitter, emitters);
+        EXPECT_TRUE(emitters.empty()) << name;
+        EXPECT_FALSE(imagesUnder(overlayView(), "images/").empty()) << name;
+        rt.advance(4000);
+        EXPECT_TRUE(overlayGone()) << name;
+    }
+    EXPECT_EQ(calls, (Calls{"runPayout(0)", "changeToFreespinBG", "runPayout(0)"}));
+}
+
 TEST_F(PopupFixture, FreeSpinLayersBottomToTop) {
     open("scenes.freespins", slots::FreeSpinsParams{10});
     engine::Group& v = overlayView();

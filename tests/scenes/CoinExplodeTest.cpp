@@ -229,3 +229,29 @@ TEST_F(Celebration, TapsDuringTheFadeReachNeitherTheCelebrationNorTheMachineTwic
 }
 
 }  // namespace
+
+namespace {
+
+// Reduced motion: the same amount and the same close, in half the count, with still lights and no
+// shower.
+TEST_F(Celebration, WithReducedMotionTheLightsStandNoShowerFallsAndTheCountIsHalfAsLong) {
+    app.storeTable.set(slots::store::reducedMotion, true);
+    CoinExplode* ce = open(10001);  // 5 seconds at full motion
+    ASSERT_NE(ce, nullptr);
+    auto lights = imagesUnder(overlayView(), "spotlight.png");
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(ce->steps(), 50);
+    for (double t = 100; t < 2500; t += 100) {
+        advanceTo(t);
+        EXPECT_EQ(ce->sparklesFalling(), 0u) << t;
+        EXPECT_DOUBLE_EQ(lights[0]->rotation, -5) << t;
+        EXPECT_DOUBLE_EQ(lights[1]->rotation, 5) << t;
+    }
+    advanceTo(2500 + 25);
+    EXPECT_TRUE(ce->finalShown());
+    EXPECT_EQ(ce->counter()->text(), "10,001");
+    advanceTo(2500 + CoinExplode::kCloseAfterFinalMs + CoinExplode::kCloseFadeMs + 100);
+    EXPECT_EQ(payouts(), 1);
+}
+
+}  // namespace

@@ -78,6 +78,9 @@ STORE=none shot welcome 5 "wait 600"
 # The menu, settings with the sound switched off (the mute face on the machine below the list).
 STORE='{"username": "Lucky Star", "avatar": "23"}' shot menu 5 "tap-id menuButton" "wait 600"
 shot settings 5 "tap-id menuButton" "wait 600" "tap-id menu_showSettings" "wait 300" "tap-id sounds" "wait 100"
+# Settings again: the music turned down to about a third with the finger, quick spin and reduced motion on.
+shot settings-levels 5 "tap-id menuButton" "wait 600" "tap-id menu_showSettings" "wait 300" \
+  "drag 560 482 300 484 300" "tap-id quickSpin" "tap-id reducedMotion" "wait 100"
 # The profile: a name being typed, page 2 of the avatars, avatar 20 picked.
 shot profile 5 "tap-id userAvatar" "wait 300" "tap-id nameField" "key backspace" "key backspace" "type ar" \
   "type  7" "tap-id avatarsNext" "tap-id avatar20" "wait 300"
