@@ -146,8 +146,9 @@ struct App {
     // nothing; the game log keeps a line of it for whoever reads the log.
     // Where a debug build writes what it noticed; null in a shipped one.
     GameLog* debugLog() { return isDebug ? &log : nullptr; }
-    // The player asked for less motion: celebrations keep their results and payments, not their showers.
-    bool reducedMotion() const { return storeTable.get(store::reducedMotion); }
+    // The player (or the system, where it says so) asked for less motion: celebrations keep their
+    // results and payments, not their showers.
+    bool reducedMotion() const { return storeTable.get(store::reducedMotion) || rt.device().prefersReducedMotion(); }
     // A popup's or minigame's particle shower (popups::burst); none with reduced motion.
     engine::DisplayObject* burst(engine::Group& parent, const std::string& description, const std::string& texture,
                                  double scale, double opacity) {

@@ -18,6 +18,7 @@ struct DeviceValues {
     std::string architecture;
     std::string graphicsDriver = "software";
     bool isSimulator = false;
+    bool prefersReducedMotion = false;  // the system asks apps for less motion (a browser's media query)
 };
 
 // What the game may ask about the device. The values are fixed at construction except the three
@@ -42,6 +43,7 @@ class DeviceInfo {
     const std::string& architecture() const { return v_.architecture; }
     const std::string& graphicsDriver() const { return v_.graphicsDriver; }
     bool isSimulator() const { return v_.isSimulator; }
+    bool prefersReducedMotion() const { return v_.prefersReducedMotion; }
     bool isIOS() const { return v_.platformName == "iPhone OS" || v_.platformName == "Mac OS X"; }  // Apple's
     uint64_t textureMemoryUsed() const { return textureBytes_; }                                    // bytes
     uint64_t scriptMemoryUsed() const;  // kilobytes

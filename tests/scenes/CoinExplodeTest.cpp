@@ -236,6 +236,19 @@ namespace {
 // shower.
 TEST_F(Celebration, WithReducedMotionTheLightsStandNoShowerFallsAndTheCountIsHalfAsLong) {
     app.storeTable.set(slots::store::reducedMotion, true);
+    EXPECT_TRUE(app.reducedMotion());
+    app.storeTable.set(slots::store::reducedMotion, false);
+    EXPECT_FALSE(app.reducedMotion());
+    {
+        // The system's wish counts as the player's.
+        engine::DeviceValues v;
+        v.prefersReducedMotion = true;
+        engine::Backends b;
+        b.device = std::make_unique<engine::DeviceInfo>(v);
+        engine::Runtime quiet(engine::Runtime::Mode::Virtual, 1, std::move(b));
+        EXPECT_TRUE(slots::App(quiet).reducedMotion());
+    }
+    app.storeTable.set(slots::store::reducedMotion, true);
     CoinExplode* ce = open(10001);  // 5 seconds at full motion
     ASSERT_NE(ce, nullptr);
     auto lights = imagesUnder(overlayView(), "spotlight.png");
