@@ -131,7 +131,9 @@ for s in "${sources[@]}"; do
     libsdl2)
       configure_and_install SDL2 "$dir" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ;;
     libsdl2-image)
-      configure_and_install SDL2_image "$dir" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+      # "Vendored" with stb_image and the other formats off builds nothing vendored; it keeps the
+      # installed package from asking for libjpeg and libpng, which stb_image stands in for.
+      configure_and_install SDL2_image "$dir" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=ON \
         -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
         -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF ;;
     freetype)
