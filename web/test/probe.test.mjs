@@ -1,0 +1,110 @@
+// The engine's probe program in headless Chromium (Debian's), as a phone: 390 x 844 CSS pixels at
+// a pixel ratio of 3 with touch. Usage: node probe.test.mjs BUILT_PROBE_DIR [SCREENSHOT.png]
+// Exits 0 when every check passes, 77 when the web build or the browser is not there (skipped).
+import fs from 'node:fs';
+import assert from 'node:assert/strict';
+import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
+
+const dir = process.argv[2];
+const shot = process.argv[3];
+const browserPath = process.env.SLOTS_CHROMIUM || '/usr/bin/chromium';
+if (!dir || !fs.existsSync(`${dir}/probe.wasm`) || !fs.existsSync(browserPath)) {
+  console.log('skipped: no web build or no chromium');
+  process.exit(77);
+}
+
+const server = await serve(fs.realpathSync(dir), {
+  '/probe.txt': (req, res) => { res.writeHead(200, { 'Content-Type': 'text/plain' }); res.end('pong'); },
+});
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: browserPath,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+});
+const failures = [];
+try {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+
+  const probe = () => page.evaluate(() => window.slotsProbe || null);
+  const settled = async (what, check) => {
+    try {
+      await page.waitForFunction(check, null, { timeout: 15000 });
+    } catch (e) {
+      throw new Error(`${what}: ${JSON.stringify(await probe())}`);
+    }
+  };
+  // Canvas point to the page's CSS pixels: 720 x 1280 letterboxed into the viewport, at its top
+  // when the room below holds the banner (100 canvas units), as on the desktop.
+  const scale = Math.min(390 / 720, 844 / 1280);
+  const left = (390 - 720 * scale) / 2;
+  const top = 844 / scale - 1280 >= 100 ? 0 : (844 - 1280 * scale) / 2;
+  const toPage = (x, y) => [left + x * scale, top + y * scale];
+
+  const checks = [
+    ['the page draws frames', async () => {
+      await page.goto(origin + '/');
+      await settled('no frames', () => window.slotsProbe && window.slotsProbe.frames > 5);
+      const size = await page.evaluate(() => [canvas.width, canvas.height]);
+      assert.deepEqual(size, [390 * 3, 844 * 3], 'the canvas is drawn at the pixel ratio');
+    }],
+    ['HTTP through the browser reaches the page\'s server', async () => {
+      await settled('no reply', () => window.slotsProbe.httpStatus !== -1);
+      const p = await probe();
+      assert.equal(p.httpStatus, 200);
+      assert.equal(p.httpBody, 'pong');
+    }],
+    ['a touch lands on the canvas point under the finger', async () => {
+      const before = (await probe()).kept;
+      await page.touchscreen.tap(...toPage(200, 900));
+      await settled('no touch', () => window.slotsProbe.touches === 1);
+      const p = await probe();
+      assert.ok(Math.abs(p.x - 200) < 3 && Math.abs(p.y - 900) < 3, `touched at ${p.x}, ${p.y}`);
+      assert.equal(p.kept, before + 1);
+      assert.equal(p.saves, 1);
+    }],
+    ['a mouse click is a touch too', async () => {
+      await page.mouse.click(...toPage(500, 300));
+      await settled('no click', () => window.slotsProbe.touches === 2);
+      const p = await probe();
+      assert.ok(Math.abs(p.x - 500) < 3 && Math.abs(p.y - 300) < 3, `clicked at ${p.x}, ${p.y}`);
+    }],
+    ['the count saved survives a reload', async () => {
+      const kept = (await probe()).kept;
+      // A reload straight after the save: the page's exit and the flush it started must keep it.
+      await page.reload();
+      await settled('not reloaded', () => window.slotsProbe && window.slotsProbe.frames > 2);
+      const p = await probe();
+      assert.equal(p.touches, 0);
+      assert.equal(p.kept, kept);
+    }],
+    ['the page does not scroll or zoom', async () => {
+      const scroll = await page.evaluate(() => [window.scrollX, window.scrollY, document.documentElement.scrollHeight]);
+      assert.deepEqual(scroll, [0, 0, 844]);
+    }],
+  ];
+  for (const [name, run] of checks) {
+    try {
+      await run();
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  }
+  if (shot) await page.screenshot({ path: shot });
+  if (errors.length) {
+    failures.push('console');
+    console.log(`FAIL the console has errors:\n  ${errors.join('\n  ')}`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(failures.length ? 1 : 0);
