@@ -84,6 +84,17 @@ try {
       assert.equal(p.touches, 0);
       assert.equal(p.kept, kept);
     }],
+    ['a hidden page suspends the app and a shown one resumes it', async () => {
+      const turn = (hidden) => page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await turn(true);
+      await settled('not suspended', () => window.slotsProbe.suspends === 1);
+      await turn(false);
+      await settled('not resumed', () => window.slotsProbe.resumes === 1);
+    }],
     ['the page does not scroll or zoom', async () => {
       const scroll = await page.evaluate(() => [window.scrollX, window.scrollY, document.documentElement.scrollHeight]);
       assert.deepEqual(scroll, [0, 0, 844]);
@@ -99,6 +110,27 @@ try {
     }
   }
   if (shot) await page.screenshot({ path: shot });
+
+  // A browser that keeps nothing (IndexedDB refused, as in some private modes or past the quota):
+  // the game goes on, and its saves fail as on a full disk.
+  const bare = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true });
+  await bare.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new Error('storage refused'); } });
+  });
+  const refused = await bare.newPage();
+  refused.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await refused.goto(origin + '/');
+    await refused.waitForFunction(() => window.slotsProbe && window.slotsProbe.frames > 2, null, { timeout: 15000 });
+    await refused.touchscreen.tap(195, 400);
+    await refused.waitForFunction(() => window.slotsProbe.touches === 1, null, { timeout: 15000 });
+    const p = await refused.evaluate(() => window.slotsProbe);
+    assert.equal(p.saves, 0, 'a save that cannot be kept fails');
+    console.log('ok   storage that keeps nothing fails saves and nothing else');
+  } catch (e) {
+    failures.push('refused storage');
+    console.log(`FAIL storage that keeps nothing: ${e.message}`);
+  }
   if (errors.length) {
     failures.push('console');
     console.log(`FAIL the console has errors:\n  ${errors.join('\n  ')}`);
