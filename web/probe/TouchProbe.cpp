@@ -22,14 +22,17 @@ struct Probe {
     std::string httpBody;
     double x = 0, y = 0;  // the last touch, canvas units
     int suspends = 0, resumes = 0;
+    bool pageOpen = false;  // the support page's frame
+    std::string refused;    // the last load the probe refused
 };
 
 void publish(const Probe& p, uint64_t frames) {
     // The object is in parentheses: its commas would otherwise split the macro's argument.
     EM_ASM(window.slotsProbe = ({touches: $0, kept: $1, saves: $2, httpStatus: $3, httpBody: UTF8ToString($4),
-                                 x: $5, y: $6, frames: $7, suspends: $8, resumes: $9}),
+                                 x: $5, y: $6, frames: $7, suspends: $8, resumes: $9, pageOpen: !!$10,
+                                 refused: UTF8ToString($11)}),
            p.touches, p.kept, p.saves, p.httpStatus, p.httpBody.c_str(), p.x, p.y, static_cast<double>(frames),
-           p.suspends, p.resumes);
+           p.suspends, p.resumes, p.pageOpen, p.refused.c_str());
 }
 
 }  // namespace
@@ -64,7 +67,13 @@ int main() {
         label.setText("touches " + std::to_string(probe.touches) + " / kept " + std::to_string(probe.kept));
     };
     show();
-    back.onTouch([&rt, &dot, show](const engine::TouchEvent& e) {
+    const std::string origin = emscripten_run_script_string("location.origin");
+    back.onTouch([&rt, &dot, show, origin](const engine::TouchEvent& e) {
+        // A touch in the top strip opens the page; its close link closes it, as the game's support page.
+        if (e.phase == engine::TouchPhase::Began && e.y < 100 && !rt.webView().isOpen()) {
+            rt.webView().open(origin + "/support.html", {60, 200, 600, 800});
+            probe.pageOpen = true;
+        }
         dot.x = e.x, dot.y = e.y;
         probe.x = e.x, probe.y = e.y;
         if (e.phase == engine::TouchPhase::Began) {
@@ -82,7 +91,16 @@ int main() {
     });
     rt.onFrame(scope, [&rt](const engine::FrameEvent&) { publish(probe, rt.frameCount()); });
 
-    const std::string origin = emscripten_run_script_string("location.origin");
+    rt.webView().setListener([&rt](const engine::WebViewEvent& e) {
+        if (e.type == engine::WebViewEvent::Type::Loading && e.url.rfind("velkin:", 0) == 0) {
+            probe.refused = e.url;
+            rt.webView().close();
+            probe.pageOpen = false;
+            return false;
+        }
+        return true;
+    });
+
     engine::HttpRequest ping;
     ping.url = origin + "/probe.txt";
     ping.timeoutMs = 5000;

@@ -16,6 +16,10 @@ if (!dir || !fs.existsSync(`${dir}/probe.wasm`) || !fs.existsSync(browserPath)) 
 
 const server = await serve(fs.realpathSync(dir), {
   '/probe.txt': (req, res) => { res.writeHead(200, { 'Content-Type': 'text/plain' }); res.end('pong'); },
+  '/support.html': (req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end('<!doctype html><title>Support</title><p>Help</p><a id="close" href="velkin:close">Close</a>');
+  },
 });
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
@@ -74,6 +78,17 @@ try {
       await settled('no click', () => window.slotsProbe.touches === 2);
       const p = await probe();
       assert.ok(Math.abs(p.x - 500) < 3 && Math.abs(p.y - 300) < 3, `clicked at ${p.x}, ${p.y}`);
+    }],
+    ['the support page opens in a frame over the canvas and its close link closes it', async () => {
+      await page.touchscreen.tap(...toPage(360, 50));
+      await settled('no frame', () => window.slotsProbe.pageOpen && document.getElementById('slots-page'));
+      const box = await page.locator('#slots-page').boundingBox();
+      const [x, y] = toPage(60, 200);
+      assert.ok(Math.abs(box.x - x) < 2 && Math.abs(box.y - y) < 2 && Math.abs(box.width - 600 * scale) < 2,
+        `the frame lies at ${JSON.stringify(box)}`);
+      await page.frameLocator('#slots-page').locator('#close').click();
+      await settled('not closed', () => !window.slotsProbe.pageOpen && !document.getElementById('slots-page'));
+      assert.equal((await probe()).refused, 'velkin:close');
     }],
     ['the count saved survives a reload', async () => {
       const kept = (await probe()).kept;
