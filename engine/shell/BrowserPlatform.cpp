@@ -103,9 +103,19 @@ void BrowserNotifications::onScheduled(const Notification& n) {
            n.alertText.c_str());
 }
 
+// The browser has no machine id to hash (every page would share one): a random identifier of its
+// own, 16 hex digits as on the desktop, kept by the page's local storage (one a visit where it
+// keeps nothing).
+std::string browserDeviceId() {
+    char id[17] = {};
+    EM_ASM({ stringToUTF8(Module.slots.deviceId(), $0, 17); }, id);
+    return id;
+}
+
 void useBrowserPlatform(Backends& b, const std::string& appName, const std::string& appVersion, LogSink log) {
     b.files = std::make_unique<BrowserFiles>(kBrowserResources, kBrowserDocuments);
     b.device = std::make_unique<DeviceInfo>(desktopDeviceInfo(appName, appVersion));
+    if (const std::string id = browserDeviceId(); id.size() == 16) b.device->setIdentifier(id);
     b.http = std::make_unique<FetchHttpClient>();
     b.webView = std::make_unique<BrowserWebView>(log);
     b.log = log;

@@ -24,15 +24,16 @@ struct Probe {
     int suspends = 0, resumes = 0;
     bool pageOpen = false;  // the support page's frame
     std::string refused;    // the last load the probe refused
+    std::string deviceId;
 };
 
 void publish(const Probe& p, uint64_t frames) {
     // The object is in parentheses: its commas would otherwise split the macro's argument.
     EM_ASM(window.slotsProbe = ({touches: $0, kept: $1, saves: $2, httpStatus: $3, httpBody: UTF8ToString($4),
                                  x: $5, y: $6, frames: $7, suspends: $8, resumes: $9, pageOpen: !!$10,
-                                 refused: UTF8ToString($11)}),
+                                 refused: UTF8ToString($11), deviceId: UTF8ToString($12)}),
            p.touches, p.kept, p.saves, p.httpStatus, p.httpBody.c_str(), p.x, p.y, static_cast<double>(frames),
-           p.suspends, p.resumes, p.pageOpen, p.refused.c_str());
+           p.suspends, p.resumes, p.pageOpen, p.refused.c_str(), p.deviceId.c_str());
 }
 
 }  // namespace
@@ -50,6 +51,7 @@ int main() {
     }
     engine::Runtime& rt = shell->runtime();
     static Probe probe;
+    probe.deviceId = rt.device().identifier();
     if (auto saved = rt.files().readDocument("probe.txt")) probe.kept = std::atoi(saved->c_str());
 
     engine::Group& root = rt.sceneLayer();

@@ -90,14 +90,16 @@ try {
       await settled('not closed', () => !window.slotsProbe.pageOpen && !document.getElementById('slots-page'));
       assert.equal((await probe()).refused, 'velkin:close');
     }],
-    ['the count saved survives a reload', async () => {
-      const kept = (await probe()).kept;
+    ['the count saved and the device survive a reload', async () => {
+      const { kept, deviceId } = await probe();
+      assert.match(deviceId, /^[0-9a-f]{16}$/);
       // A reload straight after the save: the page's exit and the flush it started must keep it.
       await page.reload();
       await settled('not reloaded', () => window.slotsProbe && window.slotsProbe.frames > 2);
       const p = await probe();
       assert.equal(p.touches, 0);
       assert.equal(p.kept, kept);
+      assert.equal(p.deviceId, deviceId);
     }],
     ['a hidden page suspends the app and a shown one resumes it', async () => {
       const turn = (hidden) => page.evaluate((h) => {

@@ -57,6 +57,18 @@
   const notes = new Map();  // notification id -> timer
 
   Module.slots = {
+    deviceId: function () {
+      let id = null;
+      try { id = localStorage.getItem('slots-device-id'); } catch (e) { id = null; }
+      if (!/^[0-9a-f]{16}$/.test(id || '')) {
+        const bytes = new Uint8Array(8);
+        crypto.getRandomValues(bytes);
+        id = Array.from(bytes, function (b) { return b.toString(16).padStart(2, '0'); }).join('');
+        try { localStorage.setItem('slots-device-id', id); } catch (e) { /* kept for this visit only */ }
+      }
+      return id;
+    },
+
     storeWritable: function () {
       if (store.failed) flush();  // try again: the next change may be kept
       return !store.failed;
