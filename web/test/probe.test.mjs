@@ -1,6 +1,7 @@
 // The engine's probe program in headless Chromium (Debian's), as a phone: 390 x 844 CSS pixels at
 // a pixel ratio of 3 with touch. Usage: node probe.test.mjs BUILT_PROBE_DIR [SCREENSHOT.png]
-// Exits 0 when every check passes, 77 when the web build or the browser is not there (skipped).
+// Exits 0 when every check passes, 77 when the web build or the browser is not there (skipped;
+// a failure with SLOTS_WEB_REQUIRED set).
 import fs from 'node:fs';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
@@ -11,7 +12,8 @@ const shot = process.argv[3];
 const browserPath = process.env.SLOTS_CHROMIUM || '/usr/bin/chromium';
 if (!dir || !fs.existsSync(`${dir}/probe.wasm`) || !fs.existsSync(browserPath)) {
   console.log('skipped: no web build or no chromium');
-  process.exit(77);
+  // CI has built and installed both: there, their absence is a failure.
+  process.exit(process.env.SLOTS_WEB_REQUIRED ? 1 : 77);
 }
 
 const server = await serve(fs.realpathSync(dir), {
