@@ -25,15 +25,18 @@ struct Probe {
     bool pageOpen = false;  // the support page's frame
     std::string refused;    // the last load the probe refused
     std::string deviceId;
+    std::string replies;  // "path status" or "path error: why", one a line, in the order they came
 };
 
 void publish(const Probe& p, uint64_t frames) {
     // The object is in parentheses: its commas would otherwise split the macro's argument.
     EM_ASM(window.slotsProbe = ({touches: $0, kept: $1, saves: $2, httpStatus: $3, httpBody: UTF8ToString($4),
                                  x: $5, y: $6, frames: $7, suspends: $8, resumes: $9, pageOpen: !!$10,
-                                 refused: UTF8ToString($11), deviceId: UTF8ToString($12)}),
+                                 refused: UTF8ToString($11), deviceId: UTF8ToString($12),
+                                 replies: UTF8ToString($13)}),
            p.touches, p.kept, p.saves, p.httpStatus, p.httpBody.c_str(), p.x, p.y, static_cast<double>(frames),
-           p.suspends, p.resumes, p.pageOpen, p.refused.c_str(), p.deviceId.c_str());
+           p.suspends, p.resumes, p.pageOpen, p.refused.c_str(), p.deviceId.c_str(),
+           p.replies.c_str());
 }
 
 }  // namespace
@@ -110,5 +113,14 @@ int main() {
         probe.httpStatus = r.transportError ? 0 : r.status;
         probe.httpBody = r.body;
     });
+    // The failure forms: a status that is not success is a reply; a time-out is not.
+    for (auto [path, timeoutMs] : {std::pair{"/missing", 5000}, std::pair{"/slow", 300}}) {
+        engine::HttpRequest request;
+        request.url = origin + path;
+        request.timeoutMs = timeoutMs;
+        rt.http().send(request, [path = std::string(path)](const engine::HttpResponse& r) {
+            probe.replies += path + (r.transportError ? " error: " + r.error : " " + std::to_string(r.status)) + "\n";
+        });
+    }
     return shell->run();
 }

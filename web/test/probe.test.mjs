@@ -18,6 +18,7 @@ if (!dir || !fs.existsSync(`${dir}/probe.wasm`) || !fs.existsSync(browserPath)) 
 
 const server = await serve(fs.realpathSync(dir), {
   '/probe.txt': (req, res) => { res.writeHead(200, { 'Content-Type': 'text/plain' }); res.end('pong'); },
+  '/slow': (req, res) => setTimeout(() => { res.writeHead(200); res.end('late'); }, 3000),
   '/support.html': (req, res) => {
     res.writeHead(200, { 'Content-Type': 'text/html' });
     res.end('<!doctype html><title>Support</title><p>Help</p><a id="close" href="velkin:close">Close</a>');
@@ -35,7 +36,10 @@ try {
   });
   const page = await context.newPage();
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  // The one request meant to fail (/missing) is reported by the browser itself; nothing else may be.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !m.location().url.endsWith('/missing')) errors.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
 
   const probe = () => page.evaluate(() => window.slotsProbe || null);
@@ -65,6 +69,9 @@ try {
       const p = await probe();
       assert.equal(p.httpStatus, 200);
       assert.equal(p.httpBody, 'pong');
+      await settled('not every reply', () => window.slotsProbe.replies.split('\n').length === 3);
+      const replies = (await probe()).replies.trim().split('\n').sort();
+      assert.deepEqual(replies, ['/missing 404', '/slow error: timed out after 300 ms']);
     }],
     ['a touch lands on the canvas point under the finger', async () => {
       const before = (await probe()).kept;
