@@ -116,6 +116,9 @@
 
     followPage: function () {
       window.addEventListener('pagehide', function () { Module._slots_page_exit(); });
+      // A page the browser kept after leaving it (back-forward cache) comes back with the app
+      // exited: it starts again.
+      window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
       // The back gesture: one entry of our own in the history, taken back each time it is used.
       history.pushState({ slots: true }, '');
       window.addEventListener('popstate', function () {
