@@ -40,10 +40,16 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
     string digits = text.substr(0, e);
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
     string out;
-    if (point <= 0)
+    if (point > 0 && static_cast<size_t>(point) > digits.size()) {
+        // A whole number past its shortest digits: the exact digits are as short as zeros would be
+        // and nearer, so they are the ones to give (as the standard's to_chars does).
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
+        out = whole;
+    } else if (point <= 0)
         out = "0." + string(static_cast<size_t>(-point), '0') + digits;
-    else if (static_cast<size_t>(point) >= digits.size())
-        out = digits + string(static_cast<size_t>(point) - digits.size(), '0');
+    else if (static_cast<size_t>(point) == digits.size())
+        out = digits;
     else
         out = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
     if (value == 0) out = "0";
