@@ -7,7 +7,9 @@
 // a window (the ad networks' desktop forms draw labelled test adverts), the recording forms (logging the
 // same lines) and the ad networks' scripted forms for a script. Both hand
 // the renderer's font metrics to the runtime's stage, so layout is the same in each. The renderer
-// draws from the runtime's assets, so it is made after the runtime and goes before it.
+// draws from the runtime's assets, so it is made after the runtime and goes before it. Built for a
+// browser (emscripten), the windowed shell draws in the page's canvas on the page's animation frame,
+// with the browser's forms of files, HTTP, web view, notifications and the life cycle (BrowserPlatform).
 #include "engine/shell/Shell.h"
 
 #include <SDL2/SDL.h>
