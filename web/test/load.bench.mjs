@@ -68,7 +68,8 @@ for (const name of fs.readdirSync(root).sort()) {
   console.log(`${name}: download ${kb(raw)} (gzip ${kb(packed)}): ${parts.join(', ')}`);
   console.log(`${name}: first frame ${firstFrame.toFixed(0)} ms after navigation; ` +
     `frames ${plays[name] ? 'while the reels turn' : 'idle'}: median ${at(0.5).toFixed(2)} ms, ` +
-    `p95 ${at(0.95).toFixed(2)} ms, max ${at(1).toFixed(2)} ms over ${times.length}; wasm memory ${kb(memory)}`);
+    `p95 ${at(0.95).toFixed(2)} ms, max ${at(1).toFixed(2)} ms over ${times.length} ` +
+    `(${(times.length / 2.5).toFixed(0)} frames/s); wasm memory ${kb(memory)}`);
   await page.context().close();
   server.close();
 }

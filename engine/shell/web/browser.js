@@ -4,6 +4,15 @@
   'use strict';
   const DOCUMENTS = '/documents';
 
+  // SDL's renderer asks whether a framebuffer is complete each time it draws into its canvas
+  // texture. In a browser that answer waits until the GPU process has done everything queued before
+  // it (most of a frame on a software GPU), so every frame stalled on it. The only framebuffers in
+  // this page are SDL's own over its RGBA textures, which are always complete: the answer is given
+  // without the wait.
+  [self.WebGLRenderingContext, self.WebGL2RenderingContext].forEach(function (C) {
+    if (C) C.prototype.checkFramebufferStatus = function () { return this.FRAMEBUFFER_COMPLETE; };
+  });
+
   // The documents folder lives in IndexedDB: mounted and read back before the program starts, so
   // the first read of a save sees it.
   const store = { busy: false, again: false, failed: false };
