@@ -2,7 +2,7 @@
 # For each top folder, the other top folders its code may include and its targets may link. The two
 # folders of one floor (machine and services; scenes and minigames) do not use each other either.
 # Tests, benchmarks and the art tools may use anything; server/ and tools/ are programs of their own.
-set(SLOTS_LAYER_FOLDERS engine utilities app services machine minigames scenes game server tools)
+set(SLOTS_LAYER_FOLDERS engine utilities app services machine minigames scenes game server tools web)
 set(SLOTS_LAYER_USES_engine "")
 set(SLOTS_LAYER_USES_utilities engine)
 set(SLOTS_LAYER_USES_app utilities engine)
@@ -13,6 +13,7 @@ set(SLOTS_LAYER_USES_scenes machine app utilities engine)
 set(SLOTS_LAYER_USES_game scenes minigames machine services app utilities engine)
 set(SLOTS_LAYER_USES_server utilities engine)
 set(SLOTS_LAYER_USES_tools machine app utilities engine)
+set(SLOTS_LAYER_USES_web game engine)  # the page and its programs: the game (its root) and the probe
 
 # The top folder of PATH under ROOT, or "" when it is not one of the checked folders.
 function(slots_layer_of root path out)

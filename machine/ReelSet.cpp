@@ -314,8 +314,8 @@ void ReelSet::requestStop(int column) {
 }
 
 void ReelSet::startStopSchedule() {
-    const auto [run, between] = timing();
-    reelStopTimer = rt_.after(spin_, run, [this, between](const TimerEvent&) {
+    const Timing t = timing();
+    reelStopTimer = rt_.after(spin_, t.run, [this, between = t.between](const TimerEvent&) {
         for (int c = 1; c <= s_.number.reelColumns; ++c) {
             const double j = static_cast<double>(rt_.random().uniformInt(-15, 15));
             reelStopTimer = rt_.after(spin_, between * c + between * j / 100,
@@ -325,8 +325,8 @@ void ReelSet::startStopSchedule() {
 }
 
 void ReelSet::startRespinSchedule() {
-    const auto [run, between] = timing();
-    reelStopTimer = rt_.after(spin_, run, [this, between](const TimerEvent&) {
+    const Timing t = timing();
+    reelStopTimer = rt_.after(spin_, t.run, [this, between = t.between](const TimerEvent&) {
         reelStopTimer = rt_.every(spin_, between, s_.number.reelColumns,
                                   [this](const TimerEvent& e) { requestStop(e.count); });
     });

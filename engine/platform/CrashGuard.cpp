@@ -39,7 +39,7 @@ namespace engine {
 namespace {
 
 constexpr const char* kHeader = "slots crash record 1";
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+[[maybe_unused]] constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr size_t kPathBytes = 4096;
 constexpr size_t kMessageBytes = 1000;
 constexpr int kMaxFrames = 64;
@@ -51,7 +51,7 @@ char gFolder[kPathBytes];
 timespec gStart{};
 std::atomic<bool> gInstalled{false};
 volatile sig_atomic_t gWriting = 0;      // the first crash writes; one in the middle of that does not
-alignas(16) char gAltStack[128 * 1024];  // sanitizer builds run the handler in bigger frames
+[[maybe_unused]] alignas(16) char gAltStack[128 * 1024];  // sanitizer builds run the handler in bigger frames
 
 const char* signalName(int sig) {
     switch (sig) {
@@ -142,7 +142,7 @@ void writeRecord(int sig, const char* message) {
     }
 }
 
-void onFatalSignal(int sig, siginfo_t*, void*) {
+[[maybe_unused]] void onFatalSignal(int sig, siginfo_t*, void*) {
     if (gWriting == 0) {
         gWriting = 1;
         writeRecord(sig, nullptr);
@@ -212,6 +212,10 @@ bool CrashGuard::install(const std::filesystem::path& file) {
     void* frame[1];
     (void)::backtrace(frame, 1);  // loads the unwinder now, not inside a handler
 #endif
+    bool ok = true;
+#ifndef __EMSCRIPTEN__
+    // A browser has no signals to catch (a fault stops the page's program as a JavaScript error);
+    // only the terminate handler serves there.
     stack_t stack{};
     stack.ss_sp = gAltStack;
     stack.ss_size = sizeof gAltStack;
@@ -220,8 +224,8 @@ bool CrashGuard::install(const std::filesystem::path& file) {
     action.sa_sigaction = onFatalSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
-    bool ok = true;
     for (int sig : kFatalSignals) ok = ::sigaction(sig, &action, nullptr) == 0 && ok;
+#endif
     std::set_terminate(onTerminate);
     return ok;
 }

@@ -212,7 +212,7 @@ std::optional<std::string> Files::readDocumentHead(std::string_view rel, size_t 
 
 bool Files::writeDocumentAtomic(std::string_view rel, std::string_view text) {
     auto target = documentPath(rel);
-    if (!target) return false;
+    if (!target || !documentsWritable()) return false;
     std::error_code ec;
     if (fs::is_directory(*target, ec)) return false;
     auto temp = writeTempBeside(*target, text);
@@ -222,12 +222,13 @@ bool Files::writeDocumentAtomic(std::string_view rel, std::string_view text) {
         return false;
     }
     syncFolder(target->parent_path());
+    documentsChanged();
     return true;
 }
 
 bool Files::writeDocumentNoReplace(std::string_view rel, std::string_view text) {
     auto target = documentPath(rel);
-    if (!target || nameTaken(*target)) return false;
+    if (!target || nameTaken(*target) || !documentsWritable()) return false;
     auto temp = writeTempBeside(*target, text);
     if (!temp) return false;
     if (!renameNoReplace(*temp, *target)) {
@@ -235,15 +236,17 @@ bool Files::writeDocumentNoReplace(std::string_view rel, std::string_view text) 
         return false;
     }
     syncFolder(target->parent_path());
+    documentsChanged();
     return true;
 }
 
 bool Files::removeDocument(std::string_view rel) {
     auto p = documentPath(rel);
     std::error_code ec;
-    if (!p || !fs::is_regular_file(*p, ec)) return false;
+    if (!p || !fs::is_regular_file(*p, ec) || !documentsWritable()) return false;
     bool removed = fs::remove(*p, ec);
     if (removed) syncFolder(p->parent_path());
+    if (removed) documentsChanged();
     return removed;
 }
 
@@ -251,11 +254,13 @@ bool Files::renameDocument(std::string_view from, std::string_view to) {
     auto a = documentPath(from);
     auto b = documentPath(to);
     std::error_code ec;
-    if (!a || !b || !fs::is_regular_file(*a, ec) || fs::is_directory(*b, ec)) return false;
+    if (!a || !b || !fs::is_regular_file(*a, ec) || fs::is_directory(*b, ec) || !documentsWritable())
+        return false;
     fs::create_directories(b->parent_path(), ec);
     if (::rename(a->c_str(), b->c_str()) != 0) return false;
     syncFolder(a->parent_path());
     if (a->parent_path() != b->parent_path()) syncFolder(b->parent_path());
+    documentsChanged();
     return true;
 }
 
@@ -263,11 +268,12 @@ bool Files::renameDocumentNoReplace(std::string_view from, std::string_view to) 
     auto a = documentPath(from);
     auto b = documentPath(to);
     std::error_code ec;
-    if (!a || !b || !fs::is_regular_file(*a, ec)) return false;
+    if (!a || !b || !fs::is_regular_file(*a, ec) || !documentsWritable()) return false;
     fs::create_directories(b->parent_path(), ec);
     if (!renameNoReplace(*a, *b)) return false;
     syncFolder(a->parent_path());
     if (a->parent_path() != b->parent_path()) syncFolder(b->parent_path());
+    documentsChanged();
     return true;
 }
 

@@ -51,6 +51,13 @@ class Files {
     // As writeDocumentAtomic, but only when nothing holds the name `rel`; never replaces anything.
     virtual bool writeDocumentNoReplace(std::string_view rel, std::string_view text);
 
+  protected:
+    // Around every change of the documents folder, for a form whose folder is kept elsewhere as well
+    // (the browser's, in IndexedDB): a change it could not keep fails as on a full disk, and each
+    // change made is carried on.
+    virtual bool documentsWritable() const { return true; }
+    virtual void documentsChanged() {}
+
   private:
     std::filesystem::path resources_;
     std::filesystem::path documents_;

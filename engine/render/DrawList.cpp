@@ -193,8 +193,10 @@ class TileGrid {
             }
             std::vector<Open> next;
             for (auto [c0, c1] : runs) {
-                auto it = std::find_if(open.begin(), open.end(),
-                                       [&](const Open& o) { return o.c0 == c0 && o.c1 == c1 && o.r1 == r - 1; });
+                // Copied in: emscripten's clang 14 cannot capture a structured binding.
+                auto it = std::find_if(open.begin(), open.end(), [&, c0 = c0, c1 = c1](const Open& o) {
+                    return o.c0 == c0 && o.c1 == c1 && o.r1 == r - 1;
+                });
                 if (it != open.end()) {
                     Open o = *it;
                     o.r1 = r;

@@ -7,7 +7,9 @@
 // a window (the ad networks' desktop forms draw labelled test adverts), the recording forms (logging the
 // same lines) and the ad networks' scripted forms for a script. Both hand
 // the renderer's font metrics to the runtime's stage, so layout is the same in each. The renderer
-// draws from the runtime's assets, so it is made after the runtime and goes before it.
+// draws from the runtime's assets, so it is made after the runtime and goes before it. Built for a
+// browser (emscripten), the windowed shell draws in the page's canvas on the page's animation frame,
+// with the browser's forms of files, HTTP, web view, notifications and the life cycle (BrowserPlatform).
 #include "engine/shell/Shell.h"
 
 #include <SDL2/SDL.h>
@@ -33,7 +35,11 @@
 
 #include "engine/audio/RecordingAudio.h"
 #include "engine/audio/SdlMixerAudio.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/net/FetchHttpClient.h"
+#else
 #include "engine/net/CurlHttpClient.h"
+#endif
 #include "engine/platform/AdStandIns.h"
 #include "engine/platform/StderrCapture.h"
 #include "engine/render/FramePacer.h"
@@ -41,6 +47,11 @@
 #include "engine/render/SdlRenderer.h"
 #if SLOTS_HAVE_WEBKIT
 #include "engine/shell/NativeWebView.h"
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "engine/shell/BrowserPlatform.h"
 #endif
 
 namespace engine {
@@ -95,7 +106,11 @@ Backends makeBackends(const ShellOptions& o, std::unique_ptr<AudioDevice> audio)
     if (!o.platform.empty()) b.device->setPlatform(o.platform);
     b.device->setSimulator(o.simulator);
     b.audio = std::move(audio);
+#ifdef __EMSCRIPTEN__
+    b.http = std::make_unique<FetchHttpClient>();
+#else
     b.http = std::make_unique<CurlHttpClient>();
+#endif
     const LogSink log = o.log ? o.log : standardLog();
     b.webView = std::make_unique<DesktopWebView>(log);
     b.log = log;
@@ -111,6 +126,17 @@ Backends windowBackends(const ShellOptions& o, SDL_Window* window) {
         std::cerr << "slots: " << line << std::endl;
         log(line);
     };
+#ifdef __EMSCRIPTEN__
+    // In a browser page: its own files, HTTP, frame, notifications and life cycle.
+    (void)window;
+    Backends b;
+    useBrowserPlatform(b, o.appName, o.appVersion, sound.log);
+    if (!o.deviceId.empty()) b.device->setIdentifier(o.deviceId);
+    if (!o.platform.empty()) b.device->setPlatform(o.platform);
+    b.audio = std::make_unique<SdlMixerAudio>(sound);
+    b.adNetworks = adStandIns(AdStandIn::Form::Desktop, b.log);
+    return b;
+#else
     Backends b = makeBackends(o, std::make_unique<SdlMixerAudio>(sound));
 #if SLOTS_HAVE_WEBKIT
     // A real page where GTK can open the display; the drawn stand-in otherwise. The page's window
@@ -132,6 +158,7 @@ Backends windowBackends(const ShellOptions& o, SDL_Window* window) {
     useDesktopPlatform(b);
     b.adNetworks = adStandIns(AdStandIn::Form::Desktop, b.log);
     return b;
+#endif
 }
 
 // A script is a test run: recorded sound and toasts for its dumps, the recording forms of the other
@@ -179,6 +206,14 @@ class WindowShell final : public Shell {
     bool screenshot(const std::string& path) override { return savePng(*renderer_, path); }
 
     int run() override {
+#ifdef __EMSCRIPTEN__
+        // The browser's animation frame drives the loop; nothing in a frame waits or sleeps. The
+        // call does not come back: the page keeps the program (and this shell) alive.
+        followPageLifecycle(rt_, [this] { renderer_->invalidate(); });
+        emscripten_set_main_loop_arg(
+            [](void* self) { static_cast<WindowShell*>(self)->browserFrame(); }, this, 0, 1);
+        return 0;
+#endif
         FramePacer pacer(FramePacer::periodForRefreshRate(refreshRate()));
         const bool vsync = renderer_->presentsWithVsync();
         while (!rt_.exitRequested()) {
@@ -197,6 +232,18 @@ class WindowShell final : public Shell {
     }
 
   private:
+#ifdef __EMSCRIPTEN__
+    void browserFrame() {
+        if (rt_.exitRequested()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        pumpEvents();
+        rt_.frameAt(rt_.now());
+        if (renderer_->drawIfChanged(rt_.stage().root()))
+            rt_.device().setTextureMemoryUsed(renderer_->textureMemoryBytes());
+    }
+#endif
     // The band below the canvas is the window's shape's: the banner moves with every resize.
     void followWindowSize() {
         int w = 0, h = 0;
@@ -382,6 +429,25 @@ std::unique_ptr<Shell> Shell::create(const ShellOptions& o, std::string& error) 
         return nullptr;
     }
     if (o.headless) return std::make_unique<HeadlessShell>(o);
+#ifdef __EMSCRIPTEN__
+    // The page's canvas, sized by the page (it fills the viewport); the renderer letterboxes into it.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot draw in the page: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Window* page = SDL_CreateWindow(o.appName.c_str(), 0, 0, 720, 1280,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!page) {
+        error = std::string("cannot draw in the page: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto browser = std::make_unique<WindowShell>(o, page);
+    if (!browser->canDraw()) {
+        error = "cannot draw in the page";
+        return nullptr;
+    }
+    return browser;
+#endif
 #if defined(__GLIBC__)
     // A window's textures come and go in blocks of a few hundred kilobytes (a counted-up number makes
     // one a frame). glibc would move the threshold for mapping blocks of their own up past them after

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "engine/platform/Files.h"
@@ -183,6 +184,56 @@ TEST(Files, ScratchFolderGoesAwayWithIt) {
         EXPECT_TRUE(fs::exists(dir / "a/b.json"));
     }
     EXPECT_FALSE(fs::exists(dir));
+}
+
+// A documents folder kept elsewhere too (the browser's, in IndexedDB) sees each change once it is
+// made, and a folder that cannot keep changes fails them as a full disk would, changing nothing.
+class KeptFiles final : public engine::Files {
+  public:
+    explicit KeptFiles(const fs::path& dir) : Files({}, dir) {}
+    bool writable = true;
+    int changes = 0;
+
+  protected:
+    bool documentsWritable() const override { return writable; }
+    void documentsChanged() override { ++changes; }
+};
+
+TEST(Files, AFolderKeptElsewhereSeesEachChangeAndRefusesWhatItCannotKeep) {
+    using Op = std::function<bool(engine::Files&)>;
+    struct Case {
+        const char* what;
+        Op op;
+        bool changes;  // whether the operation changes the folder when it is allowed
+    };
+    const Case cases[] = {
+        {"write", [](engine::Files& f) { return f.writeDocumentAtomic("new.json", "{}"); }, true},
+        {"write over", [](engine::Files& f) { return f.writeDocumentAtomic("old.json", "{\"b\":2}"); }, true},
+        {"write no-replace", [](engine::Files& f) { return f.writeDocumentNoReplace("new.json", "{}"); }, true},
+        {"write no-replace over", [](engine::Files& f) { return f.writeDocumentNoReplace("old.json", "x"); },
+         false},
+        {"rename", [](engine::Files& f) { return f.renameDocument("old.json", "moved.json"); }, true},
+        {"rename no-replace", [](engine::Files& f) { return f.renameDocumentNoReplace("old.json", "m.json"); },
+         true},
+        {"remove", [](engine::Files& f) { return f.removeDocument("old.json"); }, true},
+        {"remove missing", [](engine::Files& f) { return f.removeDocument("none.json"); }, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool writable : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (writable ? "" : ", refused"));
+            ScratchFiles scratch;
+            ASSERT_TRUE(scratch.writeDocumentAtomic("old.json", "{\"a\":1}"));
+            KeptFiles files(scratch.documentsDir());
+            files.writable = writable;
+            const bool done = c.op(files);
+            EXPECT_EQ(done, writable && c.changes);
+            EXPECT_EQ(files.changes, done ? 1 : 0);
+            if (!done) {
+                EXPECT_EQ(listing(scratch.documentsDir()), std::vector<std::string>{"old.json"});
+                EXPECT_EQ(files.readDocument("old.json"), std::optional<std::string>("{\"a\":1}"));
+            }
+        }
+    }
 }
 
 }  // namespace
