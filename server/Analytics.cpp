@@ -92,8 +92,8 @@ json jsonValue(const json& request, const char* key) {
     auto it = request.find(key);
     if (it == request.end()) return nullptr;
     if (it->is_string()) {
-        json parsed = json::parse(it->get_ref<const std::string&>(), nullptr, false);
-        return parsed.is_discarded() ? json(nullptr) : parsed;
+        auto parsed = boundedJson(it->get_ref<const std::string&>(), kMaxAnalyticsBodyBytes);
+        return parsed ? std::move(*parsed) : json(nullptr);
     }
     return *it;
 }
@@ -258,8 +258,9 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
                 c.prepare("SELECT details FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use();
             q.bind(1, *key).bind(2, *device);
             if (q.step()) {
-                merged = json::parse(q.text(0), nullptr, false);
-                if (!merged.is_object()) merged = json::object();
+                // Our own text, but built from what clients sent: read with the same bound.
+                auto stored = boundedJson(q.text(0), std::numeric_limits<size_t>::max());
+                merged = stored && stored->is_object() ? std::move(*stored) : json::object();
             }
         }
         for (auto it = details.begin(); it != details.end(); ++it) {
@@ -320,9 +321,9 @@ AnalyticsReply AnalyticsCollector::single(const Params& params, int64_t now) {
 AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now) {
     auto it = params.find("requests");
     if (it == params.end()) return result(400, "Missing parameter \"requests\"");
-    const json requests = json::parse(it->second, nullptr, false);
-    if (requests.is_discarded() || !requests.is_array())
-        return result(400, "Parameter \"requests\" must be a JSON array");
+    const auto parsed = boundedJson(it->second, kMaxAnalyticsBodyBytes);
+    if (!parsed || !parsed->is_array()) return result(400, "Parameter \"requests\" must be a JSON array");
+    const json& requests = *parsed;
     if (requests.size() > kMaxBulkRequests) return result(400, "Too many requests in one bulk");
     std::string fallbackKey;
     if (auto k = params.find("app_key"); k != params.end()) fallbackKey = k->second;
@@ -353,8 +354,9 @@ AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now) {
                     .use();
             q.bind(1, id.first).bind(2, id.second);
             if (!q.step()) continue;
-            const json last = json::parse(q.text(0), nullptr, false);
-            if (!last.is_array() || last.empty()) continue;
+            const auto stored = boundedJson(q.text(0), std::numeric_limits<size_t>::max());
+            if (!stored || !stored->is_array() || stored->empty()) continue;
+            const json& last = *stored;
             // Either the last batch again, maybe longer, or an older copy of it arriving late (sent by a
             // run that was killed, overtaken by the next run's): the shorter one leads the longer.
             const size_t common = std::min(last.size(), part.prints.size());

@@ -278,9 +278,9 @@ AnalyticsCollector::Params analyticsParams(const httplib::Request& req) {
     for (const auto& [k, v] : req.params) p.emplace(k, v);
     if (req.method != "POST" || req.body.empty()) return p;
     if (req.get_header_value("Content-Type").starts_with("application/json")) {
-        const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        if (!body.is_object()) throw Rejected(400, "the body is not a JSON object");
-        for (auto it = body.begin(); it != body.end(); ++it)
+        const auto body = boundedJson(req.body, kMaxAnalyticsBodyBytes);
+        if (!body || !body->is_object()) throw Rejected(400, "the body is not a JSON object");
+        for (auto it = body->begin(); it != body->end(); ++it)
             p.emplace(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
     } else {
         httplib::Params form;
