@@ -7,11 +7,12 @@
 
 #include <chrono>
 
-#include <chrono>
-
 namespace slots_server {
 
 namespace {
+
+// Once the log starts again from its beginning, its file is cut back to 16 MiB.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=16777216";
 
 [[noreturn]] void fail(sqlite3* db, const char* what) {
     throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -144,20 +145,56 @@ Database::Database(std::string path) : path_(std::move(path)) {
     writer_->exec("PRAGMA synchronous=NORMAL");
     writer_->exec(kSchema);
     // Checkpoints run on a thread of their own, not inside a commit that holds the write lock:
-    // there they made every thousandth submission wait ten milliseconds or more.
+    // there they made every thousandth submission wait ten milliseconds or more. The writer only
+    // wakes that thread when the log has grown (see logGrew); after a reset the log's file is cut back
+    // (kLogSizeLimit).
     writer_->exec("PRAGMA wal_autocheckpoint=0");
+    writer_->exec(kLogSizeLimit);
+    sqlite3_wal_hook(writer_->handle(), &Database::logGrew, this);
     checkpointer_ = std::thread([this] {
         Connection c(path_, false);
+        // A restart waits for readers; a reader in another process must not hold our writes for long.
+        sqlite3_busy_timeout(c.handle(), 50);
         std::unique_lock lock(stopMutex_);
         while (!stopped_) {
-            stopWake_.wait_for(lock, std::chrono::milliseconds(500));
+            stopWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopped_ || checkpointDue_; });
             if (stopped_) break;
+            checkpointDue_ = false;
             lock.unlock();
-            // PASSIVE: copies what no reader still needs, never blocks the writer or a reader.
-            sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            checkpoint(c);
             lock.lock();
         }
     });
+}
+
+int Database::logGrew(void* self, sqlite3*, const char*, int pages) {
+    auto* db = static_cast<Database*>(self);
+    if (pages >= kCheckpointPages && !db->checkpointWanted_.exchange(true)) {
+        {
+            std::lock_guard lock(db->stopMutex_);
+            db->checkpointDue_ = true;
+        }
+        db->stopWake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpoint(Connection& c) {
+    checkpointWanted_ = false;
+    // A connection takes the file for a WAL database only once it has read it: before that, its
+    // checkpoints answer OK and copy nothing.
+    c.exec("SELECT 1 FROM sqlite_schema LIMIT 1");
+    // PASSIVE: copies what no reader still needs, never blocks the writer or a reader.
+    int logged = 0, copied = 0;
+    sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (logged < kRestartPages) return;
+    // The writer starts the log again from its beginning only when a checkpoint has copied all of
+    // it; under steady writes a passive one never catches up, and the log grew without end. A
+    // restart holds our write lock (writers wait on it, not in SQLite's busy back-off) while it copies
+    // the little the passive round left and waits for the readers, so the next commit starts the log
+    // afresh.
+    std::lock_guard lock(writeMutex_);
+    sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
 }
 
 Database::~Database() {

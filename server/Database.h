@@ -1,6 +1,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,13 @@ class Database {
     void write(const std::function<void(Connection&)>& work);  // one transaction; rolled back on throw
 
   private:
+    // A log of this many pages (4 KiB each) wakes the checkpointer; this many after its passive
+    // checkpoint, it restarts the log.
+    static constexpr int kCheckpointPages = 1000;
+    static constexpr int kRestartPages = 4 * kCheckpointPages;
+    static int logGrew(void* self, sqlite3*, const char*, int pages);  // the writer's WAL hook
+    void checkpoint(Connection& c);
+
     std::string path_;
     std::mutex writeMutex_;
     std::unique_ptr<Connection> writer_;
@@ -98,6 +106,8 @@ class Database {
     std::mutex stopMutex_;
     std::condition_variable stopWake_;
     bool stopped_ = false;
+    bool checkpointDue_ = false;                // under stopMutex_
+    std::atomic<bool> checkpointWanted_{false};  // the writer asked since the last round
     std::thread checkpointer_;
 };
 
