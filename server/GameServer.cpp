@@ -17,11 +17,13 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
 #include "server/Input.h"
 #include "server/SupportPage.h"
+#include "utilities/Sha256.h"
 
 namespace slots_server {
 
@@ -56,6 +58,9 @@ GameServer::GameServer(const std::string& dbPath, MachineConfigs configs, Server
       analytics_(records_.database(), options.analyticsAppKeys),
       requestLimit_(options.requestsPerMinute),
       submissionLimit_(options.submissionsPerMinute) {
+    if (!options_.adminToken.empty()) adminDigest_ = slots::sha256(options_.adminToken);
+    std::fill(options_.adminToken.begin(), options_.adminToken.end(), '\0');
+    options_.adminToken.clear();
     const size_t threads = std::max<size_t>(options_.threads, 2);
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // The analytics paths take larger bodies; the game's own paths keep theirs (guarded()).
@@ -305,11 +310,81 @@ void GameServer::analyticsBulk(const httplib::Request& req, httplib::Response& r
     reply(res, analytics_.bulk(analyticsParams(req), clock_()));
 }
 
+namespace {
+
+std::optional<std::string> base64Decoded(std::string_view text) {
+    std::string out;
+    uint32_t bits = 0;
+    int held = 0;
+    size_t padding = 0;
+    for (char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=' && ++padding <= 2)
+            continue;
+        else
+            return std::nullopt;
+        if (padding > 0) return std::nullopt;  // nothing after the padding
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out += static_cast<char>((bits >> held) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// The token a request offers: "Authorization: Bearer TOKEN", or Basic with the token as the password
+// (what a browser's own prompt sends; the user name is not looked at).
+std::optional<std::string> offeredToken(const httplib::Request& req) {
+    const std::string header = req.get_header_value("Authorization");
+    if (header.starts_with("Bearer ")) return header.substr(7);
+    if (header.starts_with("Basic ")) {
+        auto pair = base64Decoded(std::string_view(header).substr(6));
+        if (!pair) return std::nullopt;
+        const size_t colon = pair->find(':');
+        if (colon == std::string::npos) return std::nullopt;
+        return pair->substr(colon + 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool GameServer::operatorToken(const httplib::Request& req) const {
+    const auto offered = offeredToken(req);
+    if (!adminDigest_ || !offered) return false;
+    // Digests of equal length compared in full: the time taken says nothing about the token.
+    const auto digest = slots::sha256(*offered);
+    uint8_t difference = 0;
+    for (size_t i = 0; i < digest.size(); ++i) difference |= digest[i] ^ (*adminDigest_)[i];
+    return difference == 0;
+}
+
 void GameServer::analyticsAdmin(const httplib::Request& req, httplib::Response& res) {
     // Device ids and crash texts are for the operator: the page is served to this machine only (an
-    // SSH tunnel reaches it from elsewhere).
+    // SSH tunnel reaches it from elsewhere), and, since a proxy on this machine makes every client
+    // look local, to the holder of the operator's token.
     if (!isLoopbackAddress(req.remote_addr))
         throw Rejected(403, "the analytics page is served to this machine only");
+    if (!adminDigest_)
+        throw Rejected(403,
+                       "the analytics page is closed: start slots-server with SLOTS_ADMIN_TOKEN (or "
+                       "--admin-token-file FILE) set to a token of 16 characters or more");
+    if (!operatorToken(req)) {
+        res.set_header("WWW-Authenticate", R"(Basic realm="slots-server analytics", charset="UTF-8")");
+        throw Rejected(401, "the analytics page needs the operator's token (any user name, the token as password)");
+    }
     res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(analyticsPage(analytics_.summary()), "text/html; charset=utf-8");

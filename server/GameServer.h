@@ -1,9 +1,11 @@
 #pragma once
 #include <httplib.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,7 +23,11 @@ struct ServerOptions {
     size_t threads = 64;                     // a keep-alive connection holds one while it is open
     bool logRequests = false;                // one line per request on stderr (device ids shortened)
     std::set<std::string> analyticsAppKeys;  // the app keys /i and /i/bulk take; empty: any
+    // The operator's token for /admin/analytics (with a loopback client); empty: the page is closed.
+    // The server keeps only its digest.
+    std::string adminToken;
 };
+inline constexpr size_t kMinAdminTokenBytes = 16;
 
 // Seconds since the epoch; tests set it to try the boards' UTC periods.
 using WallClock = std::function<int64_t()>;
@@ -56,9 +62,11 @@ class GameServer {
     void analyticsBulk(const httplib::Request& req, httplib::Response& res);
     void analyticsAdmin(const httplib::Request& req, httplib::Response& res);
     std::string knownApp(const std::string& segment) const;
+    bool operatorToken(const httplib::Request& req) const;
 
     MachineConfigs configs_;
-    ServerOptions options_;
+    ServerOptions options_;  // its adminToken emptied: adminDigest_ stands for it
+    std::optional<std::array<uint8_t, 32>> adminDigest_;
     WallClock clock_;
     Records records_;
     BoardCache boards_;

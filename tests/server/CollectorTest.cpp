@@ -155,7 +155,18 @@ TEST_F(CollectorTest, ABatchSentAgainAfterALostReplyIsStoredOnce) {
     EXPECT_EQ(eventNumbers().size(), 5u);
 }
 
+constexpr const char* kAdminToken = "operator-token-0123456789";
+
+slots_server::ServerOptions withAdminToken(const std::string& token = kAdminToken) {
+    auto o = RunningServer::unlimited();
+    o.adminToken = token;
+    return o;
+}
+
 TEST_F(CollectorTest, TheAdminPageCountsAndEscapesWhatItShows) {
+    server.reset();
+    server = std::make_unique<RunningServer>(dir.file("players.db"), slots_server::MachineConfigs(),
+                                             withAdminToken());
     server->now = utc(std::chrono::sys_days(std::chrono::year(2026) / 3 / 3), 23, 59);
     get("app_key=key1&device_id=dev-1&begin_session=1");
     server->now = utc(std::chrono::sys_days(std::chrono::year(2026) / 3 / 4), 0, 1);
@@ -164,7 +175,7 @@ TEST_F(CollectorTest, TheAdminPageCountsAndEscapesWhatItShows) {
     bulk(json::array({event("<b>Ads:Error</b>", 1), event("<b>Ads:Error</b>", 2)}));
     get("app_key=key1&device_id=dev-secret-id&crash=" +
         urlencode(R"({"_name":"<script>alert(1)</script>","_os":"Android","_app_version":"1.0"})"));
-    auto page = server->client().Get("/admin/analytics");
+    auto page = server->client().Get("/admin/analytics", {{"Authorization", std::string("Bearer ") + kAdminToken}});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     const std::string& h = page->body;
@@ -176,6 +187,47 @@ TEST_F(CollectorTest, TheAdminPageCountsAndEscapesWhatItShows) {
     EXPECT_EQ(h.find("dev-secret-id"), std::string::npos);  // device ids are shortened
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
               std::string::npos);
+}
+
+// Behind a proxy on this machine every client is local: the page wants the operator's token too,
+// and without one set it stays closed and says how to open it.
+TEST(Collector, TheAdminPageOpensToTheOperatorsTokenOnly) {
+    auto basic = [](const std::string& user, const std::string& password) {
+        return httplib::make_basic_authentication_header(user, password).second;
+    };
+    const std::string token = kAdminToken;
+    struct Case {
+        const char* name;
+        std::string configured;     // the server's token; empty: none
+        std::string authorization;  // the request's header; empty: none
+        int status;
+        const char* says;  // a part of the body
+    } cases[] = {
+        {"NoTokenSet", "", "Bearer " + token, 403, "SLOTS_ADMIN_TOKEN"},
+        {"NoTokenSetNoHeader", "", "", 403, "SLOTS_ADMIN_TOKEN"},
+        {"NoHeader", token, "", 401, "token"},
+        {"Bearer", token, "Bearer " + token, 200, "<h1>Analytics</h1>"},
+        {"BasicFromABrowser", token, basic("operator", token), 200, "<h1>Analytics</h1>"},
+        {"BasicAnyUser", token, basic("", token), 200, "<h1>Analytics</h1>"},
+        {"WrongToken", token, "Bearer operator-token-0123456780", 401, "token"},
+        {"TokenPrefix", token, "Bearer " + token.substr(0, token.size() - 1), 401, "token"},
+        {"TokenAndMore", token, "Bearer " + token + "x", 401, "token"},
+        {"TokenAsUserName", token, basic(token, ""), 401, "token"},
+        {"BrokenBase64", token, "Basic !!!", 401, "token"},
+        {"OtherScheme", token, "Token " + token, 401, "token"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RunningServer server(dir.file("players.db"), {}, withAdminToken(c.configured));
+        httplib::Headers headers;
+        if (!c.authorization.empty()) headers.emplace("Authorization", c.authorization);
+        auto r = server.client().Get("/admin/analytics", headers);
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_EQ(r->status, c.status) << c.name;
+        EXPECT_NE(r->body.find(c.says), std::string::npos) << c.name << ": " << r->body;
+        if (c.status == 401) EXPECT_TRUE(r->get_header_value("WWW-Authenticate").starts_with("Basic ")) << c.name;
+        EXPECT_EQ(r->body.find(token), std::string::npos) << c.name;
+    }
 }
 
 TEST(Collector, TheAdminPageIsForThisMachineOnly) {

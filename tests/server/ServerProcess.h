@@ -1,5 +1,6 @@
 #pragma once
 // The real slots-server as a child process on a loopback port (SLOTS_SERVER_BINARY).
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,14 +13,19 @@ namespace server_test {
 
 class ServerProcess {
   public:
-    // `environment`: variables set in the child only ("NAME=value").
-    explicit ServerProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+    // `environment`: variables set in the child only ("NAME=value"); `errors`: a file for its stderr.
+    explicit ServerProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                           const std::string& errors = "") {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
             for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
+            if (!errors.empty()) {
+                const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd >= 0) dup2(fd, STDERR_FILENO);
+            }
             close(out[0]);
             close(out[1]);
             std::vector<char*> argv;
