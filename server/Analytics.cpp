@@ -108,7 +108,8 @@ std::optional<std::string> idText(const json& request, const char* key) {
         s = it->dump();
     else
         return std::nullopt;
-    if (s.empty() || s.size() > kMaxAnalyticsIdBytes) return std::nullopt;
+    // A NUL would end the id early in whatever reads it as C text: refused, as on the game's paths.
+    if (s.empty() || s.size() > kMaxAnalyticsIdBytes || s.find('\0') != std::string::npos) return std::nullopt;
     return s;
 }
 
@@ -145,10 +146,18 @@ std::optional<double> finiteNumber(const json& object, const char* key) {
     return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-// Countly's timestamps are seconds, or milliseconds from the SDKs that send them.
-int64_t timeOf(std::optional<int64_t> stamp, int64_t now) {
-    if (!stamp || *stamp <= 0) return now;
-    return *stamp > 100'000'000'000 ? *stamp / 1000 : *stamp;
+// Countly's timestamps: seconds (10 digits), or milliseconds (13) from the SDKs that send them.
+// Anything else is no time and gives `fallback`; a time ahead of the server's clock is taken as now.
+int64_t timeOf(std::optional<int64_t> stamp, int64_t now, int64_t fallback) {
+    if (!stamp) return fallback;
+    int64_t at;
+    if (*stamp >= 1'000'000'000 && *stamp <= 9'999'999'999)
+        at = *stamp;
+    else if (*stamp >= 1'000'000'000'000 && *stamp <= 9'999'999'999'999)
+        at = *stamp / 1000;
+    else
+        return fallback;
+    return std::min(at, now);
 }
 
 std::string textMember(const json& object, const char* key) {
@@ -189,7 +198,7 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
     if (!key && !fallbackKey.empty()) key = fallbackKey;
     const std::optional<std::string> device = idText(request, "device_id");
     if (!key || !device || !knownKey(*key)) return false;
-    const int64_t at = timeOf(wholeNumber(request, "timestamp"), now);
+    const int64_t at = timeOf(wholeNumber(request, "timestamp"), now, now);
     auto flag = [&](const char* name) { return wholeNumber(request, name).value_or(0) == 1; };
     const char* kOpenSession =
         "SELECT id FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS NULL "
@@ -247,7 +256,7 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             bindOptional(insert, 6, finiteNumber(e, "dur"));
             insert.bindOrNull(7, seg != e.end() && seg->is_object() ? std::optional<std::string>(dumped(*seg))
                                                                     : std::nullopt);
-            insert.bind(8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, at));
+            insert.bind(8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, now, at));
             insert.step();
         }
     }

@@ -8,6 +8,7 @@
 //   GET  /crons/create_json.php?updateTable=<app>  refreshes the app's boards
 // and the analytics collector's (the Countly write API, parameters in the query or the body):
 //   GET|POST /i, /i/bulk                         {"result":"Success"}, or a 400 with the reason
+//   GET|POST /o/sdk, /o/ping                     {} (no remote configuration), {"result":"Success"}
 //   GET  /admin/analytics                        sessions, events and crashes, to this machine only
 //
 // The client reads only the body of a reply (never the status), so every refusal has a body the
@@ -172,6 +173,15 @@ void GameServer::routes() {
         http_.Post(path, withBody(h));
     }
     http_.Get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
+    // The rest of Countly's read API that SDKs call: no remote configuration, and a live server.
+    for (const char* path : {"/o/sdk", "/o/ping"}) {
+        Handler h = guarded(
+            [body = std::string_view(path) == "/o/sdk" ? "{}" : R"({"result":"Success"})"](
+                const httplib::Request&, httplib::Response& res) { res.set_content(std::string(body), kJson); },
+            Reply::json);
+        http_.Get(path, h);
+        http_.Post(path, withBody(h));
+    }
 }
 
 std::string GameServer::knownApp(const std::string& segment) const {

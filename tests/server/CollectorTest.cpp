@@ -66,6 +66,7 @@ TEST_F(CollectorTest, ASessionItsHeartbeatsAndItsEndAreStoredAsTheyCome) {
     EXPECT_EQ(get(dev + "&session_duration=10")->body, kSuccess);
     EXPECT_EQ(get(dev + "&user_details=" + urlencode(R"({"custom":{"vip":"3"}})"))->body, kSuccess);
     const int64_t end = server->now + 25;
+    server->now += 30;  // the end comes a little later; a time ahead of the server's clock is now
     ASSERT_EQ(
         bulk(json::array({{{"device_id", "dev-1"}, {"end_session", 1}, {"timestamp", std::to_string(end)}}}))
             ->body,
@@ -75,6 +76,69 @@ TEST_F(CollectorTest, ASessionItsHeartbeatsAndItsEndAreStoredAsTheyCome) {
               std::vector<std::string>{"20 " + std::to_string(end) + " Android"});
     EXPECT_EQ(column("SELECT details FROM analytics_users"),
               std::vector<std::string>{R"({"custom":{"vip":"3"},"name":"Ann","username":"Ann"})"});
+}
+
+// Seconds of 10 digits or milliseconds of 13, as Countly takes them; any other form is no time (now),
+// and a time ahead of the server's clock is now.
+TEST_F(CollectorTest, ATimestampIsTenOrThirteenDigitsAndNeverInTheFuture) {
+    const int64_t now = server->now;
+    const std::string past = std::to_string(now - 3600);
+    struct Case {
+        std::string stamp;
+        int64_t at;
+    } cases[] = {
+        {past, now - 3600},
+        {past + "123", now - 3600},
+        {past.substr(0, 9), now},
+        {past + "1", now},
+        {past + "12", now},
+        {past + "1234", now},
+        {std::to_string(now + 3600), now},
+        {std::to_string(now + 3600) + "000", now},
+        {"-" + past, now},
+        {"soon", now},
+        {"0", now},
+    };
+    for (const Case& c : cases) {
+        const std::string device = "dev-" + c.stamp;
+        ASSERT_EQ(get("app_key=key1&device_id=" + urlencode(device) + "&begin_session=1&timestamp=" + urlencode(c.stamp) +
+                      "&events=" + urlencode(R"([{"key":"k","count":1,"timestamp":)" + json(c.stamp).dump() + "}]"))
+                      ->body,
+                  kSuccess)
+            << c.stamp;
+        EXPECT_EQ(column("SELECT began_at FROM analytics_sessions WHERE device_id = '" + device + "'"),
+                  std::vector<std::string>{std::to_string(c.at)})
+            << c.stamp;
+        EXPECT_EQ(column("SELECT at FROM analytics_events WHERE device_id = '" + device + "'"),
+                  std::vector<std::string>{std::to_string(c.at)})
+            << c.stamp;
+    }
+}
+
+TEST_F(CollectorTest, ADeviceIdWithANulByteIsRefused) {
+    auto r = get("app_key=key1&device_id=dev%00-1&begin_session=1");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_EQ(r->body, R"({"result":"Missing parameter \"app_key\" or \"device_id\""})");
+    ASSERT_EQ(bulk(json::array({{{"device_id", std::string("dev\0-2", 6)}, {"begin_session", 1}},
+                                {{"device_id", "dev-3"}, {"begin_session", 1}}}))
+                  ->body,
+              kSuccess);
+    EXPECT_EQ(column("SELECT device_id FROM analytics_sessions"), std::vector<std::string>{"dev-3"});
+}
+
+TEST_F(CollectorTest, TheSdksOtherCallsAreAnsweredAsCountlyDoes) {
+    for (const char* path : {"/o/sdk?method=rc&app_key=key1&device_id=d", "/o/ping"}) {
+        auto r = server->client().Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 200) << path;
+        EXPECT_EQ(r->body, std::string_view(path).starts_with("/o/sdk") ? "{}" : kSuccess) << path;
+        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json") << path;
+    }
+    auto posted = server->client().Post("/o/sdk", "method=rc&app_key=key1&device_id=d",
+                                        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->body, "{}");
 }
 
 TEST_F(CollectorTest, TheSameRequestIsTakenFromAFormBodyOrAJsonBody) {
@@ -225,7 +289,9 @@ TEST(Collector, TheAdminPageOpensToTheOperatorsTokenOnly) {
         ASSERT_TRUE(r) << c.name;
         EXPECT_EQ(r->status, c.status) << c.name;
         EXPECT_NE(r->body.find(c.says), std::string::npos) << c.name << ": " << r->body;
-        if (c.status == 401) EXPECT_TRUE(r->get_header_value("WWW-Authenticate").starts_with("Basic ")) << c.name;
+        if (c.status == 401) {
+            EXPECT_TRUE(r->get_header_value("WWW-Authenticate").starts_with("Basic ")) << c.name;
+        }
         EXPECT_EQ(r->body.find(token), std::string::npos) << c.name;
     }
 }
