@@ -109,7 +109,8 @@ std::optional<std::string> idText(const json& request, const char* key) {
     else
         return std::nullopt;
     // A NUL would end the id early in whatever reads it as C text: refused, as on the game's paths.
-    if (s.empty() || s.size() > kMaxAnalyticsIdBytes || s.find('\0') != std::string::npos) return std::nullopt;
+    if (s.empty() || s.size() > kMaxAnalyticsIdBytes || s.find('\0') != std::string::npos)
+        return std::nullopt;
     return s;
 }
 
@@ -256,7 +257,8 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             bindOptional(insert, 6, finiteNumber(e, "dur"));
             insert.bindOrNull(7, seg != e.end() && seg->is_object() ? std::optional<std::string>(dumped(*seg))
                                                                     : std::nullopt);
-            insert.bind(8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, now, at));
+            insert.bind(
+                8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, now, at));
             insert.step();
         }
     }

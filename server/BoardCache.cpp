@@ -13,8 +13,10 @@ namespace {
 std::string replyText(const std::vector<BoardEntry>& rows) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& r : rows)
-        list.push_back(
-            {{"deviceID", slots::sha256Hex(r.deviceId)}, {"avatar", r.avatar}, {"username", r.username}, {"score", r.score}});
+        list.push_back({{"deviceID", slots::sha256Hex(r.deviceId)},
+                        {"avatar", r.avatar},
+                        {"username", r.username},
+                        {"score", r.score}});
     return nlohmann::json{{"leaderboardData", std::move(list)}}.dump(
         -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

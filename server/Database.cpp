@@ -157,7 +157,8 @@ Database::Database(std::string path) : path_(std::move(path)) {
         sqlite3_busy_timeout(c.handle(), 50);
         std::unique_lock lock(stopMutex_);
         while (!stopped_) {
-            stopWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopped_ || checkpointDue_; });
+            stopWake_.wait_for(lock, std::chrono::milliseconds(500),
+                               [this] { return stopped_ || checkpointDue_; });
             if (stopped_) break;
             checkpointDue_ = false;
             lock.unlock();

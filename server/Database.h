@@ -106,7 +106,7 @@ class Database {
     std::mutex stopMutex_;
     std::condition_variable stopWake_;
     bool stopped_ = false;
-    bool checkpointDue_ = false;                // under stopMutex_
+    bool checkpointDue_ = false;                 // under stopMutex_
     std::atomic<bool> checkpointWanted_{false};  // the writer asked since the last round
     std::thread checkpointer_;
 };

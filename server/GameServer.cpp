@@ -175,10 +175,10 @@ void GameServer::routes() {
     http_.Get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
     // The rest of Countly's read API that SDKs call: no remote configuration, and a live server.
     for (const char* path : {"/o/sdk", "/o/ping"}) {
-        Handler h = guarded(
-            [body = std::string_view(path) == "/o/sdk" ? "{}" : R"({"result":"Success"})"](
-                const httplib::Request&, httplib::Response& res) { res.set_content(std::string(body), kJson); },
-            Reply::json);
+        Handler h = guarded([body = std::string_view(path) == "/o/sdk" ? "{}" : R"({"result":"Success"})"](
+                                const httplib::Request&,
+                                httplib::Response& res) { res.set_content(std::string(body), kJson); },
+                            Reply::json);
         http_.Get(path, h);
         http_.Post(path, withBody(h));
     }
@@ -393,7 +393,8 @@ void GameServer::analyticsAdmin(const httplib::Request& req, httplib::Response& 
                        "--admin-token-file FILE) set to a token of 16 characters or more");
     if (!operatorToken(req)) {
         res.set_header("WWW-Authenticate", R"(Basic realm="slots-server analytics", charset="UTF-8")");
-        throw Rejected(401, "the analytics page needs the operator's token (any user name, the token as password)");
+        throw Rejected(
+            401, "the analytics page needs the operator's token (any user name, the token as password)");
     }
     res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.set_header("X-Content-Type-Options", "nosniff");

@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
         else if (a == "--admin-token-file") {
             std::ifstream in(value());
             if (!in || !std::getline(in, options.adminToken)) usage(a + ": cannot read the file");
-            if (!options.adminToken.empty() && options.adminToken.back() == '\r') options.adminToken.pop_back();
-        }
-        else if (a == "--help" || a == "-h") {
+            if (!options.adminToken.empty() && options.adminToken.back() == '\r')
+                options.adminToken.pop_back();
+        } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
         } else

@@ -1,8 +1,7 @@
 // JSON documents for the game: the resources' files and the records in the documents folder. Records
-// are parsed by the bounded one-pass parser (JsonParse). A record that cannot be used is kept aside under a numbered
-// name, never over an earlier one; a read that fails is retried and never taken for a missing file.
+// are parsed by the bounded one-pass parser (JsonParse). A record that cannot be used is kept aside under a
+// numbered name, never over an earlier one; a read that fails is retried and never taken for a missing file.
 #include "utilities/JsonFiles.h"
-
 
 namespace slots {
 

@@ -280,16 +280,20 @@ TEST(BoardForms, TheOwnRowIsTheOneWithTheIdOrItsHash) {
     struct Case {
         std::string listed;
         bool own;
-    } cases[] = {{"me", true}, {slots::sha256Hex("me"), true}, {"other", false},
-                 {slots::sha256Hex("other"), false}, {slots::sha256Hex("me").substr(0, 63), false}};
+    } cases[] = {{"me", true},
+                 {slots::sha256Hex("me"), true},
+                 {"other", false},
+                 {slots::sha256Hex("other"), false},
+                 {slots::sha256Hex("me").substr(0, 63), false}};
     for (const auto& c : cases) {
         CannedServer server;
         server.answer("/post/slots/score/", R"({"result":"ok"})");
-        server.answer("/get/slots/leaderboard/",
-                      slots::Json{{"leaderboardData",
-                                   {{{"deviceID", "someone"}, {"avatar", "1"}, {"username", "A"}, {"score", 900}},
-                                    {{"deviceID", c.listed}, {"avatar", "2"}, {"username", "B"}, {"score", 800}}}}}
-                          .dump());
+        server.answer(
+            "/get/slots/leaderboard/",
+            slots::Json{{"leaderboardData",
+                         {{{"deviceID", "someone"}, {"avatar", "1"}, {"username", "A"}, {"score", 900}},
+                          {{"deviceID", c.listed}, {"avatar", "2"}, {"username", "B"}, {"score", 800}}}}}
+                .dump());
         Documents docs;
         writeStore(docs.dir, kStore);
         Launch game(docs.dir, server.url(), "me");

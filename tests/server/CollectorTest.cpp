@@ -101,8 +101,9 @@ TEST_F(CollectorTest, ATimestampIsTenOrThirteenDigitsAndNeverInTheFuture) {
     };
     for (const Case& c : cases) {
         const std::string device = "dev-" + c.stamp;
-        ASSERT_EQ(get("app_key=key1&device_id=" + urlencode(device) + "&begin_session=1&timestamp=" + urlencode(c.stamp) +
-                      "&events=" + urlencode(R"([{"key":"k","count":1,"timestamp":)" + json(c.stamp).dump() + "}]"))
+        ASSERT_EQ(get("app_key=key1&device_id=" + urlencode(device) +
+                      "&begin_session=1&timestamp=" + urlencode(c.stamp) + "&events=" +
+                      urlencode(R"([{"key":"k","count":1,"timestamp":)" + json(c.stamp).dump() + "}]"))
                       ->body,
                   kSuccess)
             << c.stamp;
@@ -239,7 +240,8 @@ TEST_F(CollectorTest, TheAdminPageCountsAndEscapesWhatItShows) {
     bulk(json::array({event("<b>Ads:Error</b>", 1), event("<b>Ads:Error</b>", 2)}));
     get("app_key=key1&device_id=dev-secret-id&crash=" +
         urlencode(R"({"_name":"<script>alert(1)</script>","_os":"Android","_app_version":"1.0"})"));
-    auto page = server->client().Get("/admin/analytics", {{"Authorization", std::string("Bearer ") + kAdminToken}});
+    auto page =
+        server->client().Get("/admin/analytics", {{"Authorization", std::string("Bearer ") + kAdminToken}});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     const std::string& h = page->body;

@@ -130,8 +130,10 @@ TEST_F(GameServerTest, ABoardIsTheBestHundredBestFirstWithTheClientsEntryFields)
     const json reply = getJson("/get/slots/leaderboard/alltime/");
     const auto& rows = reply["leaderboardData"];
     ASSERT_EQ(rows.size(), 100u);
-    EXPECT_EQ(rows[0],
-              (json{{"deviceID", slots::sha256Hex("p130")}, {"avatar", "3"}, {"username", "P-p130"}, {"score", 1300}}));
+    EXPECT_EQ(rows[0], (json{{"deviceID", slots::sha256Hex("p130")},
+                             {"avatar", "3"},
+                             {"username", "P-p130"},
+                             {"score", 1300}}));
     EXPECT_EQ(rows[99]["deviceID"], slots::sha256Hex("p31"));
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_GT(rows[i - 1]["score"], rows[i]["score"]);
 }

@@ -45,7 +45,9 @@ constexpr const char* kJsonType = "application/json";
 const HostileCase kCases[] = {
     {"JsonBodyOnI", "/i", kJsonType, [] { return deepObjects(kDeep); }, 400, "not a JSON object"},
     {"JsonBodyWithDeepMetrics", "/i", kJsonType,
-     [] { return R"({"app_key":"k","device_id":"d","begin_session":1,"metrics":)" + deepRecord(kDeep) + "}"; },
+     [] {
+         return R"({"app_key":"k","device_id":"d","begin_session":1,"metrics":)" + deepRecord(kDeep) + "}";
+     },
      400, "not a JSON object"},
     {"FormMetricsOnI", "/i", kForm,
      [] { return "app_key=k&device_id=d&begin_session=1&metrics=" + urlencode(deepRecord(kDeep)); }, 200,
@@ -58,16 +60,16 @@ const HostileCase kCases[] = {
      200, "Success"},
     {"FormUserDetailsOnI", "/i", kForm,
      [] { return "app_key=k&device_id=d&user_details=" + urlencode(deepRecord(kDeep)); }, 200, "Success"},
-    {"FormCrashOnI", "/i", kForm, [] { return "app_key=k&device_id=d&crash=" + urlencode(deepRecord(kDeep)); },
-     200, "Success"},
+    {"FormCrashOnI", "/i", kForm,
+     [] { return "app_key=k&device_id=d&crash=" + urlencode(deepRecord(kDeep)); }, 200, "Success"},
     {"BulkEntryWithDeepMetrics", "/i/bulk", kForm,
      [] {
-         return "requests=" +
-                urlencode(R"([{"app_key":"k","device_id":"d","begin_session":1,"metrics":)" + deepRecord(kDeep) + "}]");
+         return "requests=" + urlencode(R"([{"app_key":"k","device_id":"d","begin_session":1,"metrics":)" +
+                                        deepRecord(kDeep) + "}]");
      },
      400, "must be a JSON array"},
-    {"BulkEntryDeepItself", "/i/bulk", kForm, [] { return "requests=" + urlencode("[" + deepObjects(kDeep) + "]"); },
-     400, "must be a JSON array"},
+    {"BulkEntryDeepItself", "/i/bulk", kForm,
+     [] { return "requests=" + urlencode("[" + deepObjects(kDeep) + "]"); }, 400, "must be a JSON array"},
     {"BulkJsonBody", "/i/bulk", kJsonType, [] { return R"({"requests":[)" + deepRecord(kDeep) + "]}"; }, 400,
      "not a JSON object"},
     {"BulkEntryEventsAsText", "/i/bulk", kForm,
@@ -79,11 +81,15 @@ const HostileCase kCases[] = {
      200, "Success"},
     // The game's own path takes 8 KiB: deep enough to pass its size check, not its depth bound.
     {"ScoreUserData", "/post/slots/score/", kForm,
-     [] { return formBody({{"deviceID", "dev-1"}, {"score", "5"}, {"userData", deepRecord(300)}}); }, 400,
-     "userData is not a JSON object"},
+     [] {
+         return formBody({{"deviceID", "dev-1"}, {"score", "5"}, {"userData", deepRecord(300)}});
+     },
+     400, "userData is not a JSON object"},
     {"ScoreUserDataPastTheBodyLimit", "/post/slots/score/", kForm,
-     [] { return formBody({{"deviceID", "dev-1"}, {"score", "5"}, {"userData", deepRecord(kDeep)}}); }, 413,
-     ""},  // refused by the HTTP layer's form limit, before any handler
+     [] {
+         return formBody({{"deviceID", "dev-1"}, {"score", "5"}, {"userData", deepRecord(kDeep)}});
+     },
+     413, ""},  // refused by the HTTP layer's form limit, before any handler
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) {

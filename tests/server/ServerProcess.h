@@ -14,8 +14,8 @@ namespace server_test {
 class ServerProcess {
   public:
     // `environment`: variables set in the child only ("NAME=value"); `errors`: a file for its stderr.
-    explicit ServerProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
-                           const std::string& errors = "") {
+    explicit ServerProcess(const std::vector<std::string>& args,
+                           const std::vector<std::string>& environment = {}, const std::string& errors = "") {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = fork();

@@ -100,7 +100,8 @@ TEST(ServerRestart, TheOperatorsTokenComesFromTheEnvironmentOrAFileAndIsNeverSho
             ASSERT_GT(server.port(), 0) << c.name;
             httplib::Client client("127.0.0.1", server.port());
             EXPECT_EQ(client.Get("/admin/analytics")->status, 401) << c.name;
-            EXPECT_EQ(client.Get("/admin/analytics", {{"Authorization", "Bearer " + token}})->status, 200) << c.name;
+            EXPECT_EQ(client.Get("/admin/analytics", {{"Authorization", "Bearer " + token}})->status, 200)
+                << c.name;
             EXPECT_EQ(client.Get("/admin/analytics/?t=" + token)->status, 404) << c.name;
             server.signalAndWait(SIGTERM);
         }
