@@ -92,9 +92,11 @@ class Database {
 
   private:
     // A log of this many pages (4 KiB each) wakes the checkpointer; this many after its passive
-    // checkpoint, it restarts the log.
+    // checkpoint, it restarts the log. A restart holds the writers some 20 ms (the copy's fsyncs):
+    // at 4,000 pages it came five times a second under saturating submissions and took their p99
+    // from 11 to 28 ms; at 16,000 the p99 is 14 ms and the log's file stays under about 70 MB.
     static constexpr int kCheckpointPages = 1000;
-    static constexpr int kRestartPages = 4 * kCheckpointPages;
+    static constexpr int kRestartPages = 16 * kCheckpointPages;
     static int logGrew(void* self, sqlite3*, const char*, int pages);  // the writer's WAL hook
     void checkpoint(Connection& c);
 

@@ -24,10 +24,10 @@ uintmax_t sizeOf(const std::string& path) {
 
 TEST(DatabaseLog, StaysBoundedUnderSustainedWrites) {
     // Each write a transaction of its own, as a score submission is: at least two pages of log each.
-    constexpr int kWrites = 60'000;
+    constexpr int kWrites = 100'000;
     constexpr size_t kRowBytes = 400;
-    // Far below what the writes put in the log (over 400 MB when nothing is copied back).
-    constexpr uintmax_t kLogBound = 64u << 20;
+    // Far below what the writes put in the log (some 480 MB when nothing is copied back).
+    constexpr uintmax_t kLogBound = 128u << 20;
     TempDir dir;
     const std::string path = dir.file("load.db");
     uintmax_t largest = 0;
