@@ -371,7 +371,7 @@ std::optional<std::string> offeredToken(const httplib::Request& req) {
 
 }  // namespace
 
-bool GameServer::operatorToken(const httplib::Request& req) const {
+bool GameServer::holdsOperatorToken(const httplib::Request& req) const {
     const auto offered = offeredToken(req);
     if (!adminDigest_ || !offered) return false;
     // Digests of equal length compared in full: the time taken says nothing about the token.
@@ -391,7 +391,7 @@ void GameServer::analyticsAdmin(const httplib::Request& req, httplib::Response& 
         throw Rejected(403,
                        "the analytics page is closed: start slots-server with SLOTS_ADMIN_TOKEN (or "
                        "--admin-token-file FILE) set to a token of 16 characters or more");
-    if (!operatorToken(req)) {
+    if (!holdsOperatorToken(req)) {
         res.set_header("WWW-Authenticate", R"(Basic realm="slots-server analytics", charset="UTF-8")");
         throw Rejected(
             401, "the analytics page needs the operator's token (any user name, the token as password)");

@@ -62,7 +62,7 @@ class GameServer {
     void analyticsBulk(const httplib::Request& req, httplib::Response& res);
     void analyticsAdmin(const httplib::Request& req, httplib::Response& res);
     std::string knownApp(const std::string& segment) const;
-    bool operatorToken(const httplib::Request& req) const;
+    bool holdsOperatorToken(const httplib::Request& req) const;
 
     MachineConfigs configs_;
     ServerOptions options_;  // its adminToken emptied: adminDigest_ stands for it
