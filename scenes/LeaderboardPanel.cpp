@@ -20,6 +20,7 @@
 #include "utilities/Format.h"
 #include "utilities/JsonFiles.h"
 #include "utilities/ScreenArt.h"
+#include "utilities/Sha256.h"
 #include "utilities/Widgets.h"
 
 namespace slots {
@@ -247,7 +248,11 @@ void LeaderboardPanel::addRow(Group& column, const Json& entry, size_t position,
     Rect& shadow = newRect(row, width / 2, rowTop + R + 0.02 * R, rowW - 6, 0.08 * R);
     shadow.fill = Paint::vertical({0.35f, 0.36f, 0.40f, 0.55f}, {0.35f, 0.36f, 0.40f, 0});
     RoundedRect& card = newRoundedRect(row, width / 2, rowTop + R / 2, rowW, R, 5);
-    const bool own = textOf(entry, "deviceID") == app_.storeTable.get(store::deviceID);
+    // Our server names players by the SHA-256 of their device id (the id is their credential); an
+    // older server sends the id itself.
+    const std::string listed = textOf(entry, "deviceID");
+    const std::string mine = app_.storeTable.get(store::deviceID);
+    const bool own = listed == mine || listed == sha256Hex(mine);
     // Cream cards in a thin gold line; the player's own in light green.
     card.fill = own ? Paint::vertical(kOwnRow, {0.58f, 0.84f, 0.56f, 1}) : Paint::vertical({1, 1, 1, 1}, {1, 0.95f, 0.84f, 1});
     card.strokeWidth = 2;

@@ -92,8 +92,8 @@ json jsonValue(const json& request, const char* key) {
     auto it = request.find(key);
     if (it == request.end()) return nullptr;
     if (it->is_string()) {
-        json parsed = json::parse(it->get_ref<const std::string&>(), nullptr, false);
-        return parsed.is_discarded() ? json(nullptr) : parsed;
+        auto parsed = boundedJson(it->get_ref<const std::string&>(), kMaxAnalyticsBodyBytes);
+        return parsed ? std::move(*parsed) : json(nullptr);
     }
     return *it;
 }
@@ -108,7 +108,9 @@ std::optional<std::string> idText(const json& request, const char* key) {
         s = it->dump();
     else
         return std::nullopt;
-    if (s.empty() || s.size() > kMaxAnalyticsIdBytes) return std::nullopt;
+    // A NUL would end the id early in whatever reads it as C text: refused, as on the game's paths.
+    if (s.empty() || s.size() > kMaxAnalyticsIdBytes || s.find('\0') != std::string::npos)
+        return std::nullopt;
     return s;
 }
 
@@ -145,10 +147,18 @@ std::optional<double> finiteNumber(const json& object, const char* key) {
     return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-// Countly's timestamps are seconds, or milliseconds from the SDKs that send them.
-int64_t timeOf(std::optional<int64_t> stamp, int64_t now) {
-    if (!stamp || *stamp <= 0) return now;
-    return *stamp > 100'000'000'000 ? *stamp / 1000 : *stamp;
+// Countly's timestamps: seconds (10 digits), or milliseconds (13) from the SDKs that send them.
+// Anything else is no time and gives `fallback`; a time ahead of the server's clock is taken as now.
+int64_t timeOf(std::optional<int64_t> stamp, int64_t now, int64_t fallback) {
+    if (!stamp) return fallback;
+    int64_t at;
+    if (*stamp >= 1'000'000'000 && *stamp <= 9'999'999'999)
+        at = *stamp;
+    else if (*stamp >= 1'000'000'000'000 && *stamp <= 9'999'999'999'999)
+        at = *stamp / 1000;
+    else
+        return fallback;
+    return std::min(at, now);
 }
 
 std::string textMember(const json& object, const char* key) {
@@ -189,7 +199,7 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
     if (!key && !fallbackKey.empty()) key = fallbackKey;
     const std::optional<std::string> device = idText(request, "device_id");
     if (!key || !device || !knownKey(*key)) return false;
-    const int64_t at = timeOf(wholeNumber(request, "timestamp"), now);
+    const int64_t at = timeOf(wholeNumber(request, "timestamp"), now, now);
     auto flag = [&](const char* name) { return wholeNumber(request, name).value_or(0) == 1; };
     const char* kOpenSession =
         "SELECT id FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS NULL "
@@ -247,7 +257,8 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             bindOptional(insert, 6, finiteNumber(e, "dur"));
             insert.bindOrNull(7, seg != e.end() && seg->is_object() ? std::optional<std::string>(dumped(*seg))
                                                                     : std::nullopt);
-            insert.bind(8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, at));
+            insert.bind(
+                8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, now, at));
             insert.step();
         }
     }
@@ -258,8 +269,9 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
                 c.prepare("SELECT details FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use();
             q.bind(1, *key).bind(2, *device);
             if (q.step()) {
-                merged = json::parse(q.text(0), nullptr, false);
-                if (!merged.is_object()) merged = json::object();
+                // Our own text, but built from what clients sent: read with the same bound.
+                auto stored = boundedJson(q.text(0), std::numeric_limits<size_t>::max());
+                merged = stored && stored->is_object() ? std::move(*stored) : json::object();
             }
         }
         for (auto it = details.begin(); it != details.end(); ++it) {
@@ -320,9 +332,9 @@ AnalyticsReply AnalyticsCollector::single(const Params& params, int64_t now) {
 AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now) {
     auto it = params.find("requests");
     if (it == params.end()) return result(400, "Missing parameter \"requests\"");
-    const json requests = json::parse(it->second, nullptr, false);
-    if (requests.is_discarded() || !requests.is_array())
-        return result(400, "Parameter \"requests\" must be a JSON array");
+    const auto parsed = boundedJson(it->second, kMaxAnalyticsBodyBytes);
+    if (!parsed || !parsed->is_array()) return result(400, "Parameter \"requests\" must be a JSON array");
+    const json& requests = *parsed;
     if (requests.size() > kMaxBulkRequests) return result(400, "Too many requests in one bulk");
     std::string fallbackKey;
     if (auto k = params.find("app_key"); k != params.end()) fallbackKey = k->second;
@@ -353,8 +365,9 @@ AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now) {
                     .use();
             q.bind(1, id.first).bind(2, id.second);
             if (!q.step()) continue;
-            const json last = json::parse(q.text(0), nullptr, false);
-            if (!last.is_array() || last.empty()) continue;
+            const auto stored = boundedJson(q.text(0), std::numeric_limits<size_t>::max());
+            if (!stored || !stored->is_array() || stored->empty()) continue;
+            const json& last = *stored;
             // Either the last batch again, maybe longer, or an older copy of it arriving late (sent by a
             // run that was killed, overtaken by the next run's): the shorter one leads the longer.
             const size_t common = std::min(last.size(), part.prints.size());

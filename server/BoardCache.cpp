@@ -2,15 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "utilities/Sha256.h"
+
 namespace slots_server {
 
 namespace {
 
+// A device id is all a score submission or a restore needs: a board names each player by a one-way
+// form of it, which the game matches against its own id to find its row.
 std::string replyText(const std::vector<BoardEntry>& rows) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& r : rows)
-        list.push_back(
-            {{"deviceID", r.deviceId}, {"avatar", r.avatar}, {"username", r.username}, {"score", r.score}});
+        list.push_back({{"deviceID", slots::sha256Hex(r.deviceId)},
+                        {"avatar", r.avatar},
+                        {"username", r.username},
+                        {"score", r.score}});
     return nlohmann::json{{"leaderboardData", std::move(list)}}.dump(
         -1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -7,11 +7,13 @@
 
 #include <chrono>
 
-#include <chrono>
-
 namespace slots_server {
 
 namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+// Once the log starts again from its beginning, its file is cut back to 16 MiB.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=16777216";
 
 [[noreturn]] void fail(sqlite3* db, const char* what) {
     throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -46,7 +48,7 @@ Connection::Connection(const std::string& path, bool readOnly) {
         db_ = nullptr;
         throw DatabaseError(message);
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
 }
 
@@ -144,20 +146,69 @@ Database::Database(std::string path) : path_(std::move(path)) {
     writer_->exec("PRAGMA synchronous=NORMAL");
     writer_->exec(kSchema);
     // Checkpoints run on a thread of their own, not inside a commit that holds the write lock:
-    // there they made every thousandth submission wait ten milliseconds or more.
+    // there they made every thousandth submission wait ten milliseconds or more. The writer only
+    // wakes that thread when the log has grown (see logGrew); after a reset the log's file is cut back
+    // (kLogSizeLimit).
     writer_->exec("PRAGMA wal_autocheckpoint=0");
+    writer_->exec(kLogSizeLimit);
+    sqlite3_wal_hook(writer_->handle(), &Database::logGrew, this);
     checkpointer_ = std::thread([this] {
         Connection c(path_, false);
         std::unique_lock lock(stopMutex_);
         while (!stopped_) {
-            stopWake_.wait_for(lock, std::chrono::milliseconds(500));
+            stopWake_.wait_for(lock, std::chrono::milliseconds(500),
+                               [this] { return stopped_ || checkpointDue_; });
             if (stopped_) break;
+            checkpointDue_ = false;
             lock.unlock();
-            // PASSIVE: copies what no reader still needs, never blocks the writer or a reader.
-            sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            checkpoint(c);
             lock.lock();
         }
     });
+}
+
+// Called in each commit of the writer, under writeMutex_, with the pages the log now holds.
+int Database::logGrew(void* self, sqlite3*, const char*, int pages) {
+    auto* db = static_cast<Database*>(self);
+    // A restart that failed (a reader held on) is tried again once the log has grown some more.
+    db->loggedPages_ = pages;
+    if (pages >= kRestartPages && pages >= db->restartTriedAt_ + kCheckpointPages) db->restartDue_ = true;
+    if (pages < kRestartPages) db->restartTriedAt_ = 0;
+    if (pages >= kCheckpointPages && !db->checkpointWanted_.exchange(true)) {
+        {
+            std::lock_guard lock(db->stopMutex_);
+            db->checkpointDue_ = true;
+        }
+        db->stopWake_.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpoint(Connection& c) {
+    checkpointWanted_ = false;
+    // A connection takes the file for a WAL database only once it has read it: before that, its
+    // checkpoints answer OK and copy nothing.
+    c.exec("SELECT 1 FROM sqlite_schema LIMIT 1");
+    // PASSIVE: copies what no reader still needs, never blocks the writer or a reader.
+    std::lock_guard lock(checkpointMutex_);
+    sqlite3_wal_checkpoint_v2(c.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void Database::restartLog() {
+    // The writer starts the log again from its beginning only when a checkpoint has copied all of
+    // it; under steady writes a passive one never catches up, and the log grew without end. This
+    // runs in the writer's turn (no writer can slip in, and it never waits for the lock while the
+    // log grows): it copies what the passive rounds left and waits for the readers, so the next
+    // commit starts the log afresh. The wait is short: a reader in another process must not hold
+    // our writes for long.
+    // A passive round under way holds SQLite's checkpoint lock (a restart beside it fails at once):
+    // the restart waits for it, and then has less to copy.
+    restartDue_ = false;
+    std::lock_guard lock(checkpointMutex_);
+    sqlite3_busy_timeout(writer_->handle(), 50);
+    sqlite3_wal_checkpoint_v2(writer_->handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(writer_->handle(), kBusyTimeoutMs);
+    restartTriedAt_ = loggedPages_;
 }
 
 Database::~Database() {
@@ -195,6 +246,7 @@ void Database::read(const std::function<void(Connection&)>& work) {
 
 void Database::write(const std::function<void(Connection&)>& work) {
     std::lock_guard lock(writeMutex_);
+    if (restartDue_) restartLog();
     writer_->exec("BEGIN IMMEDIATE");
     try {
         work(*writer_);

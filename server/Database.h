@@ -1,6 +1,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,16 @@ class Database {
     void write(const std::function<void(Connection&)>& work);  // one transaction; rolled back on throw
 
   private:
+    // A log of this many pages (4 KiB each) wakes the checkpointer; at this many the next write
+    // restarts the log first. A restart holds the writers some 20 ms (the copy's fsyncs):
+    // at 4,000 pages it came five times a second under saturating submissions and took their p99
+    // from 11 to 28 ms; at 16,000 the p99 is 14 ms and the log's file stays under about 70 MB.
+    static constexpr int kCheckpointPages = 1000;
+    static constexpr int kRestartPages = 16 * kCheckpointPages;
+    static int logGrew(void* self, sqlite3*, const char*, int pages);  // the writer's WAL hook
+    void checkpoint(Connection& c);
+    void restartLog();  // under writeMutex_
+
     std::string path_;
     std::mutex writeMutex_;
     std::unique_ptr<Connection> writer_;
@@ -98,6 +109,12 @@ class Database {
     std::mutex stopMutex_;
     std::condition_variable stopWake_;
     bool stopped_ = false;
+    bool checkpointDue_ = false;                 // under stopMutex_
+    std::atomic<bool> checkpointWanted_{false};  // the writer asked since the last round
+    bool restartDue_ = false;                    // under writeMutex_, as the two below
+    int restartTriedAt_ = 0;                     // the log's pages at the last restart tried
+    int loggedPages_ = 0;                        // the log's pages after the last commit
+    std::mutex checkpointMutex_;                 // one checkpoint at a time (after writeMutex_)
     std::thread checkpointer_;
 };
 

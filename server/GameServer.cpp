@@ -8,6 +8,7 @@
 //   GET  /crons/create_json.php?updateTable=<app>  refreshes the app's boards
 // and the analytics collector's (the Countly write API, parameters in the query or the body):
 //   GET|POST /i, /i/bulk                         {"result":"Success"}, or a 400 with the reason
+//   GET|POST /o/sdk, /o/ping                     {} (no remote configuration), {"result":"Success"}
 //   GET  /admin/analytics                        sessions, events and crashes, to this machine only
 //
 // The client reads only the body of a reply (never the status), so every refusal has a body the
@@ -23,6 +24,7 @@
 
 #include "server/Input.h"
 #include "server/SupportPage.h"
+#include "utilities/Sha256.h"
 
 namespace slots_server {
 
@@ -58,6 +60,9 @@ GameServer::GameServer(const std::string& dbPath, MachineConfigs configs, Server
       requestLimit_(options.requestsPerMinute),
       submissionLimit_(options.submissionsPerMinute) {
     if (!options_.webRoot.empty()) web_ = WebFiles::load(options_.webRoot);
+    if (!options_.adminToken.empty()) adminDigest_ = slots::sha256(options_.adminToken);
+    std::fill(options_.adminToken.begin(), options_.adminToken.end(), '\0');
+    options_.adminToken.clear();
     const size_t threads = std::max<size_t>(options_.threads, 2);
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // The analytics paths take larger bodies; the game's own paths keep theirs (guarded()).
@@ -169,6 +174,15 @@ void GameServer::routes() {
         http_.Post(path, withBody(h));
     }
     http_.Get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
+    // The rest of Countly's read API that SDKs call: no remote configuration, and a live server.
+    for (const char* path : {"/o/sdk", "/o/ping"}) {
+        Handler h = guarded([body = std::string_view(path) == "/o/sdk" ? "{}" : R"({"result":"Success"})"](
+                                const httplib::Request&,
+                                httplib::Response& res) { res.set_content(std::string(body), kJson); },
+                            Reply::json);
+        http_.Get(path, h);
+        http_.Post(path, withBody(h));
+    }
     // The web game answers every other GET, last, so no path of the game's is ever taken for a file.
     if (web_)
         http_.Get(".*", guarded(
@@ -304,9 +318,9 @@ AnalyticsCollector::Params analyticsParams(const httplib::Request& req) {
     for (const auto& [k, v] : req.params) p.emplace(k, v);
     if (req.method != "POST" || req.body.empty()) return p;
     if (req.get_header_value("Content-Type").starts_with("application/json")) {
-        const auto body = nlohmann::json::parse(req.body, nullptr, false);
-        if (!body.is_object()) throw Rejected(400, "the body is not a JSON object");
-        for (auto it = body.begin(); it != body.end(); ++it)
+        const auto body = boundedJson(req.body, kMaxAnalyticsBodyBytes);
+        if (!body || !body->is_object()) throw Rejected(400, "the body is not a JSON object");
+        for (auto it = body->begin(); it != body->end(); ++it)
             p.emplace(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
     } else {
         httplib::Params form;
@@ -331,11 +345,82 @@ void GameServer::analyticsBulk(const httplib::Request& req, httplib::Response& r
     reply(res, analytics_.bulk(analyticsParams(req), clock_()));
 }
 
+namespace {
+
+std::optional<std::string> base64Decoded(std::string_view text) {
+    std::string out;
+    uint32_t bits = 0;
+    int held = 0;
+    size_t padding = 0;
+    for (char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=' && ++padding <= 2)
+            continue;
+        else
+            return std::nullopt;
+        if (padding > 0) return std::nullopt;  // nothing after the padding
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out += static_cast<char>((bits >> held) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// The token a request offers: "Authorization: Bearer TOKEN", or Basic with the token as the password
+// (what a browser's own prompt sends; the user name is not looked at).
+std::optional<std::string> offeredToken(const httplib::Request& req) {
+    const std::string header = req.get_header_value("Authorization");
+    if (header.starts_with("Bearer ")) return header.substr(7);
+    if (header.starts_with("Basic ")) {
+        auto pair = base64Decoded(std::string_view(header).substr(6));
+        if (!pair) return std::nullopt;
+        const size_t colon = pair->find(':');
+        if (colon == std::string::npos) return std::nullopt;
+        return pair->substr(colon + 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool GameServer::holdsOperatorToken(const httplib::Request& req) const {
+    const auto offered = offeredToken(req);
+    if (!adminDigest_ || !offered) return false;
+    // Digests of equal length compared in full: the time taken says nothing about the token.
+    const auto digest = slots::sha256(*offered);
+    uint8_t difference = 0;
+    for (size_t i = 0; i < digest.size(); ++i) difference |= digest[i] ^ (*adminDigest_)[i];
+    return difference == 0;
+}
+
 void GameServer::analyticsAdmin(const httplib::Request& req, httplib::Response& res) {
     // Device ids and crash texts are for the operator: the page is served to this machine only (an
-    // SSH tunnel reaches it from elsewhere).
+    // SSH tunnel reaches it from elsewhere), and, since a proxy on this machine makes every client
+    // look local, to the holder of the operator's token.
     if (!isLoopbackAddress(req.remote_addr))
         throw Rejected(403, "the analytics page is served to this machine only");
+    if (!adminDigest_)
+        throw Rejected(403,
+                       "the analytics page is closed: start slots-server with SLOTS_ADMIN_TOKEN (or "
+                       "--admin-token-file FILE) set to a token of 16 characters or more");
+    if (!holdsOperatorToken(req)) {
+        res.set_header("WWW-Authenticate", R"(Basic realm="slots-server analytics", charset="UTF-8")");
+        throw Rejected(
+            401, "the analytics page needs the operator's token (any user name, the token as password)");
+    }
     res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(analyticsPage(analytics_.summary()), "text/html; charset=utf-8");

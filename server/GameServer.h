@@ -1,6 +1,7 @@
 #pragma once
 #include <httplib.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,7 +25,11 @@ struct ServerOptions {
     bool logRequests = false;                // one line per request on stderr (device ids shortened)
     std::set<std::string> analyticsAppKeys;  // the app keys /i and /i/bulk take; empty: any
     std::string webRoot;                     // the built web game to serve beside the paths; empty: none
+    // The operator's token for /admin/analytics (with a loopback client); empty: the page is closed.
+    // The server keeps only its digest.
+    std::string adminToken;
 };
+inline constexpr size_t kMinAdminTokenBytes = 16;
 
 // Seconds since the epoch; tests set it to try the boards' UTC periods.
 using WallClock = std::function<int64_t()>;
@@ -59,9 +64,11 @@ class GameServer {
     void analyticsBulk(const httplib::Request& req, httplib::Response& res);
     void analyticsAdmin(const httplib::Request& req, httplib::Response& res);
     std::string knownApp(const std::string& segment) const;
+    bool holdsOperatorToken(const httplib::Request& req) const;
 
     MachineConfigs configs_;
-    ServerOptions options_;
+    ServerOptions options_;  // its adminToken emptied: adminDigest_ stands for it
+    std::optional<std::array<uint8_t, 32>> adminDigest_;
     WallClock clock_;
     Records records_;
     BoardCache boards_;

@@ -1,6 +1,6 @@
 #include "server/Input.h"
 
-#include <nlohmann/json.hpp>
+#include "utilities/JsonParse.h"
 
 namespace slots_server {
 
@@ -141,13 +141,22 @@ std::string checkAvatar(std::string_view avatar) {
 
 std::optional<int64_t> levelFromUserData(std::string_view json) {
     if (json.size() > kMaxUserDataBytes) throw Rejected(400, "userData too long");
-    const auto data = nlohmann::json::parse(json, nullptr, false);
-    if (data.is_discarded() || !data.is_object()) throw Rejected(400, "userData is not a JSON object");
-    const auto it = data.find("level");
-    if (it == data.end() || it->is_null()) return std::nullopt;
+    const auto data = boundedJson(json, kMaxUserDataBytes);
+    if (!data || !data->is_object()) throw Rejected(400, "userData is not a JSON object");
+    const auto it = data->find("level");
+    if (it == data->end() || it->is_null()) return std::nullopt;
     if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > kMaxLevel)
         throw Rejected(400, "bad level");
     return it->get<int64_t>();
+}
+
+std::optional<nlohmann::json> boundedJson(std::string_view text, size_t maxBytes) {
+    if (text.size() > maxBytes) return std::nullopt;
+    auto parsed = slots::parseJson(text);
+    if (!parsed) return std::nullopt;
+    // The server's values keep their keys sorted (a record's fingerprint must not depend on the order
+    // on the wire); the copy recurses, within the bound just checked.
+    return nlohmann::json(*parsed);
 }
 
 std::string htmlEscape(std::string_view text) {

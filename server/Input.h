@@ -1,4 +1,6 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -36,6 +38,12 @@ int64_t checkWholeNumber(std::string_view text, int64_t max, const char* field);
 std::string checkUsername(std::string_view name);  // UTF-8, no control characters, ≤ 100 bytes
 std::string checkAvatar(std::string_view avatar);  // 1 to 4 digits: it becomes part of a picture path
 std::optional<int64_t> levelFromUserData(std::string_view json);  // a JSON object; its "level", if any
+
+// JSON text from a client (or a stored copy of it), decoded by the game's bounded one-pass parser before
+// anything else looks at it: nothing when it is longer than maxBytes, does not decode, or nests deeper
+// than slots::kMaxJsonDepth. Every walk of a JSON value (a dump, a comparison, a copy) recurses once per
+// level, so a text nested a hundred thousand deep must never become a value.
+std::optional<nlohmann::json> boundedJson(std::string_view text, size_t maxBytes);
 
 std::string htmlEscape(std::string_view text);
 // Device ids are the only credential the protocol has: logs show the first four characters.

@@ -1,10 +1,12 @@
 #include "server/MachineConfigs.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
 #include "server/Input.h"
+#include "utilities/JsonParse.h"
 
 namespace slots_server {
 
@@ -67,10 +69,12 @@ MachineConfigs MachineConfigs::fromFile(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    const auto all = nlohmann::json::parse(text.str(), nullptr, false);
-    if (all.is_discarded()) throw std::runtime_error(path + " is not valid JSON");
+    const auto all = boundedJson(text.str(), std::numeric_limits<size_t>::max());
+    if (!all)
+        throw std::runtime_error(path + " is not valid JSON (or nests deeper than " +
+                                 std::to_string(slots::kMaxJsonDepth) + " levels)");
     try {
-        return fromJson(all);
+        return fromJson(*all);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

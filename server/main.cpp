@@ -1,6 +1,8 @@
 // slots-server: the reference game server.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -13,7 +15,7 @@ constexpr const char* kUsage =
     "usage: slots-server --port PORT --db FILE [--config FILE] [--host ADDR]\n"
     "                    [--threads N] [--requests-per-minute N] [--submissions-per-minute N] "
     "[--log-requests]\n"
-    "                    [--analytics-app-key KEY]... [--web DIR]\n"
+    "                    [--analytics-app-key KEY]... [--admin-token-file FILE] [--web DIR]\n"
     "\n"
     "  --port PORT                 the port to listen on (0: any free one; the chosen one is printed)\n"
     "  --db FILE                   the SQLite database of the players' records (made when missing)\n"
@@ -26,6 +28,9 @@ constexpr const char* kUsage =
     "  --log-requests              one line per request on stderr\n"
     "  --analytics-app-key KEY     an app key the analytics paths /i and /i/bulk accept (repeatable;\n"
     "                              without it they accept any)\n"
+    "  --admin-token-file FILE     the operator's token for /admin/analytics, the file's first line\n"
+    "                              (or the environment's SLOTS_ADMIN_TOKEN; 16 characters or more;\n"
+    "                              never on the command line, where every user of the machine sees it)\n"
     "  --web DIR                   also serve the built web game in DIR (every other GET path), from\n"
     "                              memory, with its precompressed .br and .gz forms where the browser\n"
     "                              takes them\n";
@@ -75,7 +80,12 @@ int main(int argc, char** argv) {
             options.logRequests = true;
         else if (a == "--analytics-app-key")
             options.analyticsAppKeys.insert(value());
-        else if (a == "--web")
+        else if (a == "--admin-token-file") {
+            std::ifstream in(value());
+            if (!in || !std::getline(in, options.adminToken)) usage(a + ": cannot read the file");
+            if (!options.adminToken.empty() && options.adminToken.back() == '\r')
+                options.adminToken.pop_back();
+        } else if (a == "--web")
             options.webRoot = value();
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
@@ -83,6 +93,11 @@ int main(int argc, char** argv) {
         } else
             usage("unknown option " + a);
     }
+    if (const char* token = std::getenv("SLOTS_ADMIN_TOKEN"); token && options.adminToken.empty())
+        options.adminToken = token;
+    unsetenv("SLOTS_ADMIN_TOKEN");  // not passed on to anything this process starts
+    if (!options.adminToken.empty() && options.adminToken.size() < slots_server::kMinAdminTokenBytes)
+        usage("the admin token needs 16 characters or more");
     if (port < 0) usage("--port is needed");
     if (db.empty()) usage("--db is needed");
 
@@ -99,6 +114,7 @@ int main(int argc, char** argv) {
         auto configs =
             config.empty() ? slots_server::MachineConfigs() : slots_server::MachineConfigs::fromFile(config);
         slots_server::GameServer server(db, std::move(configs), options);
+        std::fill(options.adminToken.begin(), options.adminToken.end(), '\0');
         const int bound = server.bind(host, port);
         if (bound < 0) {
             std::cerr << "slots-server: cannot listen on " << host << ":" << port << "\n";

@@ -12,6 +12,7 @@
 
 #include "tests/online/OnlineFixture.h"
 #include "utilities/Format.h"
+#include "utilities/Sha256.h"
 
 using namespace onlinetest;
 
@@ -270,6 +271,38 @@ TEST(RankForms, OnlyANumberIsARank) {
         else
             EXPECT_EQ(game.toastTexts().back(),
                       "NEW LEADERBOARD RANK: \n#" + slots::number_format(c.rank, 0));
+    }
+}
+
+// Our server lists players by the SHA-256 of their device id, an older one by the id itself: the
+// player's own row is found either way, and no other.
+TEST(BoardForms, TheOwnRowIsTheOneWithTheIdOrItsHash) {
+    struct Case {
+        std::string listed;
+        bool own;
+    } cases[] = {{"me", true},
+                 {slots::sha256Hex("me"), true},
+                 {"other", false},
+                 {slots::sha256Hex("other"), false},
+                 {slots::sha256Hex("me").substr(0, 63), false}};
+    for (const auto& c : cases) {
+        CannedServer server;
+        server.answer("/post/slots/score/", R"({"result":"ok"})");
+        server.answer(
+            "/get/slots/leaderboard/",
+            slots::Json{{"leaderboardData",
+                         {{{"deviceID", "someone"}, {"avatar", "1"}, {"username", "A"}, {"score", 900}},
+                          {{"deviceID", c.listed}, {"avatar", "2"}, {"username", "B"}, {"score", 800}}}}}
+                .dump());
+        Documents docs;
+        writeStore(docs.dir, kStore);
+        Launch game(docs.dir, server.url(), "me");
+        game.start();
+        game.core()->buttonTap(slots::ButtonId::Leaderboards);
+        game.settle();
+        ASSERT_TRUE(game.leaderboards().isShown()) << c.listed;
+        EXPECT_EQ(game.leaderboards().rowCount(), 2u) << c.listed;
+        EXPECT_EQ(game.find("leaderboardOwnRow") != nullptr, c.own) << c.listed;
     }
 }
 

@@ -66,6 +66,7 @@ TEST_F(CollectorTest, ASessionItsHeartbeatsAndItsEndAreStoredAsTheyCome) {
     EXPECT_EQ(get(dev + "&session_duration=10")->body, kSuccess);
     EXPECT_EQ(get(dev + "&user_details=" + urlencode(R"({"custom":{"vip":"3"}})"))->body, kSuccess);
     const int64_t end = server->now + 25;
+    server->now += 30;  // the end comes a little later; a time ahead of the server's clock is now
     ASSERT_EQ(
         bulk(json::array({{{"device_id", "dev-1"}, {"end_session", 1}, {"timestamp", std::to_string(end)}}}))
             ->body,
@@ -75,6 +76,70 @@ TEST_F(CollectorTest, ASessionItsHeartbeatsAndItsEndAreStoredAsTheyCome) {
               std::vector<std::string>{"20 " + std::to_string(end) + " Android"});
     EXPECT_EQ(column("SELECT details FROM analytics_users"),
               std::vector<std::string>{R"({"custom":{"vip":"3"},"name":"Ann","username":"Ann"})"});
+}
+
+// Seconds of 10 digits or milliseconds of 13, as Countly takes them; any other form is no time (now),
+// and a time ahead of the server's clock is now.
+TEST_F(CollectorTest, ATimestampIsTenOrThirteenDigitsAndNeverInTheFuture) {
+    const int64_t now = server->now;
+    const std::string past = std::to_string(now - 3600);
+    struct Case {
+        std::string stamp;
+        int64_t at;
+    } cases[] = {
+        {past, now - 3600},
+        {past + "123", now - 3600},
+        {past.substr(0, 9), now},
+        {past + "1", now},
+        {past + "12", now},
+        {past + "1234", now},
+        {std::to_string(now + 3600), now},
+        {std::to_string(now + 3600) + "000", now},
+        {"-" + past, now},
+        {"soon", now},
+        {"0", now},
+    };
+    for (const Case& c : cases) {
+        const std::string device = "dev-" + c.stamp;
+        ASSERT_EQ(get("app_key=key1&device_id=" + urlencode(device) +
+                      "&begin_session=1&timestamp=" + urlencode(c.stamp) + "&events=" +
+                      urlencode(R"([{"key":"k","count":1,"timestamp":)" + json(c.stamp).dump() + "}]"))
+                      ->body,
+                  kSuccess)
+            << c.stamp;
+        EXPECT_EQ(column("SELECT began_at FROM analytics_sessions WHERE device_id = '" + device + "'"),
+                  std::vector<std::string>{std::to_string(c.at)})
+            << c.stamp;
+        EXPECT_EQ(column("SELECT at FROM analytics_events WHERE device_id = '" + device + "'"),
+                  std::vector<std::string>{std::to_string(c.at)})
+            << c.stamp;
+    }
+}
+
+TEST_F(CollectorTest, ADeviceIdWithANulByteIsRefused) {
+    auto r = get("app_key=key1&device_id=dev%00-1&begin_session=1");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_EQ(r->body, R"({"result":"Missing parameter \"app_key\" or \"device_id\""})");
+    ASSERT_EQ(bulk(json::array({{{"device_id", std::string("dev\0-2", 6)}, {"begin_session", 1}},
+                                {{"device_id", "dev-3"}, {"begin_session", 1}}}))
+                  ->body,
+              kSuccess);
+    EXPECT_EQ(column("SELECT device_id FROM analytics_sessions"), std::vector<std::string>{"dev-3"});
+}
+
+TEST_F(CollectorTest, TheSdksOtherCallsAreAnsweredAsCountlyDoes) {
+    for (const char* path : {"/o/sdk?method=rc&app_key=key1&device_id=d", "/o/ping"}) {
+        auto r = server->client().Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 200) << path;
+        EXPECT_EQ(r->body, std::string_view(path).starts_with("/o/sdk") ? "{}" : kSuccess) << path;
+        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json") << path;
+    }
+    auto posted = server->client().Post("/o/sdk", "method=rc&app_key=key1&device_id=d",
+                                        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->body, "{}");
 }
 
 TEST_F(CollectorTest, TheSameRequestIsTakenFromAFormBodyOrAJsonBody) {
@@ -155,7 +220,18 @@ TEST_F(CollectorTest, ABatchSentAgainAfterALostReplyIsStoredOnce) {
     EXPECT_EQ(eventNumbers().size(), 5u);
 }
 
+constexpr const char* kAdminToken = "operator-token-0123456789";
+
+slots_server::ServerOptions withAdminToken(const std::string& token = kAdminToken) {
+    auto o = RunningServer::unlimited();
+    o.adminToken = token;
+    return o;
+}
+
 TEST_F(CollectorTest, TheAdminPageCountsAndEscapesWhatItShows) {
+    server.reset();
+    server = std::make_unique<RunningServer>(dir.file("players.db"), slots_server::MachineConfigs(),
+                                             withAdminToken());
     server->now = utc(std::chrono::sys_days(std::chrono::year(2026) / 3 / 3), 23, 59);
     get("app_key=key1&device_id=dev-1&begin_session=1");
     server->now = utc(std::chrono::sys_days(std::chrono::year(2026) / 3 / 4), 0, 1);
@@ -164,7 +240,8 @@ TEST_F(CollectorTest, TheAdminPageCountsAndEscapesWhatItShows) {
     bulk(json::array({event("<b>Ads:Error</b>", 1), event("<b>Ads:Error</b>", 2)}));
     get("app_key=key1&device_id=dev-secret-id&crash=" +
         urlencode(R"({"_name":"<script>alert(1)</script>","_os":"Android","_app_version":"1.0"})"));
-    auto page = server->client().Get("/admin/analytics");
+    auto page =
+        server->client().Get("/admin/analytics", {{"Authorization", std::string("Bearer ") + kAdminToken}});
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     const std::string& h = page->body;
@@ -176,6 +253,49 @@ TEST_F(CollectorTest, TheAdminPageCountsAndEscapesWhatItShows) {
     EXPECT_EQ(h.find("dev-secret-id"), std::string::npos);  // device ids are shortened
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"),
               std::string::npos);
+}
+
+// Behind a proxy on this machine every client is local: the page wants the operator's token too,
+// and without one set it stays closed and says how to open it.
+TEST(Collector, TheAdminPageOpensToTheOperatorsTokenOnly) {
+    auto basic = [](const std::string& user, const std::string& password) {
+        return httplib::make_basic_authentication_header(user, password).second;
+    };
+    const std::string token = kAdminToken;
+    struct Case {
+        const char* name;
+        std::string configured;     // the server's token; empty: none
+        std::string authorization;  // the request's header; empty: none
+        int status;
+        const char* says;  // a part of the body
+    } cases[] = {
+        {"NoTokenSet", "", "Bearer " + token, 403, "SLOTS_ADMIN_TOKEN"},
+        {"NoTokenSetNoHeader", "", "", 403, "SLOTS_ADMIN_TOKEN"},
+        {"NoHeader", token, "", 401, "token"},
+        {"Bearer", token, "Bearer " + token, 200, "<h1>Analytics</h1>"},
+        {"BasicFromABrowser", token, basic("operator", token), 200, "<h1>Analytics</h1>"},
+        {"BasicAnyUser", token, basic("", token), 200, "<h1>Analytics</h1>"},
+        {"WrongToken", token, "Bearer operator-token-0123456780", 401, "token"},
+        {"TokenPrefix", token, "Bearer " + token.substr(0, token.size() - 1), 401, "token"},
+        {"TokenAndMore", token, "Bearer " + token + "x", 401, "token"},
+        {"TokenAsUserName", token, basic(token, ""), 401, "token"},
+        {"BrokenBase64", token, "Basic !!!", 401, "token"},
+        {"OtherScheme", token, "Token " + token, 401, "token"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RunningServer server(dir.file("players.db"), {}, withAdminToken(c.configured));
+        httplib::Headers headers;
+        if (!c.authorization.empty()) headers.emplace("Authorization", c.authorization);
+        auto r = server.client().Get("/admin/analytics", headers);
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_EQ(r->status, c.status) << c.name;
+        EXPECT_NE(r->body.find(c.says), std::string::npos) << c.name << ": " << r->body;
+        if (c.status == 401) {
+            EXPECT_TRUE(r->get_header_value("WWW-Authenticate").starts_with("Basic ")) << c.name;
+        }
+        EXPECT_EQ(r->body.find(token), std::string::npos) << c.name;
+    }
 }
 
 TEST(Collector, TheAdminPageIsForThisMachineOnly) {

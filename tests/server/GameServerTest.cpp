@@ -1,9 +1,12 @@
 // The game's paths over real HTTP on loopback, in the forms the game speaks.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "ServerFixture.h"
+#include "server/Input.h"
+#include "utilities/Sha256.h"
 
 namespace {
 
@@ -18,6 +21,11 @@ class GameServerTest : public ::testing::Test {
     std::unique_ptr<RunningServer> server = std::make_unique<RunningServer>(dir.file("players.db"));
 
     httplib::Result submit(const std::string& body, const std::string& app = "slots") {
+        try {
+            if (auto form = slots_server::parseForm(body); form.contains("deviceID"))
+                submitted[slots::sha256Hex(form["deviceID"])] = form["deviceID"];
+        } catch (const slots_server::Rejected&) {
+        }
         return server->client().Post(("/post/" + app + "/score/").c_str(), body,
                                      "application/x-www-form-urlencoded");
     }
@@ -38,12 +46,18 @@ class GameServerTest : public ::testing::Test {
         EXPECT_EQ(r->status, 200) << path << ": " << r->body;
         return json::parse(r->body, nullptr, false);
     }
+    // The board's players by the device ids the test sent: a board names each by its id's SHA-256.
     std::vector<std::string> board(const std::string& which) {
         std::vector<std::string> ids;
         const json reply = getJson("/get/slots/leaderboard/" + which + "/");
-        for (const auto& e : reply["leaderboardData"]) ids.push_back(e["deviceID"].get<std::string>());
+        for (const auto& e : reply["leaderboardData"]) {
+            const auto it = submitted.find(e["deviceID"].get<std::string>());
+            EXPECT_NE(it, submitted.end()) << "not the hash of a device id sent: " << e["deviceID"];
+            ids.push_back(it == submitted.end() ? "?" : it->second);
+        }
         return ids;
     }
+    std::map<std::string, std::string> submitted;  // SHA-256 of each device id sent: the id
     std::string rank(int64_t score) {
         auto r = server->client().Get(("/get/slots/currentrank/" + std::to_string(score) + "/").c_str());
         return r ? r->body : "no reply";
@@ -116,10 +130,30 @@ TEST_F(GameServerTest, ABoardIsTheBestHundredBestFirstWithTheClientsEntryFields)
     const json reply = getJson("/get/slots/leaderboard/alltime/");
     const auto& rows = reply["leaderboardData"];
     ASSERT_EQ(rows.size(), 100u);
-    EXPECT_EQ(rows[0],
-              (json{{"deviceID", "p130"}, {"avatar", "3"}, {"username", "P-p130"}, {"score", 1300}}));
-    EXPECT_EQ(rows[99]["deviceID"], "p31");
+    EXPECT_EQ(rows[0], (json{{"deviceID", slots::sha256Hex("p130")},
+                             {"avatar", "3"},
+                             {"username", "P-p130"},
+                             {"score", 1300}}));
+    EXPECT_EQ(rows[99]["deviceID"], slots::sha256Hex("p31"));
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_GT(rows[i - 1]["score"], rows[i]["score"]);
+}
+
+// A board once listed device ids, and an id is all a submission or a restore needs: anyone could read
+// the leader's and overwrite the record. What a board lists now is no use for either.
+TEST_F(GameServerTest, ABoardsDeviceIdsAreOneWayAndCannotTakeOverARecord) {
+    submitPlayer("victim-device-1", 777, "Vic", 5);
+    const json rows = getJson("/get/slots/leaderboard/alltime/")["leaderboardData"];
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string listed = rows[0]["deviceID"];
+    EXPECT_EQ(listed, slots::sha256Hex("victim-device-1"));
+    ASSERT_EQ(submit(formBody({{"deviceID", listed}, {"score", "1"}, {"username", "pwned"}}))->status, 200);
+    EXPECT_EQ(getJson("/get/slots/restore/victim-device-1/"),
+              (json{{"score", 777}, {"username", "Vic"}, {"avatar", "3"}, {"userData", {{"level", 5}}}}));
+    for (const char* path : {"/get/slots/leaderboard/alltime/", "/get/slots/leaderboard/daily/"}) {
+        auto r = server->client().Get(path);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->body.find("victim-device-1"), std::string::npos) << path;
+    }
 }
 
 TEST_F(GameServerTest, BoardsFollowSubmissionsThatChangeThem) {

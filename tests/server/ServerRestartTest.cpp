@@ -9,55 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerFixture.h"
+#include "ServerProcess.h"
 
 namespace {
 
 using namespace server_test;
-
-class ServerProcess {
-  public:
-    explicit ServerProcess(const std::vector<std::string>& args) {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            std::string binary = SLOTS_SERVER_BINARY;
-            argv.push_back(binary.data());
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        // The first line names the address: "slots-server listening on http://127.0.0.1:PORT".
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        const auto colon = line.rfind(':');
-        if (line.find("listening on") != std::string::npos && colon != std::string::npos)
-            port_ = std::stoi(line.substr(colon + 1));
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) signalAndWait(SIGKILL);
-    }
-    int port() const { return port_; }
-    int signalAndWait(int signal) {
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 TEST(ServerRestart, RecordsSurviveAKillAndAStop) {
     TempDir dir;
@@ -109,14 +65,50 @@ TEST(ServerRestart, RecordsSurviveAKillAndAStop) {
 TEST(ServerRestart, ABadCommandLineOrConfigurationStopsWithAMessage) {
     TempDir dir;
     std::ofstream(dir.file("bad.json")) << R"({"slots": {"forceUpdate": 0}})";
+    std::ofstream(dir.file("short-token")) << "fifteen-chars!!\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--db", dir.file("p.db")},
           {"--port", "0"},
           {"--port", "70000", "--db", dir.file("p.db")},
           {"--port", "0", "--db", dir.file("p.db"), "--config", dir.file("bad.json")},
-          {"--port", "0", "--db", dir.file("missing-folder/p.db")}}) {
+          {"--port", "0", "--db", dir.file("missing-folder/p.db")},
+          {"--port", "0", "--db", dir.file("p.db"), "--admin-token-file", dir.file("short-token")},
+          {"--port", "0", "--db", dir.file("p.db"), "--admin-token-file", dir.file("missing-token")}}) {
         ServerProcess server(args);
         EXPECT_EQ(server.port(), 0) << "it should not have started";
+    }
+}
+
+// The operator's token reaches the program through its environment or a file (never its command
+// line, which every user of the machine can read), opens the page, and never shows in what it prints.
+TEST(ServerRestart, TheOperatorsTokenComesFromTheEnvironmentOrAFileAndIsNeverShown) {
+    TempDir dir;
+    const std::string token = "a-long-operator-token-42";
+    std::ofstream(dir.file("token")) << token << "\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args, environment;
+    } cases[] = {
+        {"environment", {}, {"SLOTS_ADMIN_TOKEN=" + token}},
+        {"file", {"--admin-token-file", dir.file("token")}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--port", "0", "--db", dir.file("p.db"), "--log-requests"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        {
+            ServerProcess server(args, c.environment, dir.file("stderr.txt"));
+            ASSERT_GT(server.port(), 0) << c.name;
+            httplib::Client client("127.0.0.1", server.port());
+            EXPECT_EQ(client.Get("/admin/analytics")->status, 401) << c.name;
+            EXPECT_EQ(client.Get("/admin/analytics", {{"Authorization", "Bearer " + token}})->status, 200)
+                << c.name;
+            EXPECT_EQ(client.Get("/admin/analytics/?t=" + token)->status, 404) << c.name;
+            server.signalAndWait(SIGTERM);
+        }
+        std::ifstream in(dir.file("stderr.txt"));
+        const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find("GET /admin/analytics 200"), std::string::npos) << c.name << ": " << logged;
+        EXPECT_EQ(logged.find(token), std::string::npos) << c.name << ": " << logged;
     }
 }
 
