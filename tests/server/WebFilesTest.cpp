@@ -173,6 +173,11 @@ TEST_F(WebFolder, TheServerAnswersItsOwnPathsAndServesTheGameBesideThem) {
     ASSERT_TRUE(board);
     EXPECT_EQ(board->status, 200);
     EXPECT_NE(board->body.find("leaderboardData"), std::string::npos);
+    for (const char* path : {"/o/ping", "/admin/analytics"}) {
+        auto own = c.Get(path);
+        ASSERT_TRUE(own) << path;
+        EXPECT_NE(own->body, "not found") << path << " is the server's, not a file";
+    }
     auto missing = c.Get("/get/slots/nothing/here");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
