@@ -6,6 +6,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/platform/Threads.h"
+
 namespace slots {
 
 DocumentWriter::DocumentWriter(engine::Files& files, std::string fileName)
@@ -21,6 +23,11 @@ DocumentWriter::~DocumentWriter() {
 }
 
 void DocumentWriter::write(Text text) {
+    if (!engine::kBackgroundThreads) {
+        // No thread to hand it to (a browser page): written now, and so never waiting.
+        writeNow(text);
+        return;
+    }
     {
         std::lock_guard lock(m_);
         waiting_ = std::move(text);
@@ -49,15 +56,19 @@ void DocumentWriter::run() {
         waiting_.reset();
         const uint64_t upTo = handedOver_;
         lock.unlock();
-        try {
-            files_.writeDocumentAtomic(fileName_, text());
-        } catch (const std::exception&) {
-            // Out of memory for the text: as any failed write, silent; the next change tries again.
-        }
+        writeNow(text);
         text = nullptr;  // what it held goes here, not under the lock
         lock.lock();
         done_ = upTo;
         written_.notify_all();
+    }
+}
+
+void DocumentWriter::writeNow(const Text& text) {
+    try {
+        files_.writeDocumentAtomic(fileName_, text());
+    } catch (const std::exception&) {
+        // Out of memory for the text: as any failed write, silent; the next change tries again.
     }
 }
 

@@ -15,7 +15,8 @@ namespace slots {
 // waits for the disk. Each write is whole and atomic (temporary file, fsync, rename): a kill at any
 // moment leaves the old file or a newer one. Only the newest text matters, so a write handed over
 // while the thread is busy replaces one that is still waiting. The thread reports nothing back: a
-// write that fails is silent (the next change writes the whole document again).
+// write that fails is silent (the next change writes the whole document again). Where the platform
+// has no threads of our own (a browser page) each write is made at once, on the caller's thread.
 class DocumentWriter {
   public:
     // Makes the document's text. It runs on the writer's thread, so it must hold only what no one else
@@ -33,6 +34,7 @@ class DocumentWriter {
 
   private:
     void run();
+    void writeNow(const Text& text);
 
     engine::Files& files_;
     const std::string fileName_;

@@ -1,0 +1,154 @@
+// The game in headless Chromium as a phone (390 x 844 CSS pixels at a pixel ratio of 3, touch),
+// served by slots-server --web on loopback with the game server and the analytics collector on the
+// same origin. Usage: node game.test.mjs BUILT_GAME_DIR SLOTS_SERVER [SHOTS_DIR]
+// Exits 0 when every check passes, 77 when the web game, the server or the browser is not there.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { browserPath, chromiumOrSkip, skip } from './browser.mjs';
+
+const [dir, serverBin, shotsDir] = process.argv.slice(2);
+if (!dir || !fs.existsSync(`${dir}/game.wasm`)) skip('no web game (scripts/web/build.sh)');
+if (!serverBin || !fs.existsSync(serverBin)) skip('no slots-server');
+const chromium = await chromiumOrSkip();
+
+// The server on a free port; its first line names it.
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'slots-web-game-'));
+const server = spawn(serverBin, ['--port', '0', '--db', `${work}/players.db`, '--web', fs.realpathSync(dir),
+  '--requests-per-minute', '0', '--submissions-per-minute', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+const origin = await new Promise((resolve, reject) => {
+  let out = '';
+  server.stdout.on('data', (d) => {
+    out += d;
+    const m = out.match(/listening on (http:\/\/[0-9.:]+)/);
+    if (m) resolve(m[1]);
+  });
+  server.on('exit', (code) => reject(new Error(`slots-server ended (${code}) before listening`)));
+});
+
+const browser = await chromium.launch({
+  executablePath: browserPath,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+});
+const failures = [];
+try {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  // A new player's restore and a server with no machine configuration answer 404, which the game
+  // takes as "nothing there" and the browser reports on its own; nothing else may be.
+  const expected404 = /\/get\/slots\/(restore|machineconfigs)\//;
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !expected404.test(m.location().url)) errors.push(`${m.text()} (${m.location().url})`);
+  });
+  page.on('pageerror', (e) => errors.push(String(e)));
+
+  // Canvas point to CSS pixels: 720 x 1280 letterboxed into the viewport, at its top when the room
+  // below holds the banner (100 canvas units).
+  const scale = Math.min(390 / 720, 844 / 1280);
+  const left = (390 - 720 * scale) / 2;
+  const top = 844 / scale - 1280 >= 100 ? 0 : (844 - 1280 * scale) / 2;
+  const touch = (x, y) => page.touchscreen.tap(left + x * scale, top + y * scale);
+  // The player's record as the game last saved it, from the page's documents (IndexedDB).
+  const store = () => page.evaluate(() => {
+    try { return JSON.parse(FS.readFile('/documents/gamestore.json', { encoding: 'utf8' })); } catch (e) { return null; }
+  });
+  const until = async (what, check, ms = 20000) => {
+    const end = Date.now() + ms;
+    for (;;) {
+      const s = await store();
+      if (s && check(s)) return s;
+      if (Date.now() > end) throw new Error(`${what}: the store reads ${JSON.stringify(s && { credits: s.credits })}`);
+      await page.waitForTimeout(100);
+    }
+  };
+  const shot = async (name) => {
+    if (shotsDir) await page.screenshot({ path: `${shotsDir}/${name}.png` });
+  };
+
+  const checks = [
+    ['the page loads, draws and starts the game with no error', async () => {
+      const start = Date.now();
+      await page.goto(origin + '/');
+      await until('no first save', (s) => s.credits === 1000);
+      console.log(`     the first save ${Date.now() - start} ms after navigation`);
+      await shot('web-splash');
+    }],
+    ['the splash gives way to the welcome, whose touch pays 1,000', async () => {
+      await page.waitForTimeout(4500);  // the splash's 3 s and its fade
+      await shot('web-welcome');
+      assert.equal((await store()).credits, 1000, 'nothing is paid before the touch');
+      // On a slow machine the welcome may still be on its way in: touch again until it has paid.
+      let paid = null;
+      for (let tries = 0; tries < 10 && !paid; ++tries) {
+        await touch(362, 975);
+        paid = await until('the welcome paid nothing', (s) => s.credits === 2000, 1500).catch(() => null);
+      }
+      if (!paid) await until('the welcome paid nothing', (s) => s.credits === 2000, 100);
+      await page.waitForTimeout(6000);  // the coin celebration runs out
+    }],
+    ['touches on SPIN spin the reels and change the credits', async () => {
+      // As a player would, touch again while the machine is still busy with the celebration.
+      let s = null;
+      for (let tries = 0; tries < 10 && !s; ++tries) {
+        await touch(593, 1155);
+        s = await until('the spin took no bet', (s) => s.stats && s.stats.spins === 1, 1500).catch(() => null);
+      }
+      if (!s) s = await until('the spin took no bet', (s) => s.stats && s.stats.spins === 1, 100);
+      assert.ok(s.credits < 2000 || s.credits > 1900, `credits ${s.credits}`);
+      await page.waitForTimeout(300);
+      await shot('web-spinning');
+      await page.waitForTimeout(8000);  // the spin lands and pays whatever it won
+    }],
+    ['a reload keeps the credits and shows no welcome again', async () => {
+      const before = await store();
+      await page.reload();
+      await page.waitForTimeout(6000);
+      const after = await store();
+      assert.equal(after.credits, before.credits);
+      assert.equal(after.stats.spins, 1);
+      assert.equal(after.deviceID, before.deviceID);
+    }],
+    ['the leaderboards open against the same server', async () => {
+      const credits = (await store()).credits;
+      await touch(450, 990);
+      // The button submits the score, then shows the all-time board: the server has the player.
+      const end = Date.now() + 15000;
+      let board = null;
+      while (Date.now() < end) {
+        const r = await fetch(`${origin}/get/slots/leaderboard/alltime/`);
+        board = await r.json();
+        if (board.leaderboardData && board.leaderboardData.some((e) => Number(e.score) === credits)) break;
+        await page.waitForTimeout(200);
+      }
+      assert.ok(board.leaderboardData.some((e) => Number(e.score) === credits),
+        `the board ${JSON.stringify(board)} has no player with ${credits}`);
+      await page.waitForTimeout(1500);
+      await shot('web-leaderboard');
+    }],
+  ];
+  for (const [name, run] of checks) {
+    try {
+      await run();
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  }
+  if (errors.length) {
+    failures.push('console errors');
+    console.log(`FAIL the page reported errors:\n  ${errors.join('\n  ')}`);
+  } else {
+    console.log('ok   no console error');
+  }
+} finally {
+  await browser.close();
+  server.kill('SIGTERM');
+  fs.rmSync(work, { recursive: true, force: true });
+}
+process.exit(failures.length ? 1 : 0);
