@@ -9,3 +9,5 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 [ -x /usr/bin/python3 ] && export EMSDK_PYTHON=/usr/bin/python3
 cmake --preset web >/dev/null
 cmake --build --preset web -j "${SLOTS_JOBS:-6}" "$@"
+# The game as slots-server --web serves it: hashed names, precompressed forms.
+scripts/web/package.sh build/web/web/game build/web/site >/dev/null

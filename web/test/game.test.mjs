@@ -1,6 +1,7 @@
 // The game in headless Chromium as a phone (390 x 844 CSS pixels at a pixel ratio of 3, touch),
 // served by slots-server --web on loopback with the game server and the analytics collector on the
-// same origin. Usage: node game.test.mjs BUILT_GAME_DIR SLOTS_SERVER [SHOTS_DIR]
+// same origin. Usage: node game.test.mjs PACKED_GAME_DIR SLOTS_SERVER [SHOTS_DIR]   (build/web/site:
+// hashed names and precompressed forms, as scripts/web/package.sh packs it)
 // Exits 0 when every check passes, 77 when the web game, the server or the browser is not there.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -10,7 +11,7 @@ import { spawn } from 'node:child_process';
 import { browserPath, chromiumOrSkip, skip } from './browser.mjs';
 
 const [dir, serverBin, shotsDir] = process.argv.slice(2);
-if (!dir || !fs.existsSync(`${dir}/game.wasm`)) skip('no web game (scripts/web/build.sh)');
+if (!dir || !fs.existsSync(`${dir}/index.html`)) skip('no packed web game (scripts/web/build.sh)');
 if (!serverBin || !fs.existsSync(serverBin)) skip('no slots-server');
 const chromium = await chromiumOrSkip();
 
@@ -46,6 +47,8 @@ try {
     if (m.type() === 'error' && !expected404.test(m.location().url)) errors.push(`${m.text()} (${m.location().url})`);
   });
   page.on('pageerror', (e) => errors.push(String(e)));
+  const responses = [];
+  page.on('response', (r) => responses.push(r));
 
   // Canvas point to CSS pixels: 720 x 1280 letterboxed into the viewport, at its top when the room
   // below holds the banner (100 canvas units).
@@ -76,6 +79,13 @@ try {
       await page.goto(origin + '/');
       await until('no first save', (s) => s.credits === 1000);
       console.log(`     the first save ${Date.now() - start} ms after navigation`);
+      // The code came compressed and named by its content, to be kept for a year.
+      const wasm = responses.find((r) => /\/game\.[0-9a-f]{16}\.wasm$/.test(r.url()));
+      assert.ok(wasm, 'the page loaded no hashed game code');
+      const headers = await wasm.allHeaders();
+      assert.equal(headers['content-encoding'], 'gzip');
+      assert.equal(headers['content-type'], 'application/wasm');
+      assert.match(headers['cache-control'], /immutable/);
       await shot('web-splash');
     }],
     ['the splash gives way to the welcome, whose touch pays 1,000', async () => {
