@@ -128,6 +128,7 @@ std::unique_ptr<GameSession> GameSession::start(LaunchOptions o, std::string& er
         // A developer's deliberate crash, to try the crash record (debug builds' driver only).
         if (app.settings.isDebug) d->addDump("crash", [](std::ostream&) { std::raise(SIGSEGV); });
     } else {
+        app.fixedSeed = o.seed;
         runStartup(app, services);
     }
     return s;

@@ -1,6 +1,7 @@
 #pragma once
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct LaunchOptions {
     std::string settingsFile;
     std::string server, analytics;
     std::vector<std::string> args;
+    // A window's (or a page's) game seeded as a driven run's is: the same draws, spin for spin.
+    std::optional<uint64_t> seed;
 };
 
 // One run of the game: the shell, the app and what is wired between them (every screen registered,

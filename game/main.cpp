@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 const char* kUsage =
     "usage: slots [--headless [--script FILE]] [--documents DIR] [--resources DIR] [--platform android|ios]\n"
     "             [--simulator] [--device-id ID] [--server URL] [--analytics URL] [--settings FILE]\n"
-    "             [--window WxH] [--help] [--version]\n";
+    "             [--window WxH] [--seed N] [--help] [--version]\n";
 
 void printHelp(const std::string& documents, const std::string& resources) {
     std::cout << kUsage << R"(
@@ -41,6 +41,8 @@ Options:
   --window WxH         the window's size, e.g. 540x1170 for a 9:19.5 phone; the default is a phone
                        with just room for the banner advert below the game (9:16 on a small screen).
                        With --headless, the output the run stands for (taps may reach its band)
+  --seed N             start the window's game from this random seed (a whole number), so a
+                       session can be played again draw for draw; a script sets its own (seed N)
   --version            print the version and stop
   -h, --help           print this and stop
 
@@ -159,6 +161,14 @@ int main(int argc, char** argv) {
                 std::cerr << "--window takes a width and a height, e.g. 540x1170 (100 to 10000 each)\n";
                 return 2;
             }
+        } else if (a == "--seed") {
+            std::string text;
+            value(text);
+            if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+                std::cerr << "--seed takes a whole number\n";
+                return 2;
+            }
+            launch.seed = std::stoull(text);
         } else if (a == "--help" || a == "-h") {
             printHelp(defaultDocs, defaultRes);
             return 0;

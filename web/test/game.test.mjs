@@ -56,6 +56,19 @@ try {
   const left = (390 - 720 * scale) / 2;
   const top = 844 / scale - 1280 >= 100 ? 0 : (844 - 1280 * scale) / 2;
   const touch = (x, y) => page.touchscreen.tap(left + x * scale, top + y * scale);
+  // A finger pressed at one canvas point, moved over `steps` frames to another and lifted.
+  const cdp = await context.newCDPSession(page);
+  const swipe = async (x1, y1, x2, y2, steps = 12) => {
+    const at = (x, y) => [{ x: left + x * scale, y: top + y * scale }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(x1, y1) });
+    for (let i = 1; i <= steps; ++i) {
+      await page.waitForTimeout(16);
+      await cdp.send('Input.dispatchTouchEvent', {
+        type: 'touchMove', touchPoints: at(x1 + ((x2 - x1) * i) / steps, y1 + ((y2 - y1) * i) / steps),
+      });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
   // The player's record as the game last saved it, from the page's documents (IndexedDB).
   const store = () => page.evaluate(() => {
     try { return JSON.parse(FS.readFile('/documents/gamestore.json', { encoding: 'utf8' })); } catch (e) { return null; }
@@ -76,7 +89,9 @@ try {
   const checks = [
     ['the page loads, draws and starts the game with no error', async () => {
       const start = Date.now();
-      await page.goto(origin + '/');
+      // Seed 4 lands the cut-rope game on the first spin after the welcome, as the desktop's
+      // driver finds with the same seed.
+      await page.goto(origin + '/?seed=4');
       await until('no first save', (s) => s.credits === 1000);
       console.log(`     the first save ${Date.now() - start} ms after navigation`);
       // The code came compressed and named by its content, to be kept for a year.
@@ -112,7 +127,17 @@ try {
       assert.ok(s.credits < 2000 || s.credits > 1900, `credits ${s.credits}`);
       await page.waitForTimeout(300);
       await shot('web-spinning');
-      await page.waitForTimeout(8000);  // the spin lands and pays whatever it won
+    }],
+    ['the spin opens the cut-rope game, and a swipe across the rope cuts it and pays', async () => {
+      const before = (await store()).credits;
+      await page.waitForTimeout(9000);  // the reels land, the bonus plays, the game opens
+      await shot('web-cut-rope');
+      // Across the top of the canvas, where the rope hangs however it swings.
+      await swipe(120, 150, 640, 170, 16);
+      // The round waits for the game: only a cut rope ends it and pays the spin (and the prize).
+      const paid = await until('the rope was not cut', (s) => s.credits > before, 15000);
+      console.log(`     the round paid ${paid.credits - before} once the rope was cut`);
+      await page.waitForTimeout(8000);  // the prize's screen closes and the round ends
     }],
     ['a reload keeps the credits and shows no welcome again', async () => {
       const before = await store();
@@ -122,6 +147,18 @@ try {
       assert.equal(after.credits, before.credits);
       assert.equal(after.stats.spins, 1);
       assert.equal(after.deviceID, before.deviceID);
+    }],
+    ['a finger drags the music slider in settings, and the level is saved', async () => {
+      await touch(668, 42);  // the menu
+      await page.waitForTimeout(800);
+      await touch(508, 481);  // its Settings
+      await page.waitForTimeout(800);
+      await swipe(560, 482, 300, 484);
+      const s = await until('the drag moved nothing', (s) => typeof s.musicVolume === 'number');
+      assert.ok(s.musicVolume > 0.2 && s.musicVolume < 0.6, `music at ${s.musicVolume}`);
+      await shot('web-settings');
+      await touch(592, 75);  // its close button
+      await page.waitForTimeout(800);
     }],
     ['the leaderboards open against the same server', async () => {
       const credits = (await store()).credits;
