@@ -66,14 +66,18 @@ void SdlPainter::record(Group& root, int canvasW, int canvasH, uint64_t frame, D
     pictures_.trim(frame);
 }
 
-void SdlPainter::replay(const DrawList& list, const PixelRect& area) {
+void SdlPainter::replay(const DrawList& list, const PixelRect& area, size_t from, size_t to) {
     const SDL_Rect whole{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(renderer_, &whole);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &whole);
+    if (from == 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &whole);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const DrawCommand& c : list.commands()) {
+    const auto& commands = list.commands();
+    for (size_t i = from; i < std::min(to, commands.size()); ++i) {
+        const DrawCommand& c = commands[i];
         const PixelRect touched = c.box.intersect(area);
         if (touched.empty()) continue;
         const PixelRect clip = c.clip.intersect(area);
@@ -302,9 +306,10 @@ bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
     return static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
 }
 
-void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const {
+void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas, size_t from,
+                             size_t to) const {
     std::vector<size_t> whole;
-    for (size_t i = 0; i < list.commands().size(); ++i)
+    for (size_t i = from; i < std::min(to, list.commands().size()); ++i)
         if (staysWhole(list, list.commands()[i])) whole.push_back(i);
     if (whole.empty()) return;
     // Widened areas come to overlap, and what two share would be painted twice: two that overlap

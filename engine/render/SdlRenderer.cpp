@@ -24,7 +24,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "engine/render/FontLibrary.h"
@@ -67,6 +70,28 @@ struct SdlRenderer::State {
     WindowPresenter presenter;  // a window drawn in software
     std::vector<PixelRect> areas;
     uint64_t repainted = 0;
+    // A window drawn in software: the canvas as the first keptCount draws alone leave it (their
+    // draws: keptDraws), made once the same first draws have stayed under changing ones for a while.
+    SurfacePtr kept;
+    DrawList keptDraws, keptNext;
+    size_t keptCount = 0;
+    std::array<size_t, 8> heads{};  // how many first draws the last changed frames shared
+    size_t headsSeen = 0;
+    std::array<long long, 16> repairs{};  // kept pixels repainted in the last frames
+    size_t repairAt = 0;
+    int idle = 0;  // frames skipped in a row
+    uint64_t overKept = 0;
+
+    void dropKept() {
+        kept.reset();
+        keptCount = 0;
+        headsSeen = 0;
+        repairs.fill(0);
+    }
+    void paintAreas(bool all, const PixelRect& whole);
+    void paintOverKept(const PixelRect& whole);
+    bool makeKept(const PixelRect& whole);
+    size_t steadyHead() const;  // where most of the last changed frames began to differ; 0: nowhere
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -166,12 +191,8 @@ void SdlRenderer::draw(Group& root) {
         s.areas.assign(1, whole);
     else
         s.areas = damageBetween(s.shown, s.next, whole);
-    s.painter->settleAreas(s.next, s.areas);
     if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
-    for (const PixelRect& a : s.areas) {
-        s.painter->replay(s.next, a);
-        s.repainted += static_cast<uint64_t>(a.area());
-    }
+    s.paintAreas(all, whole);
     SDL_RenderFlush(s.renderer.get());
     bool shownOk = true;
     if (s.canvas) {
@@ -189,6 +210,115 @@ void SdlRenderer::draw(Group& root) {
     }
     std::swap(s.shown, s.next);
     s.shownValid = shownOk;
+}
+
+namespace {
+
+void copyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& a) {
+    for (int y = a.y; y < a.bottom(); ++y)
+        std::memcpy(static_cast<uint8_t*>(to.pixels) + static_cast<size_t>(y) * to.pitch + a.x * 4,
+                    static_cast<const uint8_t*>(from.pixels) + static_cast<size_t>(y) * from.pitch + a.x * 4,
+                    static_cast<size_t>(a.w) * 4);
+}
+
+constexpr int kIdleFramesKept = 120;  // skipped frames after which the kept canvas is given back
+constexpr size_t kBoundaryReach = 64;  // how far the last kept draw is looked for in a new frame
+
+size_t diff(size_t a, size_t b) {
+    return a > b ? a - b : b - a;
+}
+
+}  // namespace
+
+// Something moving over a screen that stays (confetti over a dimmed machine) changes the same last
+// draws frame after frame: each of its areas would be cleared and every draw beneath replayed. Once
+// the changed frames have mostly shared their first draws for a while, the canvas as those alone leave
+// it is kept, and an area starts from its pixels there. A change among those first draws is painted
+// into the kept canvas too (its own damage, so it stays what a whole paint of them gives), and those
+// areas are shown again. Given back when they change wholesale or often, or when nothing moves.
+void SdlRenderer::State::paintAreas(bool all, const PixelRect& whole) {
+    const size_t count = next.commands().size();
+    if (all || !surface || !window) {
+        dropKept();
+    } else if (!areas.empty()) {
+        heads[headsSeen++ % heads.size()] = sameStart(shown, next);
+    }
+    if (kept && !areas.empty()) {
+        // Draws come and go beneath (a burst under the overlay): the kept draws end where their last
+        // one is now, when it is still there.
+        const size_t last = keptCount - 1, from = last > kBoundaryReach ? last - kBoundaryReach : 0;
+        size_t found = SIZE_MAX;
+        for (size_t j = from; j < std::min(count, last + kBoundaryReach + 1); ++j)
+            if (keptDraws.same(last, next, j) && (found == SIZE_MAX || diff(j, last) < diff(found, last)))
+                found = j;
+        if (found != SIZE_MAX) keptCount = found + 1;
+        keptNext.assignFirst(next, keptCount);
+        const std::vector<PixelRect> repair = damageBetween(keptDraws, keptNext, whole);
+        long long repaired = 0;
+        for (const PixelRect& r : repair) repaired += r.area();
+        long long recent = repaired;
+        for (long long r : repairs) recent += r;
+        if (keptCount > count || recent > whole.area()) dropKept();
+        else repairs[repairAt++ % repairs.size()] = repaired;
+    }
+    // Changes that now start higher up (the burst goes on after what was moving beneath it stopped):
+    // made again with more beneath.
+    if (kept && steadyHead() > keptCount) kept.reset();
+    if (!kept && !areas.empty() && makeKept(whole)) return;
+    if (kept && !areas.empty()) return paintOverKept(whole);
+    painter->settleAreas(next, areas);
+    for (const PixelRect& a : areas) {
+        painter->replay(next, a);
+        repainted += static_cast<uint64_t>(a.area());
+    }
+}
+
+// Made when most of the last changed frames changed from the same draw on, with a few draws
+// beneath it: the whole canvas is painted, those draws first, then copied, then the rest.
+size_t SdlRenderer::State::steadyHead() const {
+    if (headsSeen < heads.size()) return 0;
+    for (size_t h : heads)
+        if (std::count(heads.begin(), heads.end(), h) >= 6) return h;
+    return 0;
+}
+
+bool SdlRenderer::State::makeKept(const PixelRect& whole) {
+    const size_t under = steadyHead();
+    if (under < 2 || under >= next.commands().size()) return false;
+    kept.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, surface->format->format));
+    if (!kept) return false;
+    painter->replay(next, whole, 0, under);
+    SDL_RenderFlush(renderer.get());
+    copyArea(*surface, *kept, whole);
+    painter->replay(next, whole, under);
+    repainted += static_cast<uint64_t>(whole.area());
+    keptDraws.assignFirst(next, under);
+    keptCount = under;
+    repairs.fill(0);
+    return true;
+}
+
+void SdlRenderer::State::paintOverKept(const PixelRect& whole) {
+    // keptNext holds the first draws of this frame; where they differ from the kept ones, the kept
+    // canvas is painted again, and those areas shown too.
+    std::vector<PixelRect> repair = damageBetween(keptDraws, keptNext, whole);
+    painter->settleAreas(next, repair, 0, keptCount);
+    for (const PixelRect& r : repair) {
+        painter->replay(next, r, 0, keptCount);
+        SDL_RenderFlush(renderer.get());
+        copyArea(*surface, *kept, r);
+        repainted += static_cast<uint64_t>(r.area());
+    }
+    std::swap(keptDraws, keptNext);
+    areas.insert(areas.end(), repair.begin(), repair.end());
+    painter->settleAreas(next, areas, keptCount);
+    for (const PixelRect& a : areas) {
+        SDL_RenderFlush(renderer.get());
+        copyArea(*kept, *surface, a);
+        painter->replay(next, a, keptCount);
+        repainted += static_cast<uint64_t>(a.area());
+    }
+    ++overKept;
 }
 
 namespace {
@@ -295,7 +425,11 @@ void SdlRenderer::presentCanvasTexture() {
 }
 
 bool SdlRenderer::drawIfChanged(Group& root) {
-    if (!s_->drawn.update(root)) return false;
+    if (!s_->drawn.update(root)) {
+        if (++s_->idle == kIdleFramesKept) s_->dropKept();
+        return false;
+    }
+    s_->idle = 0;
     draw(root);
     return true;
 }
@@ -312,6 +446,10 @@ uint64_t SdlRenderer::framesDrawn() const {
 
 uint64_t SdlRenderer::pixelsRepainted() const {
     return s_->repainted;
+}
+
+uint64_t SdlRenderer::framesOverKeptCanvas() const {
+    return s_->overKept;
 }
 
 uint64_t SdlRenderer::bandPixelsRepainted() const {
