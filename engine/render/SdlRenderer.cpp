@@ -71,14 +71,13 @@ struct SdlRenderer::State {
     std::vector<PixelRect> areas;
     uint64_t repainted = 0;
     // A window drawn in software: the canvas as the first keptCount draws alone leave it (their
-    // draws: keptDraws), made once the same first draws have stayed under changing ones for a while.
+    // draws: keptDraws), where keptTiles says it holds them (tiles of kKeptTile pixels).
     SurfacePtr kept;
     DrawList keptDraws, keptNext;
     size_t keptCount = 0;
+    std::vector<uint8_t> keptTiles;
     std::array<size_t, 8> heads{};  // how many first draws the last changed frames shared
     size_t headsSeen = 0;
-    std::array<long long, 16> repairs{};  // kept pixels repainted in the last frames
-    size_t repairAt = 0;
     int idle = 0;  // frames skipped in a row
     uint64_t overKept = 0;
 
@@ -86,12 +85,14 @@ struct SdlRenderer::State {
         kept.reset();
         keptCount = 0;
         headsSeen = 0;
-        repairs.fill(0);
+        keptTiles.clear();
     }
     void paintAreas(bool all, const PixelRect& whole);
-    void paintOverKept(const PixelRect& whole);
-    bool makeKept(const PixelRect& whole);
+    void paintOverKept();
+    bool makeKept(size_t under);
     size_t steadyHead() const;  // where most of the last changed frames began to differ; 0: nowhere
+    void markKept(const PixelRect& area, bool holds);
+    bool keptHolds(const PixelRect& area) const;
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -223,6 +224,7 @@ void copyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& a) {
 
 constexpr int kIdleFramesKept = 120;  // skipped frames after which the kept canvas is given back
 constexpr size_t kBoundaryReach = 64;  // how far the last kept draw is looked for in a new frame
+constexpr int kKeptTile = 8;           // the damage's own grid
 
 size_t diff(size_t a, size_t b) {
     return a > b ? a - b : b - a;
@@ -232,10 +234,11 @@ size_t diff(size_t a, size_t b) {
 
 // Something moving over a screen that stays (confetti over a dimmed machine) changes the same last
 // draws frame after frame: each of its areas would be cleared and every draw beneath replayed. Once
-// the changed frames have mostly shared their first draws for a while, the canvas as those alone leave
-// it is kept, and an area starts from its pixels there. A change among those first draws is painted
-// into the kept canvas too (its own damage, so it stays what a whole paint of them gives), and those
-// areas are shown again. Given back when they change wholesale or often, or when nothing moves.
+// the changed frames have mostly shared their first draws for a while, the canvas as those alone
+// leave it is kept, tile by tile as areas are painted: an area the kept canvas holds starts from its
+// pixels, and only the draws above are replayed. Where those first draws change, the kept tiles are
+// let go, to be painted again when an area needs them. Given back when the window is drawn whole or
+// nothing has moved for a while.
 void SdlRenderer::State::paintAreas(bool all, const PixelRect& whole) {
     const size_t count = next.commands().size();
     if (all || !surface || !window) {
@@ -252,20 +255,21 @@ void SdlRenderer::State::paintAreas(bool all, const PixelRect& whole) {
             if (keptDraws.same(last, next, j) && (found == SIZE_MAX || diff(j, last) < diff(found, last)))
                 found = j;
         if (found != SIZE_MAX) keptCount = found + 1;
-        keptNext.assignFirst(next, keptCount);
-        const std::vector<PixelRect> repair = damageBetween(keptDraws, keptNext, whole);
-        long long repaired = 0;
-        for (const PixelRect& r : repair) repaired += r.area();
-        long long recent = repaired;
-        for (long long r : repairs) recent += r;
-        if (keptCount > count || recent > whole.area()) dropKept();
-        else repairs[repairAt++ % repairs.size()] = repaired;
+        if (keptCount > count) {
+            dropKept();
+        } else {
+            keptNext.assignFirst(next, keptCount);
+            for (const PixelRect& r : damageBetween(keptDraws, keptNext, whole)) markKept(r, false);
+            std::swap(keptDraws, keptNext);
+        }
     }
-    // Changes that now start higher up (the burst goes on after what was moving beneath it stopped):
-    // made again with more beneath.
-    if (kept && steadyHead() > keptCount) kept.reset();
-    if (!kept && !areas.empty() && makeKept(whole)) return;
-    if (kept && !areas.empty()) return paintOverKept(whole);
+    if (!areas.empty()) {
+        // Changes that now start higher up (the burst goes on after what moved beneath it stopped):
+        // kept again with more beneath.
+        const size_t steady = steadyHead();
+        if (steady > keptCount && steady < count) makeKept(steady);
+    }
+    if (kept && !areas.empty()) return paintOverKept();
     painter->settleAreas(next, areas);
     for (const PixelRect& a : areas) {
         painter->replay(next, a);
@@ -273,8 +277,6 @@ void SdlRenderer::State::paintAreas(bool all, const PixelRect& whole) {
     }
 }
 
-// Made when most of the last changed frames changed from the same draw on, with a few draws
-// beneath it: the whole canvas is painted, those draws first, then copied, then the rest.
 size_t SdlRenderer::State::steadyHead() const {
     if (headsSeen < heads.size()) return 0;
     for (size_t h : heads)
@@ -282,39 +284,61 @@ size_t SdlRenderer::State::steadyHead() const {
     return 0;
 }
 
-bool SdlRenderer::State::makeKept(const PixelRect& whole) {
-    const size_t under = steadyHead();
-    if (under < 2 || under >= next.commands().size()) return false;
-    kept.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, surface->format->format));
+bool SdlRenderer::State::makeKept(size_t under) {
+    if (!kept) kept.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, surface->format->format));
     if (!kept) return false;
-    painter->replay(next, whole, 0, under);
-    SDL_RenderFlush(renderer.get());
-    copyArea(*surface, *kept, whole);
-    painter->replay(next, whole, under);
-    repainted += static_cast<uint64_t>(whole.area());
+    keptTiles.assign(static_cast<size_t>((surface->w + kKeptTile - 1) / kKeptTile) *
+                         static_cast<size_t>((surface->h + kKeptTile - 1) / kKeptTile),
+                     0);
     keptDraws.assignFirst(next, under);
     keptCount = under;
-    repairs.fill(0);
     return true;
 }
 
-void SdlRenderer::State::paintOverKept(const PixelRect& whole) {
-    // keptNext holds the first draws of this frame; where they differ from the kept ones, the kept
-    // canvas is painted again, and those areas shown too.
-    std::vector<PixelRect> repair = damageBetween(keptDraws, keptNext, whole);
-    painter->settleAreas(next, repair, 0, keptCount);
-    for (const PixelRect& r : repair) {
-        painter->replay(next, r, 0, keptCount);
-        SDL_RenderFlush(renderer.get());
-        copyArea(*surface, *kept, r);
-        repainted += static_cast<uint64_t>(r.area());
+// holds: the tiles wholly inside `area` now hold the kept draws; else every tile it touches is let go.
+void SdlRenderer::State::markKept(const PixelRect& area, bool holds) {
+    const int cols = (surface->w + kKeptTile - 1) / kKeptTile;
+    const PixelRect a = area.intersect({0, 0, surface->w, surface->h});
+    if (a.empty()) return;
+    int c0 = a.x / kKeptTile, r0 = a.y / kKeptTile;
+    int c1 = (a.right() - 1) / kKeptTile, r1 = (a.bottom() - 1) / kKeptTile;
+    if (holds) {
+        // A tile cut by the canvas's edge counts as whole when the area reaches that edge.
+        c0 = (a.x + kKeptTile - 1) / kKeptTile, r0 = (a.y + kKeptTile - 1) / kKeptTile;
+        c1 = (a.right() == surface->w ? cols : a.right() / kKeptTile) - 1;
+        r1 = (a.bottom() == surface->h ? (surface->h + kKeptTile - 1) / kKeptTile : a.bottom() / kKeptTile) - 1;
     }
-    std::swap(keptDraws, keptNext);
-    areas.insert(areas.end(), repair.begin(), repair.end());
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) keptTiles[static_cast<size_t>(r) * cols + c] = holds ? 1 : 0;
+}
+
+bool SdlRenderer::State::keptHolds(const PixelRect& area) const {
+    const int cols = (surface->w + kKeptTile - 1) / kKeptTile;
+    const PixelRect a = area.intersect({0, 0, surface->w, surface->h});
+    if (a.empty()) return true;
+    for (int r = a.y / kKeptTile; r <= (a.bottom() - 1) / kKeptTile; ++r)
+        for (int c = a.x / kKeptTile; c <= (a.right() - 1) / kKeptTile; ++c)
+            if (!keptTiles[static_cast<size_t>(r) * cols + c]) return false;
+    return true;
+}
+
+void SdlRenderer::State::paintOverKept() {
     painter->settleAreas(next, areas, keptCount);
-    for (const PixelRect& a : areas) {
+    for (PixelRect& a : areas) {
         SDL_RenderFlush(renderer.get());
-        copyArea(*kept, *surface, a);
+        if (keptHolds(a)) {
+            copyArea(*kept, *surface, a);
+        } else {
+            // The kept draws painted here first (the area kept whole around every scaled draw, theirs
+            // too) and copied into the kept canvas.
+            std::vector<PixelRect> one{a};
+            painter->settleAreas(next, one);
+            a = one.front();
+            painter->replay(next, a, 0, keptCount);
+            SDL_RenderFlush(renderer.get());
+            copyArea(*surface, *kept, a);
+            markKept(a, true);
+        }
         painter->replay(next, a, keptCount);
         repainted += static_cast<uint64_t>(a.area());
     }
