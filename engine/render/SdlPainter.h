@@ -55,6 +55,7 @@ class SdlPainter {
                 uint64_t textureSerial = 0, bool additive = false, bool triangles = false);
     void execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
     static bool staysWhole(const DrawList& list, const DrawCommand& c);
+    static PixelRect reach(const DrawList& list, const DrawCommand& c);
     bool copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
                     const DirectPicture* direct, const SDL_Rect& clip);
     bool fillAsRect(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);

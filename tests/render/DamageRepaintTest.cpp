@@ -103,6 +103,10 @@ const Step kSteps[] = {
     {"the button goes to the back, under the background", [](Screen& s) { s.button.toBack(); }},
     {"and to the front again", [](Screen& s) { s.button.toFront(); }},
     {"alpha changes", [](Screen& s) { s.light.alpha = 0.35, s.icons[4]->alpha = 0.5; }},
+    {"a scaled icon throbs, frame after frame", [](Screen& s) {
+         Image& icon = *s.icons[4];
+         icon.xScale = icon.yScale = icon.xScale > 1.1 ? 1.03 : icon.xScale + 0.04;
+     }, 4},
     {"the credits count up", [](Screen& s) { s.credits.setText("12,345,678"); }},
     {"the credits shorten", [](Screen& s) { s.credits.setText("9"); }},
     {"a winning line shows", [](Screen& s) { s.winLine.isVisible = true; }},
@@ -223,6 +227,10 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
             part->draw(s.stage.root());
             if (step.keeps && frame == step.frames - 1 && !*GetParam()) {
                 EXPECT_EQ(part->framesOverKeptCanvas(), keptBefore + 1) << step.name;
+            }
+            if (std::string(step.name) == "a scaled icon throbs, frame after frame") {
+                // Its neighbours' pictures touch it but do not reach into its area: not the reels whole.
+                EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);
             }
             if (std::string(step.name) == "the credits count up") {  // a small area, not the canvas
                 EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);
