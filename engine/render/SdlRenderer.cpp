@@ -80,12 +80,14 @@ struct SdlRenderer::State {
     size_t headsSeen = 0;
     int idle = 0;  // frames skipped in a row
     uint64_t overKept = 0;
+    long long keptBuilt = 0, keptHeld = 0;  // area pixels painted into the kept canvas, taken from it
 
     void dropKept() {
         kept.reset();
         keptCount = 0;
         headsSeen = 0;
         keptTiles.clear();
+        keptBuilt = keptHeld = 0;
     }
     void paintAreas(bool all, const PixelRect& whole);
     void paintOverKept();
@@ -225,6 +227,7 @@ void copyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& a) {
 constexpr int kIdleFramesKept = 120;  // skipped frames after which the kept canvas is given back
 constexpr size_t kBoundaryReach = 64;  // how far the last kept draw is looked for in a new frame
 constexpr int kKeptTile = 8;           // the damage's own grid
+constexpr uint64_t kKeptReview = 16;   // frames over the kept canvas between looks at its use
 
 size_t diff(size_t a, size_t b) {
     return a > b ? a - b : b - a;
@@ -328,6 +331,7 @@ void SdlRenderer::State::paintOverKept() {
         SDL_RenderFlush(renderer.get());
         if (keptHolds(a)) {
             copyArea(*kept, *surface, a);
+            keptHeld += a.area();
         } else {
             // The kept draws painted here first (the area kept whole around every scaled draw, theirs
             // too) and copied into the kept canvas.
@@ -338,11 +342,17 @@ void SdlRenderer::State::paintOverKept() {
             SDL_RenderFlush(renderer.get());
             copyArea(*surface, *kept, a);
             markKept(a, true);
+            keptBuilt += a.area();
         }
         painter->replay(next, a, keptCount);
         repainted += static_cast<uint64_t>(a.area());
     }
-    ++overKept;
+    // What keeps changing lies beneath the kept draws (the reels' icons under a line over them):
+    // the kept canvas is painted more than it is used, and given back.
+    if (++overKept % kKeptReview == 0) {
+        if (keptBuilt > keptHeld) dropKept();
+        keptBuilt = keptHeld = 0;
+    }
 }
 
 namespace {
