@@ -348,9 +348,10 @@ void SdlRenderer::State::paintOverKept() {
         repainted += static_cast<uint64_t>(a.area());
     }
     // What keeps changing lies beneath the kept draws (the reels' icons under a line over them):
-    // the kept canvas is painted more than it is used, and given back.
+    // the kept canvas is painted far more than it is used, and given back. (Something moving to new
+    // places over it, confetti, paints it about as much as it uses it until it has filled.)
     if (++overKept % kKeptReview == 0) {
-        if (keptBuilt > keptHeld) dropKept();
+        if (keptBuilt > 4 * keptHeld) dropKept();
         keptBuilt = keptHeld = 0;
     }
 }
