@@ -240,8 +240,8 @@ size_t diff(size_t a, size_t b) {
 // the changed frames have mostly shared their first draws for a while, the canvas as those alone
 // leave it is kept, tile by tile as areas are painted: an area the kept canvas holds starts from its
 // pixels, and only the draws above are replayed. Where those first draws change, the kept tiles are
-// let go, to be painted again when an area needs them. Given back when the window is drawn whole or
-// nothing has moved for a while.
+// let go, to be painted again when an area needs them. Given back when the window is drawn whole,
+// when it is painted far more than it is used, or when nothing has moved for a while.
 void SdlRenderer::State::paintAreas(bool all, const PixelRect& whole) {
     const size_t count = next.commands().size();
     if (all || !surface || !window) {
