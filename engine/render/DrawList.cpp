@@ -55,6 +55,14 @@ void DrawList::clear() {
     indices_.clear();
 }
 
+void DrawList::assignFirst(const DrawList& other, size_t count) {
+    // The triangles are taken whole: commands keep their offsets into them.
+    commands_.assign(other.commands_.begin(),
+                     other.commands_.begin() + static_cast<std::ptrdiff_t>(std::min(count, other.commands_.size())));
+    vertices_ = other.vertices_;
+    indices_ = other.indices_;
+}
+
 void DrawList::add(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct,
                    uint64_t textureSerial, bool additive, const PixelRect& clip, const PixelRect& box,
                    bool triangles) {
@@ -234,6 +242,13 @@ class TileGrid {
 constexpr size_t kLookAhead = 32;
 
 }  // namespace
+
+size_t sameStart(const DrawList& a, const DrawList& b) {
+    const size_t n = std::min(a.commands().size(), b.commands().size());
+    size_t i = 0;
+    while (i < n && a.same(i, b, i)) ++i;
+    return i;
+}
 
 std::vector<PixelRect> damageBetween(const DrawList& before, const DrawList& after, const PixelRect& canvas,
                                      int tile, size_t maxRects) {

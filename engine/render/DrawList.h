@@ -42,6 +42,7 @@ struct DrawCommand {
 class DrawList {
   public:
     void clear();
+    void assignFirst(const DrawList& other, size_t count);  // the first `count` draws of `other`
     void add(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct, uint64_t textureSerial,
              bool additive, const PixelRect& clip, const PixelRect& box, bool triangles = false);
     const std::vector<DrawCommand>& commands() const { return commands_; }
@@ -58,6 +59,9 @@ class DrawList {
     std::vector<RenderVertex> vertices_;
     std::vector<int> indices_;
 };
+
+// How many draws at the start of `a` and `b` are the same, in the same order.
+size_t sameStart(const DrawList& a, const DrawList& b);
 
 // The canvas areas that can look different between a frame that drew `before` and one that draws
 // `after`: the boxes of the commands left over when the longest run of equal commands the two share

@@ -66,14 +66,18 @@ void SdlPainter::record(Group& root, int canvasW, int canvasH, uint64_t frame, D
     pictures_.trim(frame);
 }
 
-void SdlPainter::replay(const DrawList& list, const PixelRect& area) {
+void SdlPainter::replay(const DrawList& list, const PixelRect& area, size_t from, size_t to) {
     const SDL_Rect whole{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(renderer_, &whole);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &whole);
+    if (from == 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &whole);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const DrawCommand& c : list.commands()) {
+    const auto& commands = list.commands();
+    for (size_t i = from; i < std::min(to, commands.size()); ++i) {
+        const DrawCommand& c = commands[i];
         const PixelRect touched = c.box.intersect(area);
         if (touched.empty()) continue;
         const PixelRect clip = c.clip.intersect(area);
@@ -302,10 +306,28 @@ bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
     return static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
 }
 
-void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const {
-    std::vector<size_t> whole;
-    for (size_t i = 0; i < list.commands().size(); ++i)
-        if (staysWhole(list, list.commands()[i])) whole.push_back(i);
+// The pixels a draw kept whole can change: for a copy exactly those SDL gives it (its corner and
+// size cut to integers), within its clip, so that pictures side by side (reels) do not reach into
+// each other; for anything else its box.
+PixelRect SdlPainter::reach(const DrawList& list, const DrawCommand& c) {
+    SDL_Rect src;
+    SDL_FRect dst;
+    constexpr float kFar = 1 << 24;
+    if (c.triangles ||
+        !asCopy(list.vertices().data() + c.firstVertex, c.vertexCount, c.indexCount, c.texture, src, dst) ||
+        !(std::abs(dst.x) < kFar && std::abs(dst.y) < kFar && dst.w < kFar && dst.h < kFar))
+        return c.box;
+    return PixelRect{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                     static_cast<int>(dst.h)}
+        .intersect(c.clip);
+}
+
+void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas, size_t from,
+                             size_t to) const {
+    std::vector<PixelRect> whole;
+    for (size_t i = from; i < std::min(to, list.commands().size()); ++i)
+        if (staysWhole(list, list.commands()[i]))
+            if (const PixelRect r = reach(list, list.commands()[i]); !r.empty()) whole.push_back(r);
     if (whole.empty()) return;
     // Widened areas come to overlap, and what two share would be painted twice: two that overlap
     // become their union when that paints no more than the two did, and the union is settled again.
@@ -314,8 +336,7 @@ void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas
         for (PixelRect& a : areas)
             for (bool grew = true; grew;) {
                 grew = false;
-                for (size_t i : whole) {
-                    const PixelRect& box = list.commands()[i].box;
+                for (const PixelRect& box : whole) {
                     if (box.intersect(a).empty() || box.unite(a) == a) continue;
                     a = a.unite(box);
                     grew = true;

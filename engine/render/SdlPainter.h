@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,11 +33,14 @@ class SdlPainter {
     void record(Group& root, int canvasW, int canvasH, uint64_t frame, DrawList& out,
                 const Transform& toTarget = {});
     // Paints `list` into `area` of the canvas only: cleared to black, then every draw touching it.
-    void replay(const DrawList& list, const PixelRect& area);
-    // Widens `areas` so that none cuts through a scaled, rotated or particle draw of a picture: SDL
-    // places the pixels of a scaled copy that a clip cuts a little differently from those of the
-    // whole copy, so such a draw is either all inside an area or all outside it.
-    void settleAreas(const DrawList& list, std::vector<PixelRect>& areas) const;
+    // Only draws [from, to) when asked: from the first, over black; from a later one, over what the
+    // canvas holds there (the pixels the draws before it leave).
+    void replay(const DrawList& list, const PixelRect& area, size_t from = 0, size_t to = SIZE_MAX);
+    // Widens `areas` so that none cuts through a scaled, rotated or particle draw of a picture among
+    // draws [from, to): SDL places the pixels of a scaled copy that a clip cuts a little differently
+    // from those of the whole copy, so such a draw is either all inside an area or all outside it.
+    void settleAreas(const DrawList& list, std::vector<PixelRect>& areas, size_t from = 0,
+                     size_t to = SIZE_MAX) const;
 
   private:
     void paint(DisplayObject& obj, const Transform& parentToCanvas, float parentAlpha);
@@ -51,6 +55,7 @@ class SdlPainter {
                 uint64_t textureSerial = 0, bool additive = false, bool triangles = false);
     void execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
     static bool staysWhole(const DrawList& list, const DrawCommand& c);
+    static PixelRect reach(const DrawList& list, const DrawCommand& c);
     bool copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
                     const DirectPicture* direct, const SDL_Rect& clip);
     bool fillAsRect(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);

@@ -24,7 +24,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "engine/render/FontLibrary.h"
@@ -67,6 +70,31 @@ struct SdlRenderer::State {
     WindowPresenter presenter;  // a window drawn in software
     std::vector<PixelRect> areas;
     uint64_t repainted = 0;
+    // A window drawn in software: the canvas as the first keptCount draws alone leave it (their
+    // draws: keptDraws), where keptTiles says it holds them (tiles of kKeptTile pixels).
+    SurfacePtr kept;
+    DrawList keptDraws, keptNext;
+    size_t keptCount = 0;
+    std::vector<uint8_t> keptTiles;
+    std::array<size_t, 8> heads{};  // how many first draws the last changed frames shared
+    size_t headsSeen = 0;
+    int idle = 0;  // frames skipped in a row
+    uint64_t overKept = 0;
+    long long keptBuilt = 0, keptHeld = 0;  // area pixels painted into the kept canvas, taken from it
+
+    void dropKept() {
+        kept.reset();
+        keptCount = 0;
+        headsSeen = 0;
+        keptTiles.clear();
+        keptBuilt = keptHeld = 0;
+    }
+    void paintAreas(bool all, const PixelRect& whole);
+    void paintOverKept();
+    bool makeKept(size_t under);
+    size_t steadyHead() const;  // where most of the last changed frames began to differ; 0: nowhere
+    void markKept(const PixelRect& area, bool holds);
+    bool keptHolds(const PixelRect& area) const;
 
     void makeCaches(Assets& assets) {
         fonts = std::make_shared<FontLibrary>(assets);
@@ -166,12 +194,8 @@ void SdlRenderer::draw(Group& root) {
         s.areas.assign(1, whole);
     else
         s.areas = damageBetween(s.shown, s.next, whole);
-    s.painter->settleAreas(s.next, s.areas);
     if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
-    for (const PixelRect& a : s.areas) {
-        s.painter->replay(s.next, a);
-        s.repainted += static_cast<uint64_t>(a.area());
-    }
+    s.paintAreas(all, whole);
     SDL_RenderFlush(s.renderer.get());
     bool shownOk = true;
     if (s.canvas) {
@@ -189,6 +213,147 @@ void SdlRenderer::draw(Group& root) {
     }
     std::swap(s.shown, s.next);
     s.shownValid = shownOk;
+}
+
+namespace {
+
+void copyArea(const SDL_Surface& from, SDL_Surface& to, const PixelRect& a) {
+    for (int y = a.y; y < a.bottom(); ++y)
+        std::memcpy(static_cast<uint8_t*>(to.pixels) + static_cast<size_t>(y) * to.pitch + a.x * 4,
+                    static_cast<const uint8_t*>(from.pixels) + static_cast<size_t>(y) * from.pitch + a.x * 4,
+                    static_cast<size_t>(a.w) * 4);
+}
+
+constexpr int kIdleFramesKept = 120;  // skipped frames after which the kept canvas is given back
+constexpr size_t kBoundaryReach = 64;  // how far the last kept draw is looked for in a new frame
+constexpr int kKeptTile = 8;           // the damage's own grid
+constexpr uint64_t kKeptReview = 16;   // frames over the kept canvas between looks at its use
+
+size_t diff(size_t a, size_t b) {
+    return a > b ? a - b : b - a;
+}
+
+}  // namespace
+
+// Something moving over a screen that stays (confetti over a dimmed machine) changes the same last
+// draws frame after frame: each of its areas would be cleared and every draw beneath replayed. Once
+// the changed frames have mostly shared their first draws for a while, the canvas as those alone
+// leave it is kept, tile by tile as areas are painted: an area the kept canvas holds starts from its
+// pixels, and only the draws above are replayed. Where those first draws change, the kept tiles are
+// let go, to be painted again when an area needs them. Given back when the window is drawn whole,
+// when it is painted far more than it is used, or when nothing has moved for a while.
+void SdlRenderer::State::paintAreas(bool all, const PixelRect& whole) {
+    const size_t count = next.commands().size();
+    if (all || !surface || !window) {
+        dropKept();
+    } else if (!areas.empty()) {
+        heads[headsSeen++ % heads.size()] = sameStart(shown, next);
+    }
+    if (kept && !areas.empty()) {
+        // Draws come and go beneath (a burst under the overlay): the kept draws end where their last
+        // one is now, when it is still there.
+        const size_t last = keptCount - 1, from = last > kBoundaryReach ? last - kBoundaryReach : 0;
+        size_t found = SIZE_MAX;
+        for (size_t j = from; j < std::min(count, last + kBoundaryReach + 1); ++j)
+            if (keptDraws.same(last, next, j) && (found == SIZE_MAX || diff(j, last) < diff(found, last)))
+                found = j;
+        if (found != SIZE_MAX) keptCount = found + 1;
+        if (keptCount > count) {
+            dropKept();
+        } else {
+            keptNext.assignFirst(next, keptCount);
+            for (const PixelRect& r : damageBetween(keptDraws, keptNext, whole)) markKept(r, false);
+            std::swap(keptDraws, keptNext);
+        }
+    }
+    if (!areas.empty()) {
+        // Changes that now start higher up (the burst goes on after what moved beneath it stopped):
+        // kept again with more beneath.
+        const size_t steady = steadyHead();
+        if (steady > keptCount && steady < count) makeKept(steady);
+    }
+    if (kept && !areas.empty()) return paintOverKept();
+    painter->settleAreas(next, areas);
+    for (const PixelRect& a : areas) {
+        painter->replay(next, a);
+        repainted += static_cast<uint64_t>(a.area());
+    }
+}
+
+size_t SdlRenderer::State::steadyHead() const {
+    if (headsSeen < heads.size()) return 0;
+    for (size_t h : heads)
+        if (std::count(heads.begin(), heads.end(), h) >= 6) return h;
+    return 0;
+}
+
+bool SdlRenderer::State::makeKept(size_t under) {
+    if (!kept) kept.reset(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, surface->format->format));
+    if (!kept) return false;
+    keptTiles.assign(static_cast<size_t>((surface->w + kKeptTile - 1) / kKeptTile) *
+                         static_cast<size_t>((surface->h + kKeptTile - 1) / kKeptTile),
+                     0);
+    keptDraws.assignFirst(next, under);
+    keptCount = under;
+    return true;
+}
+
+// holds: the tiles wholly inside `area` now hold the kept draws; else every tile it touches is let go.
+void SdlRenderer::State::markKept(const PixelRect& area, bool holds) {
+    const int cols = (surface->w + kKeptTile - 1) / kKeptTile;
+    const PixelRect a = area.intersect({0, 0, surface->w, surface->h});
+    if (a.empty()) return;
+    int c0 = a.x / kKeptTile, r0 = a.y / kKeptTile;
+    int c1 = (a.right() - 1) / kKeptTile, r1 = (a.bottom() - 1) / kKeptTile;
+    if (holds) {
+        // A tile cut by the canvas's edge counts as whole when the area reaches that edge.
+        c0 = (a.x + kKeptTile - 1) / kKeptTile, r0 = (a.y + kKeptTile - 1) / kKeptTile;
+        c1 = (a.right() == surface->w ? cols : a.right() / kKeptTile) - 1;
+        r1 = (a.bottom() == surface->h ? (surface->h + kKeptTile - 1) / kKeptTile : a.bottom() / kKeptTile) - 1;
+    }
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) keptTiles[static_cast<size_t>(r) * cols + c] = holds ? 1 : 0;
+}
+
+bool SdlRenderer::State::keptHolds(const PixelRect& area) const {
+    const int cols = (surface->w + kKeptTile - 1) / kKeptTile;
+    const PixelRect a = area.intersect({0, 0, surface->w, surface->h});
+    if (a.empty()) return true;
+    for (int r = a.y / kKeptTile; r <= (a.bottom() - 1) / kKeptTile; ++r)
+        for (int c = a.x / kKeptTile; c <= (a.right() - 1) / kKeptTile; ++c)
+            if (!keptTiles[static_cast<size_t>(r) * cols + c]) return false;
+    return true;
+}
+
+void SdlRenderer::State::paintOverKept() {
+    painter->settleAreas(next, areas, keptCount);
+    for (PixelRect& a : areas) {
+        SDL_RenderFlush(renderer.get());
+        if (keptHolds(a)) {
+            copyArea(*kept, *surface, a);
+            keptHeld += a.area();
+        } else {
+            // The kept draws painted here first (the area kept whole around every scaled draw, theirs
+            // too) and copied into the kept canvas.
+            std::vector<PixelRect> one{a};
+            painter->settleAreas(next, one);
+            a = one.front();
+            painter->replay(next, a, 0, keptCount);
+            SDL_RenderFlush(renderer.get());
+            copyArea(*surface, *kept, a);
+            markKept(a, true);
+            keptBuilt += a.area();
+        }
+        painter->replay(next, a, keptCount);
+        repainted += static_cast<uint64_t>(a.area());
+    }
+    // What keeps changing lies beneath the kept draws (the reels' icons under a line over them):
+    // the kept canvas is painted far more than it is used, and given back. (Something moving to new
+    // places over it, confetti, paints it about as much as it uses it until it has filled.)
+    if (++overKept % kKeptReview == 0) {
+        if (keptBuilt > 4 * keptHeld) dropKept();
+        keptBuilt = keptHeld = 0;
+    }
 }
 
 namespace {
@@ -295,7 +460,11 @@ void SdlRenderer::presentCanvasTexture() {
 }
 
 bool SdlRenderer::drawIfChanged(Group& root) {
-    if (!s_->drawn.update(root)) return false;
+    if (!s_->drawn.update(root)) {
+        if (++s_->idle == kIdleFramesKept) s_->dropKept();
+        return false;
+    }
+    s_->idle = 0;
     draw(root);
     return true;
 }
@@ -312,6 +481,10 @@ uint64_t SdlRenderer::framesDrawn() const {
 
 uint64_t SdlRenderer::pixelsRepainted() const {
     return s_->repainted;
+}
+
+uint64_t SdlRenderer::framesOverKeptCanvas() const {
+    return s_->overKept;
 }
 
 uint64_t SdlRenderer::bandPixelsRepainted() const {

@@ -39,6 +39,8 @@ class SdlRenderer final : public Renderer {
     void invalidate();                 // the next drawIfChanged() draws (window exposed or resized)
     uint64_t framesDrawn() const;      // draw() calls so far, however they came
     uint64_t pixelsRepainted() const;  // canvas pixels a window has repainted so far
+    // Frames a window drawn in software painted over a kept copy of the draws beneath its changes.
+    uint64_t framesOverKeptCanvas() const;
     bool presentsWithVsync() const;    // a window's present waits for the display's refresh
     bool capturePng(const std::string& path) override;  // the canvas as last drawn, 720 x 1280
     std::vector<uint32_t> canvasPixels();  // the same as ARGB8888, row after row; empty on failure

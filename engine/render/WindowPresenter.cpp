@@ -87,6 +87,14 @@ void WindowPresenter::fit(int windowW, int windowH, int canvasW, int canvasH, co
     };
     columns_ = taps(box_.x, box_.w, offsetX_, canvasW);
     rows_ = taps(box_.y, box_.h, offsetY_, canvasH);
+    // A column held at the right edge reads the pixel before it at weight 0 and its own at 256 (the
+    // same value), so that every column reads two pixels side by side within the canvas.
+    for (Tap& t : columns_)
+        if (canvasW >= 2 && t.first == canvasW - 1) t.first = canvasW - 2, t.next = 256;
+    weights_.resize(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i)
+        for (int k = 0; k < 8; ++k)
+            weights_[i][static_cast<size_t>(k)] = static_cast<uint16_t>(k < 4 ? 256 - columns_[i].next : columns_[i].next);
 }
 
 PixelRect WindowPresenter::windowArea(const PixelRect& a) const {
@@ -120,7 +128,31 @@ void WindowPresenter::scale(SDL_Surface* canvas, SDL_Surface* window, const Pixe
             mixed = mixed_.data();
         }
         auto* out = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * window->pitch);
-        for (int x = target.x; x < target.right(); ++x) {
+        int x = target.x;
+#if defined(__SSE2__)
+        // Two window pixels at a time, each its two canvas pixels (side by side: one 8-byte load)
+        // weighted by (256 - w, w) and summed, with the arithmetic lerp() uses.
+        if (canvasW_ >= 2) {
+            const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(opaque));
+            for (; x + 2 <= target.right(); x += 2) {
+                const size_t i = static_cast<size_t>(x - box_.x);
+                const __m128i p0 = _mm_mullo_epi16(
+                    _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (columns_[i].first - c0))), zero),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights_[i].data())));
+                const __m128i p1 = _mm_mullo_epi16(
+                    _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (columns_[i + 1].first - c0))),
+                        zero),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights_[i + 1].data())));
+                const __m128i sum =
+                    _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
+                                 _mm_or_si128(_mm_packus_epi16(sum, sum), alpha));
+            }
+        }
+#endif
+        for (; x < target.right(); ++x) {
             const Tap& c = columns_[static_cast<size_t>(x - box_.x)];
             const int right = std::min(c.first + 1, canvasW_ - 1);
             out[x] = lerp(mixed[c.first - c0], mixed[right - c0], c.next) | opaque;

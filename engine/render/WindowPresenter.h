@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,7 @@ class WindowPresenter {
     int windowW_ = -1, windowH_ = -1, canvasW_ = -1, canvasH_ = -1;
     PixelRect box_;                    // the canvas's place in the window
     std::vector<Tap> columns_, rows_;  // per window pixel of box_
+    std::vector<std::array<uint16_t, 8>> weights_;  // per column: 256 - next four times, next four times
     double scale_ = 1, offsetX_ = 0, offsetY_ = 0;
     std::vector<uint32_t> mixed_;  // a window row's two canvas rows blended
 };

@@ -80,6 +80,8 @@ struct Screen {
 struct Step {
     const char* name;
     std::function<void(Screen&)> apply;
+    int frames = 1;      // applied and drawn this many times over
+    bool keeps = false;  // a window drawn in software paints its last frame over a kept canvas
 };
 
 // Each step's change, applied in order to one screen (later steps build on earlier ones).
@@ -101,6 +103,10 @@ const Step kSteps[] = {
     {"the button goes to the back, under the background", [](Screen& s) { s.button.toBack(); }},
     {"and to the front again", [](Screen& s) { s.button.toFront(); }},
     {"alpha changes", [](Screen& s) { s.light.alpha = 0.35, s.icons[4]->alpha = 0.5; }},
+    {"a scaled icon throbs, frame after frame", [](Screen& s) {
+         Image& icon = *s.icons[4];
+         icon.xScale = icon.yScale = icon.xScale > 1.1 ? 1.03 : icon.xScale + 0.04;
+     }, 4},
     {"the credits count up", [](Screen& s) { s.credits.setText("12,345,678"); }},
     {"the credits shorten", [](Screen& s) { s.credits.setText("9"); }},
     {"a winning line shows", [](Screen& s) { s.winLine.isVisible = true; }},
@@ -122,6 +128,11 @@ const Step kSteps[] = {
          DisplayObject* b = s.overlay->findById("badge");
          b->rotation = 17, b->xScale = 1.6, b->yScale = 1.3;
      }},
+    {"the badge spins on, frame after frame", [](Screen& s) { s.overlay->findById("badge")->rotation += 7; },
+     12, true},
+    {"the sparks fly under the overlay as the badge spins", [](Screen& s) {
+         s.sparks->update(0.05), s.overlay->findById("badge")->rotation += 7;
+     }, 6, true},
     {"the dim darkens, and a bar on whole pixels moves under it", [](Screen& s) {
          s.overlay->findById("dim")->fill = Paint::solid({0.05f, 0, 0.1f, 0.7f});
          newRect(s.machine, 100, 1000, 60, 20).setFillColor(0.3f, 0.8f, 1, 0.75f);
@@ -209,10 +220,18 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
         s.stage.setPictureSizes(&assets->assets);
         s.stage.setTextMeasurer(&measurer);
         int index = 0;
-        for (const Step& step : kSteps) {
+        for (const Step& step : kSteps)
+          for (int frame = 0; frame < step.frames; ++frame) {
             step.apply(s);
-            const uint64_t repaintedBefore = part->pixelsRepainted();
+            const uint64_t repaintedBefore = part->pixelsRepainted(), keptBefore = part->framesOverKeptCanvas();
             part->draw(s.stage.root());
+            if (step.keeps && frame == step.frames - 1 && !*GetParam()) {
+                EXPECT_EQ(part->framesOverKeptCanvas(), keptBefore + 1) << step.name;
+            }
+            if (std::string(step.name) == "a scaled icon throbs, frame after frame") {
+                // Its neighbours' pictures touch it but do not reach into its area: not the reels whole.
+                EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);
+            }
             if (std::string(step.name) == "the credits count up") {  // a small area, not the canvas
                 EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);
             }
@@ -236,7 +255,7 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
             ASSERT_FALSE(partShown.empty());
             EXPECT_TRUE(partShown == wholeShown) << "window pixels after step " << index << ": " << step.name;
             ++index;
-        }
+          }
         s.stage.setTextMeasurer(nullptr);
     }
     SDL_DestroyWindow(partWindow);
