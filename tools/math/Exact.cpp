@@ -546,7 +546,10 @@ ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t
     if (rounds > 0 && std::isfinite(factor)) {
         RoundTally tally;
         engine::Random roundRandom(seed ^ 0x5eedULL);
-        playRounds(model, rules, roundRandom, rounds, tally);
+        std::vector<double> wins;
+        playRounds(model, rules, roundRandom, rounds, tally, nullptr, &wins);
+        out.roundWins = latticeOf(wins, rounds);
+        out.volatility = volatilityOf(out.roundWins, rounds);
         const SimulationReport r = reportOf(tally, rules);
         out.hitRate = r.hitRate;
         out.fiveInARow = r.fiveInARow;

@@ -9,6 +9,7 @@
 #include "machine/MachineDescription.h"
 #include "machine/math/SpinModel.h"
 #include "machine/math/WinTiers.h"
+#include "tools/math/Volatility.h"
 
 namespace slots::math {
 
@@ -52,6 +53,10 @@ struct ExactReport {
     Estimate bigWin;               // a round whose win reaches the big-win picture (not the celebration)
     Estimate celebration;          // a round whose win starts the coin celebration
     Estimate diamondPayments;      // diamond payments per spin, chests counting twice
+    // The spread of a paid round's win (free spins included), from the sampled rounds' distribution
+    // convolved over 100, 1,000 and 10,000 rounds; and that distribution itself.
+    Volatility volatility;
+    WinLattice roundWins;
     int64_t crystalSamples = 0;
     int64_t sampledRounds = 0;
     double seconds = 0;

@@ -73,7 +73,7 @@ void RoundTally::add(const RoundTally& o) {
 }
 
 void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random& random, int64_t rounds,
-                RoundTally& t, std::atomic<int64_t>* done) {
+                RoundTally& t, std::atomic<int64_t>* done, std::vector<double>* wins) {
     SpinState spin;
     spin.layGrid = false;  // rounds are tallied from the results alone
     int64_t streak = 0;
@@ -108,6 +108,7 @@ void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random&
         const double parts[3] = {won, paid, free};
         for (int k = 0; k < 3; ++k) t.sum[k] += parts[k], t.squares[k] += parts[k] * parts[k];
         ++t.bands[static_cast<size_t>(bandOf(won))];
+        if (wins && won != 0) wins->push_back(won);
         if (won > 0 && won >= rules.celebrationBets)
             ++t.celebrations;
         else if (won > 0 && won >= rules.bigWinBets)

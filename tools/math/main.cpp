@@ -1,7 +1,7 @@
 // slots-math: what a machine returns, how often it hits and whether its files are sound.
 //
-//   slots-math check MACHINE_DIR [--resources DIR]
-//   slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S]
+//   slots-math check MACHINE_DIR [--resources DIR] [--min-return PERCENT]
+//   slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S] [--bet B]
 //   slots-math simulate MACHINE_DIR --spins N [--threads T] [--seed S]
 //
 // MACHINE_DIR is a machine's folder, inside a folder named "machines" (as resources/machines/tarkel).
@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "machine/MachineCheck.h"
 #include "tools/math/MachineMath.h"
@@ -27,8 +28,8 @@ using namespace slots;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: slots-math check MACHINE_DIR [--resources DIR]\n"
-    "       slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S]\n"
+    "usage: slots-math check MACHINE_DIR [--resources DIR] [--min-return PERCENT]\n"
+    "       slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S] [--bet B]\n"
     "       slots-math simulate MACHINE_DIR --spins N [--threads T] [--seed S]\n"
     "MACHINE_DIR is a machine folder inside a folder named \"machines\", e.g. resources/machines/tarkel.\n";
 
@@ -41,6 +42,13 @@ std::optional<int64_t> wholeNumber(const std::string& text, int64_t lo, int64_t 
     int64_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+std::optional<double> number(const std::string& text, double lo, double hi) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !(v >= lo && v <= hi)) return std::nullopt;
     return v;
 }
 
@@ -109,22 +117,78 @@ std::optional<Loaded> load(const Folder& folder) {
     return out;
 }
 
-int check(const Folder& folder, const std::optional<fs::path>& shared) {
+// The return a sound machine's check ends with, and what is wrong with it: above 100 % the machine
+// pays out more than it takes; below the designer's floor it is meaner than meant.
+std::vector<std::string> returnWarnings(const math::Estimate& total, double floor, std::string& said) {
+    std::vector<std::string> out;
+    if (!std::isfinite(total.value)) {
+        said = "return endless";
+        out.push_back("return: the free spins award more free spins than they use: a round may never end");
+        return out;
+    }
+    said = "return " + percent(total);
+    if (total.value > 1)
+        out.push_back("return: " + percent(total) + " is above 100 %: the machine pays out more than is bet");
+    if (total.value < floor)
+        out.push_back("return: " + percent(total) + " is below the floor of " + percent(floor));
+    return out;
+}
+
+int check(const Folder& folder, const std::optional<fs::path>& shared, double minReturn) {
     const engine::Files files(folder.resources, fs::temp_directory_path());
     std::optional<engine::Files> sharedFiles;
     if (shared) sharedFiles.emplace(*shared, fs::temp_directory_path());
-    const auto problems = checkMachine(files, folder.name, sharedFiles ? &*sharedFiles : nullptr);
-    for (const auto& p : problems) std::cout << p << "\n";
+    auto problems = checkMachine(files, folder.name, sharedFiles ? &*sharedFiles : nullptr);
+    std::string said;
     if (problems.empty()) {
-        std::cout << folder.name << ": sound\n";
+        // The same figure `exact` prints first (its grids and seed), without the sampled rounds.
+        const LoadedMachine machine = loadMachine(files, folder.name);
+        if (machine.playable()) {
+            try {
+                const math::RoundRules rules = math::roundRules(machine.description.reels, *machine.model);
+                const auto r = math::exactReturn(*machine.model, rules, 100000, 0, 1);
+                for (auto& w : returnWarnings(r.total, minReturn, said)) problems.push_back(std::move(w));
+            } catch (const std::exception& e) {
+                said = std::string("return not worked out: ") + e.what();
+            }
+        }
+    }
+    for (const auto& p : problems) std::cout << p << "\n";
+    const std::string tail = said.empty() ? "" : ", " + said;
+    if (problems.empty()) {
+        std::cout << folder.name << ": sound" << tail << "\n";
         return 0;
     }
-    std::cout << folder.name << ": " << problems.size()
-              << (problems.size() == 1 ? " problem\n" : " problems\n");
+    std::cout << folder.name << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+              << tail << "\n";
     return 1;
 }
 
-int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed) {
+// The spread of a round's win as the player lives it, at `bet` credits a spin.
+void printVolatility(const math::ExactReport& r, double bet) {
+    const math::Volatility& v = r.volatility;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "volatility of a paid round's win, free spins included: the distribution of the %lld sampled\n"
+                  "rounds (mean %s) convolved over many rounds%s\n",
+                  static_cast<long long>(r.sampledRounds), percent(v.mean).c_str(),
+                  v.rounded ? ", wins rounded to a lattice of the bet" : "");
+    std::cout << line;
+    std::snprintf(line, sizeof line, "standard deviation          %.2f bets +/- %.2f\n", v.deviation,
+                  v.deviationHalfWidth);
+    std::cout << line;
+    for (int i = 0; i < 3; ++i) {
+        const std::string label = "ahead after " + std::to_string(v.spins[i]) + " spins";
+        std::snprintf(line, sizeof line, "%-28s%.1f %%\n", label.c_str(), 100 * v.ahead[i]);
+        std::cout << line;
+    }
+    std::snprintf(line, sizeof line,
+                  "balance after 1000 spins    %+.0f to %+.0f credits at bet %g (5th to 95th percentile)\n",
+                  v.balance5 * bet, v.balance95 * bet, bet);
+    std::cout << line;
+}
+
+int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed, double bet) {
     const auto loaded = load(folder);
     if (!loaded) return 1;
     math::ExactReport r;
@@ -156,8 +220,9 @@ int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed) 
               << "big-win picture             " << oneIn(r.bigWin) << " rounds\n"
               << "coin celebration            " << oneIn(r.celebration) << " rounds (win of "
               << std::setprecision(0) << loaded->rules.celebrationBets << " bets or more)\n"
-              << std::setprecision(3) << "diamond payments per spin   " << r.diamondPayments.value << "\n"
-              << std::setprecision(2) << "time                        " << r.seconds << " s\n";
+              << std::setprecision(3) << "diamond payments per spin   " << r.diamondPayments.value << "\n";
+    if (r.sampledRounds > 0) printVolatility(r, bet);
+    std::cout << std::setprecision(2) << "time                        " << r.seconds << " s\n";
     return 0;
 }
 
@@ -215,6 +280,7 @@ int main(int argc, char** argv) {
     std::optional<fs::path> resources;
     int64_t spins = -1, threads = 1, samples = 100000, rounds = 1000000;
     uint64_t seed = 1;
+    double minReturn = 0, bet = 1;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return usage(option + " needs a value");
@@ -222,6 +288,12 @@ int main(int argc, char** argv) {
         std::optional<int64_t> v;
         if (option == "--resources" && command == "check") {
             resources = value;
+            continue;
+        }
+        if (option == "--min-return" && command == "check") {
+            const auto p = number(value, 0, 1000);
+            if (!p) return usage("--min-return is not a percentage from 0 to 1000");
+            minReturn = *p / 100;
             continue;
         }
         if (option == "--spins" && command == "simulate") {
@@ -240,6 +312,10 @@ int main(int argc, char** argv) {
             if (!(v = wholeNumber(value, 2, int64_t{1} << 40)))
                 return usage("--samples is not a whole number from 2");
             samples = *v;
+        } else if (option == "--bet" && command == "exact") {
+            const auto b = number(value, 1e-9, 1e12);
+            if (!b) return usage("--bet is not a number above 0");
+            bet = *b;
         } else if (option == "--rounds" && command == "exact") {
             if (!(v = wholeNumber(value, 0, int64_t{1} << 40)))
                 return usage("--rounds is not a whole number of at least 0");
@@ -248,8 +324,8 @@ int main(int argc, char** argv) {
             return usage("unknown option " + option + " for " + command);
         }
     }
-    if (command == "check") return check(*folder, resources);
-    if (command == "exact") return exact(*folder, samples, rounds, seed);
+    if (command == "check") return check(*folder, resources, minReturn);
+    if (command == "exact") return exact(*folder, samples, rounds, seed, bet);
     if (command == "simulate") {
         if (spins < 0) return usage("simulate needs --spins N");
         return simulate(*folder, spins, static_cast<int>(threads), seed);
