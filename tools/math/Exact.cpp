@@ -111,6 +111,12 @@ void multiply(const Poly& a, const Poly& b, Poly& out) {
         }
 }
 
+double mass(const Poly& p) {  // the terms' whole chance
+    double e = 0;
+    for (const auto& t : p) e += t.second;
+    return e;
+}
+
 double multiplied(const Poly& p) {  // E[multiplier] over the terms, a sum of 0 counting as 1
     double e = 0;
     for (const auto& [x, q] : p) e += q * (x == 0 ? 1 : x);
@@ -132,8 +138,16 @@ class LineWalk {
         }
     }
 
-    // shown[c][id - 1]: the chance that the line's cell in column c shows icon id.
-    double expectedPay(const std::vector<const std::vector<double>*>& shown) {
+    // shown[c][id - 1]: the chance that the line's cell in column c shows icon id. With `rows`, each
+    // pay's lines and return, times `weight`, are added to rows[(id - 1) × (C + 1) + count].
+    double expectedPay(const std::vector<const std::vector<double>*>& shown, std::vector<PayRow>* rows = nullptr,
+                       double weight = 0) {
+        auto tally = [&](int id, int count, double lines, double pays) {
+            if (!rows) return;
+            PayRow& row = (*rows)[static_cast<size_t>(id - 1) * (m_.columns + 1) + count];
+            row.linesPerSpin += weight * lines;
+            row.contribution += weight * pays;
+        };
         const int columns = m_.columns;
         wildPoly_.assign(static_cast<size_t>(columns), {});
         std::vector<double> wildChance(static_cast<size_t>(columns), 0);
@@ -159,7 +173,9 @@ class LineWalk {
                 if (k < minimum) continue;
                 const double ends = k == columns ? 1 : 1 - (*shown[k])[v - 1] - wildChance[k];
                 if (ends <= 0) continue;
-                pay += m_.pay(v, k) * ends * (multiplied(any) - multiplied(allWild));
+                const double paid = m_.pay(v, k) * ends * (multiplied(any) - multiplied(allWild));
+                pay += paid;
+                if (rows && m_.pay(v, k) > 0) tally(v, k, ends * (mass(any) - mass(allWild)), paid);
             }
         }
         // A line of nothing but wilds pays as the machine's plain wild (or, with none, its opener).
@@ -177,6 +193,8 @@ class LineWalk {
             Poly first = {{m_.icon(opener).multiplier, p}};
             multiply(first, all, scratch_);
             pay += m_.pay(paid, columns) * multiplied(scratch_);
+            if (rows && m_.pay(paid, columns) > 0)
+                tally(paid, columns, mass(scratch_), m_.pay(paid, columns) * multiplied(scratch_));
         }
         return pay;
     }
@@ -382,6 +400,15 @@ ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t
     const std::vector<ColumnOdds> odds = columnOdds(model);
     const int rows = model.rows, columns = model.columns, icons = model.iconCount();
     LineWalk walk(model);
+    std::vector<PayRow> payRows(static_cast<size_t>(icons) * (columns + 1));
+    for (int id = 1; id <= icons; ++id)
+        for (int k = 0; k <= columns; ++k) {
+            PayRow& row = payRows[static_cast<size_t>(id - 1) * (columns + 1) + k];
+            row.icon = id;
+            row.count = k;
+            row.pay = model.pay(id, k);
+        }
+    for (const ColumnOdds& col : odds) out.reelWeights.push_back(col.weight);
     double scatterChance = 0, crystalChance = 0;
     std::vector<double> crystalWeight;
     for (const Pattern& pattern : patterns) {
@@ -429,10 +456,12 @@ ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t
         for (int l = 1; l <= model.paylineCount; ++l) {
             const auto P = model.payline(l);
             for (int c = 0; c < columns; ++c) cells[c] = &shown[c][(P[c] - 1) / columns];
-            linePays += walk.expectedPay(cells);
+            linePays += walk.expectedPay(cells, &payRows, pattern.probability * none);
         }
         out.lineReturn += pattern.probability * none * linePays;
     }
+    for (const PayRow& row : payRows)
+        if (row.linesPerSpin > 0) out.pays.push_back(row);
     out.freeSpinChance = scatterChance;
     out.crystalDrawn = crystalChance;
     const double n = rules.scatterIconsNeeded > 0 ? rules.freeSpinsFromScatters : 0;

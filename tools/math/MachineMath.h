@@ -35,6 +35,14 @@ struct Estimate {
     double halfWidth = 0;
 };
 
+// One pay of the table as the ordinary spins (without a spreading wild) hit it, exactly.
+struct PayRow {
+    int icon = 0, count = 0;  // `count` of icon `icon` on a line (a line of wilds: the icon it pays as)
+    double pay = 0;           // the table's pay, in bets
+    double linesPerSpin = 0;  // such lines per paid spin
+    double contribution = 0;  // their return per paid spin, the wilds' multipliers included
+};
+
 struct ExactReport {
     // Return to player per paid spin, in bets (1 = 100 %), by source.
     double lineReturn = 0;    // paid spins without a spreading wild: exact
@@ -56,6 +64,8 @@ struct ExactReport {
     // The spread of a paid round's win (free spins included), from the sampled rounds' distribution
     // convolved over 100, 1,000 and 10,000 rounds; and that distribution itself.
     Volatility volatility;
+    std::vector<PayRow> pays;                     // of the ordinary line wins, in table order
+    std::vector<std::vector<double>> reelWeights;  // [column - 1][id - 1]: the draw's weight
     WinLattice roundWins;
     int64_t crystalSamples = 0;
     int64_t sampledRounds = 0;
@@ -91,6 +101,7 @@ struct SimulationReport {
     double seconds = 0;
 };
 extern const char* const kBandNames[10];
+int bandOf(double bets);  // the band of a round win of `bets`
 
 // `spins` paid rounds over `threads` threads; the same seed and thread count give the same report.
 // `progress`, when given, is called now and then with the share done (0 to 1), from the caller's thread.

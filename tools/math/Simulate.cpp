@@ -15,10 +15,6 @@ namespace slots::math {
 const char* const kBandNames[10] = {"0",        "under 1",  "1 to 2",    "2 to 5",     "5 to 10",
                                     "10 to 20", "20 to 50", "50 to 100", "100 to 500", "500 and more"};
 
-namespace {
-
-constexpr int64_t kMaxSpinsPerRound = 1'000'000;
-
 int bandOf(double bets) {
     static constexpr double kEdges[] = {1, 2, 5, 10, 20, 50, 100, 500};
     if (bets <= 0) return 0;
@@ -26,6 +22,10 @@ int bandOf(double bets) {
     for (double edge : kEdges) band += bets >= edge;
     return band;
 }
+
+namespace {
+
+constexpr int64_t kMaxSpinsPerRound = 1'000'000;
 
 uint64_t mix(uint64_t x) {  // splitmix64: independent seeds for the threads' generators
     x += 0x9e3779b97f4a7c15ULL;

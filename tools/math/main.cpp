@@ -3,6 +3,7 @@
 //   slots-math check MACHINE_DIR [--resources DIR] [--min-return PERCENT]
 //   slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S] [--bet B]
 //   slots-math simulate MACHINE_DIR --spins N [--threads T] [--seed S]
+//   slots-math par MACHINE_DIR [--out DIR] [--samples N] [--rounds N] [--seed S]
 //
 // MACHINE_DIR is a machine's folder, inside a folder named "machines" (as resources/machines/tarkel).
 // Exit status: 0 done (check: the machine is sound), 1 the machine has problems, 2 a bad command.
@@ -12,15 +13,18 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "machine/MachineCheck.h"
 #include "tools/math/MachineMath.h"
+#include "tools/math/ParSheet.h"
 
 namespace fs = std::filesystem;
 using namespace slots;
@@ -31,6 +35,7 @@ constexpr const char* kUsage =
     "usage: slots-math check MACHINE_DIR [--resources DIR] [--min-return PERCENT]\n"
     "       slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S] [--bet B]\n"
     "       slots-math simulate MACHINE_DIR --spins N [--threads T] [--seed S]\n"
+    "       slots-math par MACHINE_DIR [--out DIR] [--samples N] [--rounds N] [--seed S]\n"
     "MACHINE_DIR is a machine folder inside a folder named \"machines\", e.g. resources/machines/tarkel.\n";
 
 int usage(const std::string& problem) {
@@ -226,6 +231,44 @@ int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed, 
     return 0;
 }
 
+// The par sheet as NAME-par.html and NAME-par.csv in `out`.
+int par(const Folder& folder, const fs::path& out, int64_t samples, int64_t rounds, uint64_t seed) {
+    const auto loaded = load(folder);
+    if (!loaded) return 1;
+    math::ParSheetInput in;
+    in.machine = folder.name;
+    in.model = &*loaded->machine.model;
+    in.rules = loaded->rules;
+    in.seed = seed;
+    try {
+        in.report = math::exactReturn(*in.model, in.rules, samples, rounds, seed);
+    } catch (const std::exception& e) {
+        std::cout << folder.name << ": " << e.what() << "\n";
+        return 1;
+    }
+    const fs::path pictures = folder.resources / "machines" / folder.name / "images" / "reels";
+    for (int id = 1; id <= in.model->iconCount(); ++id) {
+        std::ifstream file(pictures / (std::to_string(id) + ".png"), std::ios::binary);
+        std::ostringstream bytes;
+        if (file) bytes << file.rdbuf();
+        in.iconPictures.push_back(bytes.str());
+    }
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    const fs::path html = out / (folder.name + "-par.html"), csv = out / (folder.name + "-par.csv");
+    for (const auto& [path, text] : {std::pair{html, math::parSheetHtml(in)}, std::pair{csv, math::parSheetCsv(in)}}) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.close();
+        if (!file) {
+            std::cout << folder.name << ": " << path.string() << " could not be written\n";
+            return 1;
+        }
+        std::cout << path.string() << "\n";
+    }
+    return 0;
+}
+
 int simulate(const Folder& folder, int64_t spins, int threads, uint64_t seed) {
     const auto loaded = load(folder);
     if (!loaded) return 1;
@@ -278,6 +321,7 @@ int main(int argc, char** argv) {
     const auto folder = machineFolder(argv[2], problem);
     if (!folder) return usage(problem);
     std::optional<fs::path> resources;
+    fs::path out = ".";
     int64_t spins = -1, threads = 1, samples = 100000, rounds = 1000000;
     uint64_t seed = 1;
     double minReturn = 0, bet = 1;
@@ -288,6 +332,10 @@ int main(int argc, char** argv) {
         std::optional<int64_t> v;
         if (option == "--resources" && command == "check") {
             resources = value;
+            continue;
+        }
+        if (option == "--out" && command == "par") {
+            out = value;
             continue;
         }
         if (option == "--min-return" && command == "check") {
@@ -308,7 +356,7 @@ int main(int argc, char** argv) {
             if (!(v = wholeNumber(value, 0, INT64_MAX)))
                 return usage("--seed is not a whole number of at least 0");
             seed = static_cast<uint64_t>(*v);
-        } else if (option == "--samples" && command == "exact") {
+        } else if (option == "--samples" && (command == "exact" || command == "par")) {
             if (!(v = wholeNumber(value, 2, int64_t{1} << 40)))
                 return usage("--samples is not a whole number from 2");
             samples = *v;
@@ -316,7 +364,7 @@ int main(int argc, char** argv) {
             const auto b = number(value, 1e-9, 1e12);
             if (!b) return usage("--bet is not a number above 0");
             bet = *b;
-        } else if (option == "--rounds" && command == "exact") {
+        } else if (option == "--rounds" && (command == "exact" || command == "par")) {
             if (!(v = wholeNumber(value, 0, int64_t{1} << 40)))
                 return usage("--rounds is not a whole number of at least 0");
             rounds = *v;
@@ -326,6 +374,7 @@ int main(int argc, char** argv) {
     }
     if (command == "check") return check(*folder, resources, minReturn);
     if (command == "exact") return exact(*folder, samples, rounds, seed, bet);
+    if (command == "par") return par(*folder, out, samples, rounds, seed);
     if (command == "simulate") {
         if (spins < 0) return usage("simulate needs --spins N");
         return simulate(*folder, spins, static_cast<int>(threads), seed);
