@@ -219,6 +219,26 @@ TEST(SlotsMathProgram, ExitStatusTellsASoundMachineFromABrokenOne) {
     EXPECT_EQ(run("exact " + tarkel + " --threads 2").status, 2);   // not an option of exact
 }
 
+// `exact --precision`: the interval asked for, the same figures on any number of threads; and the
+// options it takes.
+TEST(SlotsMathProgram, PreciseExactGivesTheSameFiguresOnAnyThreads) {
+    const std::string tarkel = (kResources / "machines" / "tarkel").string();
+    const ProgramRun two = run("exact " + tarkel + " --precision 0.2 --threads 2 --rounds 1000");
+    const ProgramRun three = run("exact " + tarkel + " --precision 0.2 --threads 3 --rounds 1000");
+    ASSERT_EQ(two.status, 0) << two.out;
+    EXPECT_NE(two.out.find("sampled until the return's 95 % interval is within 0.2 points, on 2 threads\n"),
+              std::string::npos)
+        << two.out;
+    auto returnLine = [](const std::string& out) {
+        const size_t at = out.find("return to player");
+        return out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_EQ(returnLine(two.out), returnLine(three.out));
+    EXPECT_NE(two.out.find("importance-sampled grids, orbs exact"), std::string::npos);
+    EXPECT_EQ(run("exact " + tarkel + " --precision 0").status, 2);
+    EXPECT_EQ(run("exact " + tarkel + " --precision x").status, 2);
+}
+
 // The return a sound machine's check ends with, and its warnings: a copy of tarkel made generous
 // (every pay doubled), and the shipped machine against a designer's floor.
 TEST(SlotsMathProgram, CheckWarnsOfAReturnAboveAllOrBelowTheFloor) {

@@ -77,6 +77,22 @@ struct ExactReport {
 ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t crystalSamples = 100000,
                         int64_t rounds = 1000000, uint64_t seed = 1);
 
+// The return to a precision: the spreading-wild grids sampled in blocks over threads, importance-
+// sampled (bonus icons drawn `bonusTilt` times as often, multiplying wilds `wildTilt` times, tall
+// icons `tallTilt` times, each grid weighted back), until the return's 95 % interval is at most
+// `precision` (a share: 0.0001 is 0.01 points). The same seed gives the same report whatever the
+// thread count. The tilts were chosen on tarkel: they cut the variance about eightfold.
+struct PreciseOptions {
+    double precision = 0;  // 0: the fixed sample count of exactReturn
+    int threads = 1;
+    int64_t bonusTilt = 8, wildTilt = 3, tallTilt = 2;
+    int64_t rounds = 1000000;
+    uint64_t seed = 1;
+};
+ExactReport preciseReturn(const SpinModel& model, const RoundRules& rules, const PreciseOptions& options);
+ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const PreciseOptions& options,
+                        int64_t crystalSamples);
+
 struct SimulationReport {
     int64_t rounds = 0;  // paid spins, each with the free spins it awards
     int64_t spins = 0;   // paid and free

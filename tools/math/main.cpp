@@ -1,7 +1,7 @@
 // slots-math: what a machine returns, how often it hits and whether its files are sound.
 //
 //   slots-math check MACHINE_DIR [--resources DIR] [--min-return PERCENT]
-//   slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S] [--bet B]
+//   slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S] [--bet B] [--precision P [--threads T]]
 //   slots-math simulate MACHINE_DIR --spins N [--threads T] [--seed S]
 //   slots-math par MACHINE_DIR [--out DIR] [--samples N] [--rounds N] [--seed S]
 //
@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: slots-math check MACHINE_DIR [--resources DIR] [--min-return PERCENT]\n"
     "       slots-math exact MACHINE_DIR [--samples N] [--rounds N] [--seed S] [--bet B]\n"
+    "                        [--precision POINTS [--threads T]]\n"
     "       slots-math simulate MACHINE_DIR --spins N [--threads T] [--seed S]\n"
     "       slots-math par MACHINE_DIR [--out DIR] [--samples N] [--rounds N] [--seed S]\n"
     "MACHINE_DIR is a machine folder inside a folder named \"machines\", e.g. resources/machines/tarkel.\n";
@@ -48,6 +49,12 @@ std::optional<int64_t> wholeNumber(const std::string& text, int64_t lo, int64_t 
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return std::nullopt;
     return v;
+}
+
+std::string number(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
 }
 
 std::optional<double> number(const std::string& text, double lo, double hi) {
@@ -193,12 +200,19 @@ void printVolatility(const math::ExactReport& r, double bet) {
     std::cout << line;
 }
 
-int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed, double bet) {
+int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed, double bet, double precision,
+          int threads) {
     const auto loaded = load(folder);
     if (!loaded) return 1;
     math::ExactReport r;
+    math::PreciseOptions options;
+    options.precision = precision / 100;
+    options.threads = threads;
+    options.rounds = rounds;
+    options.seed = seed;
     try {
-        r = math::exactReturn(*loaded->machine.model, loaded->rules, samples, rounds, seed);
+        r = precision > 0 ? math::preciseReturn(*loaded->machine.model, loaded->rules, options)
+                          : math::exactReturn(*loaded->machine.model, loaded->rules, samples, rounds, seed);
     } catch (const std::exception& e) {
         std::cout << folder.name << ": " << e.what() << "\n";
         return 1;
@@ -207,13 +221,17 @@ int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed, 
         std::cout << folder.name << ": free spins award more free spins than they use ("
                   << oneIn(r.freeSpinChance) << " spins award " << loaded->rules.freeSpinsFromScatters
                   << "): a round may never end\n";
-    std::cout << folder.name << ": exact return per paid spin, free spins included (bet 1)\n"
-              << "return to player            " << percent(r.total) << "\n"
-              << "  ordinary line wins        " << percent(r.lineReturn) << "  (exact)\n"
-              << "  spreading-wild spins      " << percent(r.crystalReturn) << "  (" << r.crystalSamples
-              << " sampled grids, orbs exact)\n"
-              << "    of which bonus factor   " << percent(r.crystalBonus) << "\n"
-              << "  free spins                " << percent(r.freeSpinReturn) << "\n"
+    const int places = precision > 0 ? 3 : 2;  // a precise run shows the digit its interval holds
+    std::cout << folder.name << ": exact return per paid spin, free spins included (bet 1)\n";
+    if (precision > 0)
+        std::cout << "sampled until the return's 95 % interval is within " << number(precision)
+                  << " points, on " << threads << (threads == 1 ? " thread" : " threads") << "\n";
+    std::cout << "return to player            " << percent(r.total, places) << "\n"
+              << "  ordinary line wins        " << percent(r.lineReturn, places) << "  (exact)\n"
+              << "  spreading-wild spins      " << percent(r.crystalReturn, places) << "  (" << r.crystalSamples
+              << (precision > 0 ? " importance-sampled grids" : " sampled grids") << ", orbs exact)\n"
+              << "    of which bonus factor   " << percent(r.crystalBonus, places) << "\n"
+              << "  free spins                " << percent(r.freeSpinReturn, places) << "  (exact given the spins' return)\n"
               << "free spins awarded          " << oneIn(r.freeSpinChance) << " spins (exact), " << std::fixed
               << std::setprecision(2) << r.freeSpinsPerAward << " spins per award\n"
               << "spreading wild drawn        " << oneIn(r.crystalDrawn) << " spins (exact)\n"
@@ -324,7 +342,8 @@ int main(int argc, char** argv) {
     fs::path out = ".";
     int64_t spins = -1, threads = 1, samples = 100000, rounds = 1000000;
     uint64_t seed = 1;
-    double minReturn = 0, bet = 1;
+    double minReturn = 0, bet = 1, precision = 0;
+    bool threadsGiven = false;
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return usage(option + " needs a value");
@@ -348,10 +367,15 @@ int main(int argc, char** argv) {
             if (!(v = wholeNumber(value, 1, int64_t{1} << 50)))
                 return usage("--spins is not a whole number from 1");
             spins = *v;
-        } else if (option == "--threads" && command == "simulate") {
+        } else if (option == "--threads" && (command == "simulate" || command == "exact")) {
             if (!(v = wholeNumber(value, 1, 1024)))
                 return usage("--threads is not a whole number from 1 to 1024");
             threads = *v;
+            threadsGiven = true;
+        } else if (option == "--precision" && command == "exact") {
+            const auto p = number(value, 0.0001, 100);
+            if (!p) return usage("--precision is not a number of points from 0.0001 to 100");
+            precision = *p;
         } else if (option == "--seed" && command != "check") {
             if (!(v = wholeNumber(value, 0, INT64_MAX)))
                 return usage("--seed is not a whole number of at least 0");
@@ -373,7 +397,12 @@ int main(int argc, char** argv) {
         }
     }
     if (command == "check") return check(*folder, resources, minReturn);
-    if (command == "exact") return exact(*folder, samples, rounds, seed, bet);
+    if (command == "exact") {
+        // The fixed-sample report runs on one core, so its figures stay those of the seed alone.
+        if (threadsGiven && precision == 0) return usage("--threads for exact goes with --precision");
+        if (precision > 0 && !threadsGiven) threads = std::max(1u, std::thread::hardware_concurrency());
+        return exact(*folder, samples, rounds, seed, bet, precision, static_cast<int>(threads));
+    }
     if (command == "par") return par(*folder, out, samples, rounds, seed);
     if (command == "simulate") {
         if (spins < 0) return usage("simulate needs --spins N");
