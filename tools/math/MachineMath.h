@@ -81,7 +81,7 @@ ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t
 // sampled (bonus icons drawn `bonusTilt` times as often, multiplying wilds `wildTilt` times, tall
 // icons `tallTilt` times, each grid weighted back), until the return's 95 % interval is at most
 // `precision` (a share: 0.0001 is 0.01 points). The same seed gives the same report whatever the
-// thread count. The tilts were chosen on tarkel: they cut the variance about eightfold.
+// thread count. The tilts were chosen on tarkel: they cut the variance about tenfold.
 struct PreciseOptions {
     double precision = 0;  // 0: the fixed sample count of exactReturn
     int threads = 1;
