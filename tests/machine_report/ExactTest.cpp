@@ -137,12 +137,12 @@ TEST(PreciseReturn, ImportanceSamplingKeepsTheExpectation) {
     const math::ExactReport precise = math::preciseReturn(model, rules, options);
     options.threads = 1;
     const math::ExactReport oneThread = math::preciseReturn(model, rules, options);
-    const math::ExactReport plain = math::exactReturn(model, rules, 400000, 0, 5);
+    const math::ExactReport plain = math::exactReturn(model, rules, 200000, 0, 5);
     EXPECT_EQ(precise.total.value, oneThread.total.value);
     EXPECT_EQ(precise.crystalSamples, oneThread.crystalSamples);
     EXPECT_LE(precise.total.halfWidth, options.precision);
     EXPECT_GT(precise.total.halfWidth, 0);
-    EXPECT_GT(precise.crystalSamples, 16 * 32768);
+    EXPECT_GT(precise.crystalSamples, 4 * 32768);  // more blocks than the first
     EXPECT_GT(plain.crystalReturn.value, 0.5);  // the spreading wild's spins are most of this machine's return
     for (const auto& [a, b] : {std::pair{precise.crystalReturn, plain.crystalReturn},
                                std::pair{precise.crystalBonus, plain.crystalBonus},

@@ -685,10 +685,10 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
         engine::Random random(seed);
         draw.run(random, std::max<int64_t>(crystalSamples, 2), sums);
     } else if (crystalChance > 0) {
-        // Blocks until the return's interval is within the precision asked for: a first 16, then as
+        // Blocks until the return's interval is within the precision asked for: a first 4, then as
         // many as the spread so far says are needed (with a tenth more), up to kMaxBlocks.
         const double target = options.precision / (std::isfinite(factor) ? factor : 1);
-        int64_t done = 0, wanted = 16;
+        int64_t done = 0, wanted = 4;
         constexpr int64_t kMaxBlocks = int64_t{1} << 16;  // 2^31 samples
         while (done < wanted) {
             runBlocks(draw, seed, done, wanted, options.threads, sums);
