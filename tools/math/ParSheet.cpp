@@ -280,7 +280,7 @@ std::string parSheetHtml(const ParSheetInput& in) {
                     ": par sheet</title>\n<style>\n"
                     "body{font:14px/1.4 system-ui,sans-serif;color:#1d2330;margin:24px 32px;background:#fff}\n"
                     "h1{font-size:22px;margin:0 0 4px}h2{font-size:16px;margin:24px 0 8px;border-bottom:2px solid #34507a}\n"
-                    ".sub{color:#5a6372;margin:0 0 12px}.grid2{display:flex;flex-wrap:wrap;gap:24px;align-items:flex-start}\n"
+                    ".sub{color:#5a6372;margin:0 0 12px}.grid2{display:flex;flex-wrap:wrap;gap:24px;align-items:flex-start;margin-top:16px}\n"
                     "table{border-collapse:collapse}caption{text-align:left;font-weight:600;padding:0 0 4px}\n"
                     "th,td{padding:3px 10px;border-bottom:1px solid #dde2ea;text-align:left;vertical-align:middle}\n"
                     "thead th{background:#eef2f8;font-weight:600}td.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}\n"
@@ -325,7 +325,8 @@ std::string parSheetHtml(const ParSheetInput& in) {
     for (const PayRow& p : r.pays)
         h += "<tr><th>" + picture(p.icon) + escapeHtml(iconName(m, p.icon)) + "</th><td class=\"n\">" +
              std::to_string(p.count) + "</td><td class=\"n\">" + format("%g", p.pay) + "</td><td class=\"n\">" +
-             oneInText(p.linesPerSpin) + " spins</td><td class=\"n\">" + percentText(p.contribution, 0, 3) +
+             oneInText(p.linesPerSpin) + " spins</td><td class=\"n\">" +
+             percentText(p.contribution, 0, p.contribution < 1e-5 ? 6 : 3) +
              "</td><td class=\"n\">" + percentText(r.lineReturn > 0 ? p.contribution / r.lineReturn : 0, 0, 1) +
              "</td></tr>";
     h += "<tr class=\"total\"><th>ordinary line wins</th><td></td><td></td><td></td><td class=\"n\">" +
