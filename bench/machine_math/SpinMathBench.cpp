@@ -1,5 +1,5 @@
 // Draw + score of one spin with no display, in spins per second on one core; whole rounds over
-// threads; the exact report. Uses the built-in
+// threads; the exact report, and the precise one. Uses the built-in
 // machine when its files are present, else an inline 5×3 machine with 25 paylines.
 #include <benchmark/benchmark.h>
 
@@ -172,6 +172,25 @@ void BM_ExactReport(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExactReport)->Unit(benchmark::kMillisecond);
+
+// `exact --precision 0.01` on 1 to 8 threads: the return to ±0.01 points, the rounds' figures
+// and volatility included. Reports the grids sampled and the interval reached.
+void BM_ExactPrecise(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    const auto rules = tarkelRules(model);
+    slots::math::PreciseOptions options;
+    options.precision = 0.0001;
+    options.threads = static_cast<int>(state.range(0));
+    slots::math::ExactReport report;
+    for (auto _ : state) {
+        report = slots::math::preciseReturn(model, rules, options);
+        benchmark::DoNotOptimize(report.total.value);
+    }
+    state.counters["grids"] = static_cast<double>(report.crystalSamples);
+    state.counters["points"] = 100 * report.total.halfWidth;
+}
+BENCHMARK(BM_ExactPrecise)->Arg(1)->Arg(8)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

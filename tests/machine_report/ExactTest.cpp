@@ -111,6 +111,46 @@ TEST(ExactAgainstSimulate, Tarkel) {
                 sim.crystalSpins.halfWidth + exact.crystalSpins.halfWidth);
 }
 
+// Drawn grids with a spreading wild, bonus icons and a multiplying wild, 1 position in 82 each: the
+// importance-sampled run (those icons drawn more often, each grid weighted back) finds what the
+// plain sampling finds, within both intervals, to the precision asked for (more than its first
+// blocks reach), whatever the threads.
+TEST(PreciseReturn, ImportanceSamplingKeepsTheExpectation) {
+    json icons = json::array({
+        plainIcon(40),                                                                                  // A
+        plainIcon(40),                                                                                  // B
+        specialIcon(1, {{"wild", true}, {"wildSpread", true}, {"multiplier", 1}, {"showIcon", true}}),  // X
+        specialIcon(1, {{"bonus", true}, {"showIcon", true}}),                                          // Bo
+        specialIcon(1, {{"wild", true}, {"multiplier", 2}, {"showIcon", true}}),                        // W
+    });
+    const SpinModel model = buildOrFail({reelDataJson(3, {5, 5, 5}, icons),
+                                         {{"forcedResultPercentage", 0}, {"forcedCombos", json::array()}},
+                                         {{"paylines", {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 5, 9}, {7, 5, 3}}},
+                                          {"paylineColors", {"red", "red", "red", "red", "red"}},
+                                          {"winAmounts", {{0, 0, 5}, {0, 2, 8}, {0, 0, 0}, {0, 0, 0}, {0, 0, 30}}}}});
+    const math::RoundRules rules{0, 0, 0, 10, 5};
+    math::PreciseOptions options;
+    options.precision = 0.005;
+    options.rounds = 0;
+    options.seed = 4;
+    options.threads = 3;
+    const math::ExactReport precise = math::preciseReturn(model, rules, options);
+    options.threads = 1;
+    const math::ExactReport oneThread = math::preciseReturn(model, rules, options);
+    const math::ExactReport plain = math::exactReturn(model, rules, 200000, 0, 5);
+    EXPECT_EQ(precise.total.value, oneThread.total.value);
+    EXPECT_EQ(precise.crystalSamples, oneThread.crystalSamples);
+    EXPECT_LE(precise.total.halfWidth, options.precision);
+    EXPECT_GT(precise.total.halfWidth, 0);
+    EXPECT_GT(precise.crystalSamples, 4 * 32768);  // more blocks than the first
+    EXPECT_GT(plain.crystalReturn.value, 0.5);  // the spreading wild's spins are most of this machine's return
+    for (const auto& [a, b] : {std::pair{precise.crystalReturn, plain.crystalReturn},
+                               std::pair{precise.crystalBonus, plain.crystalBonus},
+                               std::pair{precise.crystalSpins, plain.crystalSpins}})
+        EXPECT_NEAR(a.value, b.value, a.halfWidth + b.halfWidth);
+    EXPECT_EQ(precise.lineReturn, plain.lineReturn);
+}
+
 TEST(Simulate, TheSameSeedAndThreadsGiveTheSameRounds) {
     const SpinModel model = tarkel();
     const math::RoundRules rules{3, 10, 100, 50, 20};

@@ -196,7 +196,7 @@ TEST(SlotsMathProgram, ExitStatusTellsASoundMachineFromABrokenOne) {
     const std::string tarkel = (kResources / "machines" / "tarkel").string();
     const ProgramRun sound = run("check " + tarkel);
     EXPECT_EQ(sound.status, 0) << sound.out;
-    EXPECT_EQ(sound.out, "tarkel: sound\n");
+    EXPECT_EQ(sound.out, "tarkel: sound, return 96.12 % +/- 0.18\n");
 
     const fs::path root = fs::temp_directory_path() / ("slots-check-cli-" + std::to_string(::getpid()));
     fs::remove_all(root);
@@ -217,6 +217,64 @@ TEST(SlotsMathProgram, ExitStatusTellsASoundMachineFromABrokenOne) {
     EXPECT_EQ(run("simulate " + tarkel).status, 2);                 // no --spins
     EXPECT_EQ(run("simulate " + tarkel + " --spins 0").status, 2);  // not from 1
     EXPECT_EQ(run("exact " + tarkel + " --threads 2").status, 2);   // not an option of exact
+}
+
+// `exact --precision`: the interval asked for, the same figures on any number of threads; and the
+// options it takes.
+TEST(SlotsMathProgram, PreciseExactGivesTheSameFiguresOnAnyThreads) {
+    const std::string tarkel = (kResources / "machines" / "tarkel").string();
+    const ProgramRun two = run("exact " + tarkel + " --precision 0.2 --threads 2 --rounds 1000");
+    const ProgramRun three = run("exact " + tarkel + " --precision 0.2 --threads 3 --rounds 1000");
+    ASSERT_EQ(two.status, 0) << two.out;
+    EXPECT_NE(two.out.find("sampled until the return's 95 % interval is within 0.2 points, on 2 threads\n"),
+              std::string::npos)
+        << two.out;
+    auto returnLine = [](const std::string& out) {
+        const size_t at = out.find("return to player");
+        return out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_EQ(returnLine(two.out), returnLine(three.out));
+    EXPECT_NE(two.out.find("importance-sampled grids, orbs exact"), std::string::npos);
+    EXPECT_EQ(run("exact " + tarkel + " --precision 0").status, 2);
+    EXPECT_EQ(run("exact " + tarkel + " --precision x").status, 2);
+}
+
+// The return a sound machine's check ends with, and its warnings: a copy of tarkel made generous
+// (every pay doubled), and the shipped machine against a designer's floor.
+TEST(SlotsMathProgram, CheckWarnsOfAReturnAboveAllOrBelowTheFloor) {
+    const fs::path root = fs::temp_directory_path() / ("slots-check-return-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path generous = root / "machines" / "generous";
+    linkTree(kResources / "machines" / "tarkel", generous);
+    edit("winningcombos.json", [](Json& j) {
+        for (auto& row : j["winAmounts"])
+            for (auto& pay : row) pay = pay.get<double>() * 2;
+    })(generous, {});
+    const std::string tarkel = (kResources / "machines" / "tarkel").string();
+    struct Case {
+        std::string args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"check " + tarkel + " --min-return 85", 0, "tarkel: sound, return 96.12 % +/- 0.18\n"},
+        {"check " + tarkel + " --min-return 97", 1,
+         "return: 96.12 % +/- 0.18 is below the floor of 97.00 %\n"
+         "tarkel: 1 problem, return 96.12 % +/- 0.18\n"},
+        {"check " + generous.string() + " --resources " + kResources.string(), 1,
+         "return: 192.23 % +/- 0.35 is above 100 %: the machine pays out more than is bet\n"
+         "generous: 1 problem, return 192.23 % +/- 0.35\n"},
+        {"check " + tarkel + " --min-return 85%", 2, ""},
+        {"check " + tarkel + " --min-return 1001", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+        if (!c.out.empty()) {
+            EXPECT_EQ(r.out, c.out) << c.args;
+        }
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "machine/math/Spin.h"
 #include "tools/math/MachineMath.h"
@@ -111,6 +112,12 @@ void multiply(const Poly& a, const Poly& b, Poly& out) {
         }
 }
 
+double mass(const Poly& p) {  // the terms' whole chance
+    double e = 0;
+    for (const auto& t : p) e += t.second;
+    return e;
+}
+
 double multiplied(const Poly& p) {  // E[multiplier] over the terms, a sum of 0 counting as 1
     double e = 0;
     for (const auto& [x, q] : p) e += q * (x == 0 ? 1 : x);
@@ -132,8 +139,16 @@ class LineWalk {
         }
     }
 
-    // shown[c][id - 1]: the chance that the line's cell in column c shows icon id.
-    double expectedPay(const std::vector<const std::vector<double>*>& shown) {
+    // shown[c][id - 1]: the chance that the line's cell in column c shows icon id. With `rows`, each
+    // pay's lines and return, times `weight`, are added to rows[(id - 1) × (C + 1) + count].
+    double expectedPay(const std::vector<const std::vector<double>*>& shown, std::vector<PayRow>* rows = nullptr,
+                       double weight = 0) {
+        auto tally = [&](int id, int count, double lines, double pays) {
+            if (!rows) return;
+            PayRow& row = (*rows)[static_cast<size_t>(id - 1) * (m_.columns + 1) + count];
+            row.linesPerSpin += weight * lines;
+            row.contribution += weight * pays;
+        };
         const int columns = m_.columns;
         wildPoly_.assign(static_cast<size_t>(columns), {});
         std::vector<double> wildChance(static_cast<size_t>(columns), 0);
@@ -159,7 +174,9 @@ class LineWalk {
                 if (k < minimum) continue;
                 const double ends = k == columns ? 1 : 1 - (*shown[k])[v - 1] - wildChance[k];
                 if (ends <= 0) continue;
-                pay += m_.pay(v, k) * ends * (multiplied(any) - multiplied(allWild));
+                const double paid = m_.pay(v, k) * ends * (multiplied(any) - multiplied(allWild));
+                pay += paid;
+                if (rows && m_.pay(v, k) > 0) tally(v, k, ends * (mass(any) - mass(allWild)), paid);
             }
         }
         // A line of nothing but wilds pays as the machine's plain wild (or, with none, its opener).
@@ -177,6 +194,8 @@ class LineWalk {
             Poly first = {{m_.icon(opener).multiplier, p}};
             multiply(first, all, scratch_);
             pay += m_.pay(paid, columns) * multiplied(scratch_);
+            if (rows && m_.pay(paid, columns) > 0)
+                tally(paid, columns, mass(scratch_), m_.pay(paid, columns) * multiplied(scratch_));
         }
         return pay;
     }
@@ -372,16 +391,227 @@ OrbOutcome orbExpectation(const SpinModel& model, const Grid& grid, int spreader
     return out;
 }
 
+// Sums over sampled spreading-wild grids, each sample weighted by its likelihood ratio (1 when the
+// grids are drawn as the reels draw them).
+struct CrystalSums {
+    double n = 0, sum = 0, squares = 0, bonusSum = 0, bonusSquares = 0, sending = 0, sendingSquares = 0;
+    void add(const CrystalSums& o) {
+        n += o.n, sum += o.sum, squares += o.squares, bonusSum += o.bonusSum, bonusSquares += o.bonusSquares;
+        sending += o.sending, sendingSquares += o.sendingSquares;
+    }
+};
+
+// How many times as often as the reels a precise run draws an icon on a spreading-wild grid.
+int64_t tiltOf(const IconInfo& icon, const PreciseOptions* tilts) {
+    if (!tilts) return 1;
+    if (icon.has(kBonus)) return tilts->bonusTilt;
+    if (icon.has(kWild) && !icon.has(kWildSpread)) return tilts->wildTilt;
+    if (icon.rowsTall > 1) return tilts->tallTilt;
+    return 1;
+}
+
+// Draws the grids of spins with a spreading wild, as the reels draw them or, for a precise run,
+// importance-sampled: the icons behind the rare, large wins of those spins (bonus icons, whose
+// factor grows with every orb; multiplying wilds; tall icons, which pay the most) drawn more often
+// and each grid weighted by the ratio of the reels' chance to the draw's, for the same expectation
+// with a much smaller spread.
+class CrystalDraw {
+  public:
+    CrystalDraw(const SpinModel& model, const std::vector<Pattern>& patterns, const std::vector<ColumnOdds>& odds,
+                const std::vector<double>& crystalWeight, const PreciseOptions* tilts)
+        : model_(model), patterns_(patterns), odds_(odds), tilt_(static_cast<size_t>(model.iconCount()), 1) {
+        for (double w : crystalWeight) cumulative_.push_back(weightTotal_ += w);
+        for (int id = 1; id <= model.iconCount(); ++id)
+            tilt_[id - 1] = std::max<int64_t>(1, tiltOf(model.icon(id), tilts));
+        tilted_ = std::any_of(tilt_.begin(), tilt_.end(), [](int64_t t) { return t > 1; });
+    }
+
+    void run(engine::Random& random, int64_t samples, CrystalSums& sums) const {
+        const int rows = model_.rows, columns = model_.columns;
+        SpinState spin;
+        ReelCombos combos;
+        combos.resize(rows, columns);
+        std::vector<int> weighted;  // result-row-major indices of the drawn positions
+        std::vector<double> firstAt;
+        for (int64_t i = 0; i < samples; ++i) {
+            const double u = random.uniformReal() * weightTotal_;
+            const size_t which =
+                std::min<size_t>(static_cast<size_t>(std::upper_bound(cumulative_.begin(), cumulative_.end(), u) -
+                                                     cumulative_.begin()),
+                                 patterns_.size() - 1);
+            const Pattern& pattern = patterns_[which];
+            weighted.clear();
+            for (int r = 0; r < rows; ++r) {
+                if (pattern.rows[r] > 0) {
+                    const auto combo = model_.forcedCombo(pattern.rows[r]);
+                    for (int c = 0; c < columns; ++c) combos.set(r + 1, c + 1, combo[c]);
+                } else {
+                    for (int c = 0; c < columns; ++c) weighted.push_back(r * columns + c);
+                }
+            }
+            // The first drawn spreading wild: at position j with chance ∝ (no spreader before j) × q_j,
+            // unless a forced row already holds one (then every position is drawn as it comes).
+            size_t first = weighted.size();
+            if (!pattern.forcedSpreader) {
+                firstAt.clear();
+                double none = 1, total = 0;
+                for (int at : weighted) {
+                    const ColumnOdds& col = odds_[at % columns];
+                    const double q = col.spreading / col.total;
+                    firstAt.push_back(total += none * q);
+                    none *= 1 - q;
+                }
+                const double v = random.uniformReal() * total;
+                first = std::min<size_t>(
+                    static_cast<size_t>(std::upper_bound(firstAt.begin(), firstAt.end(), v) - firstAt.begin()),
+                    weighted.size() - 1);
+            }
+            double ratio = 1;
+            bool drawnSpreader = false;
+            for (size_t j = 0; j < weighted.size(); ++j) {
+                const int at = weighted[j], c = at % columns;
+                const int keep = pattern.forcedSpreader ? 0 : j < first ? 1 : j == first ? 2 : 0;
+                int id = draw(odds_[c], random, keep, ratio);
+                if (model_.spreadsById[id]) {
+                    if (drawnSpreader) id = 1;
+                    drawnSpreader = true;
+                }
+                combos.set(at / columns + 1, c + 1, id);
+            }
+            const LandedSummary landed = landAndSummarize(model_, combos, spin.grid, spin.lines.columnKeys.data());
+            const LandingCounts counts = unpackLandingCounts(landed.countLanes);
+            OrbOutcome outcome;
+            if (counts.orbs == 0) {  // covered by a tall icon: scored at the stop
+                checkWinningPaylines(model_, spin.grid, spin.lines);
+                outcome.win = outcome.withoutBonus = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
+            } else if (counts.orbs == 1 && spin.grid.positions() <= 64) {
+                int spreader = 0;
+                for (int p = 1; p <= spin.grid.positions(); ++p)
+                    if (spin.grid.cell(p).has(kWildSpread)) spreader = p;
+                drawLandingEffects(spin.grid, spin.firstDrawing);  // pays the diamonds, as the scene does
+                outcome = orbExpectation(model_, spin.grid, spreader);
+            } else {  // several spreading wilds: one play of their orbs, as the scene would
+                drawLandingEffects(spin.grid, spin.firstDrawing);
+                resolveOrbs(spin.grid, random, spin.firstDrawing, spin.orbs);
+                checkWinningPaylines(model_, spin.grid, spin.lines);
+                outcome.win = getPaylineWinnings(spin.lines.winningPaylines, 1,
+                                                 spin.firstDrawing.bonusBadges + spin.orbs.bonusBadges);
+                outcome.withoutBonus = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
+            }
+            const double win = ratio * outcome.win, bonus = ratio * (outcome.win - outcome.withoutBonus);
+            const double sends = counts.orbs > 0 ? ratio : 0;
+            sums.n += 1;
+            sums.sum += win;
+            sums.squares += win * win;
+            sums.bonusSum += bonus;
+            sums.bonusSquares += bonus * bonus;
+            sums.sending += sends;
+            sums.sendingSquares += sends * sends;
+        }
+    }
+
+  private:
+    // drawIcon, with the bonus icons `tilt_` times as likely; `ratio` is multiplied by the reels'
+    // chance of the icon over this draw's.
+    int draw(const ColumnOdds& col, engine::Random& random, int keep, double& ratio) const {
+        if (!tilted_) return drawIcon(col, random, keep, model_);
+        int64_t total = 0, plain = 0;
+        for (int id = 1; id <= model_.iconCount(); ++id) {
+            const bool spreads = model_.spreadsById[id];
+            if ((keep == 1 && spreads) || (keep == 2 && !spreads)) continue;
+            const auto w = static_cast<int64_t>(col.weight[id - 1]);
+            plain += w;
+            total += w * tilt_[id - 1];
+        }
+        int64_t x = random.uniformInt(0, total - 1);
+        for (int id = 1; id <= model_.iconCount(); ++id) {
+            const bool spreads = model_.spreadsById[id];
+            if ((keep == 1 && spreads) || (keep == 2 && !spreads)) continue;
+            const int64_t w = static_cast<int64_t>(col.weight[id - 1]) * tilt_[id - 1];
+            if (x < w) {
+                ratio *= static_cast<double>(total) / (static_cast<double>(plain) * static_cast<double>(tilt_[id - 1]));
+                return id;
+            }
+            x -= w;
+        }
+        return 1;  // not reached: x is below the total
+    }
+
+    const SpinModel& model_;
+    const std::vector<Pattern>& patterns_;
+    const std::vector<ColumnOdds>& odds_;
+    std::vector<double> cumulative_;
+    double weightTotal_ = 0;
+    std::vector<int64_t> tilt_;  // [id - 1]
+    bool tilted_ = false;
+};
+
 }  // namespace
 
 ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t crystalSamples,
                         int64_t rounds, uint64_t seed) {
+    PreciseOptions options;
+    options.rounds = rounds;
+    options.seed = seed;
+    return exactReport(model, rules, options, crystalSamples);
+}
+
+ExactReport preciseReturn(const SpinModel& model, const RoundRules& rules, const PreciseOptions& options) {
+    return exactReport(model, rules, options, 0);
+}
+
+namespace {
+
+uint64_t mixSeed(uint64_t x) {  // splitmix64: independent seeds for the blocks' generators
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// Blocks `from` to `to` of kBlock samples each, over `threads` threads; block b draws from its
+// own generator, and the blocks' sums are added in order, so the result is the same for any
+// thread count.
+constexpr int64_t kBlock = 1 << 15;
+void runBlocks(const CrystalDraw& draw, uint64_t seed, int64_t from, int64_t to, int threads, CrystalSums& sums) {
+    std::vector<CrystalSums> blocks(static_cast<size_t>(to - from));
+    std::atomic<int64_t> next{from};
+    std::vector<std::thread> workers;
+    for (int k = 0; k < std::max(1, threads); ++k)
+        workers.emplace_back([&] {
+            for (int64_t b; (b = next.fetch_add(1)) < to;) {
+                engine::Random random(mixSeed(seed ^ mixSeed(static_cast<uint64_t>(b) + 1)));
+                CrystalSums mine;
+                draw.run(random, kBlock, mine);
+                blocks[static_cast<size_t>(b - from)] = mine;
+            }
+        });
+    for (auto& w : workers) w.join();
+    for (const CrystalSums& b : blocks) sums.add(b);
+}
+
+}  // namespace
+
+ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const PreciseOptions& options,
+                        int64_t crystalSamples) {
+    const int64_t rounds = options.rounds;
+    const uint64_t seed = options.seed;
+    const bool precise = options.precision > 0;
     const auto start = std::chrono::steady_clock::now();
     ExactReport out;
     const std::vector<Pattern> patterns = patternsOf(model);
     const std::vector<ColumnOdds> odds = columnOdds(model);
     const int rows = model.rows, columns = model.columns, icons = model.iconCount();
     LineWalk walk(model);
+    std::vector<PayRow> payRows(static_cast<size_t>(icons) * (columns + 1));
+    for (int id = 1; id <= icons; ++id)
+        for (int k = 0; k <= columns; ++k) {
+            PayRow& row = payRows[static_cast<size_t>(id - 1) * (columns + 1) + k];
+            row.icon = id;
+            row.count = k;
+            row.pay = model.pay(id, k);
+        }
+    for (const ColumnOdds& col : odds) out.reelWeights.push_back(col.weight);
     double scatterChance = 0, crystalChance = 0;
     std::vector<double> crystalWeight;
     for (const Pattern& pattern : patterns) {
@@ -429,10 +659,12 @@ ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t
         for (int l = 1; l <= model.paylineCount; ++l) {
             const auto P = model.payline(l);
             for (int c = 0; c < columns; ++c) cells[c] = &shown[c][(P[c] - 1) / columns];
-            linePays += walk.expectedPay(cells);
+            linePays += walk.expectedPay(cells, &payRows, pattern.probability * none);
         }
         out.lineReturn += pattern.probability * none * linePays;
     }
+    for (const PayRow& row : payRows)
+        if (row.linesPerSpin > 0) out.pays.push_back(row);
     out.freeSpinChance = scatterChance;
     out.crystalDrawn = crystalChance;
     const double n = rules.scatterIconsNeeded > 0 ? rules.freeSpinsFromScatters : 0;
@@ -440,105 +672,46 @@ ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t
     out.freeSpinsPerAward = rules.scatterIconsNeeded > 0 ? perAward : 0;
 
     // Spins with a spreading wild, drawn only among themselves.
-    engine::Random random(seed);
-    double weightTotal = 0;
-    std::vector<double> cumulative;
-    for (double w : crystalWeight) cumulative.push_back(weightTotal += w);
-    double sum = 0, squares = 0, bonusSum = 0, bonusSquares = 0, sending = 0;
-    SpinState spin;
-    ReelCombos combos;
-    combos.resize(rows, columns);
-    const int64_t samples = crystalChance > 0 ? std::max<int64_t>(crystalSamples, 2) : 0;
-    std::vector<int> weighted;  // result-row-major indices of the drawn positions
-    std::vector<double> firstAt;
-    for (int64_t i = 0; i < samples; ++i) {
-        const double u = random.uniformReal() * weightTotal;
-        const size_t which =
-            std::min<size_t>(static_cast<size_t>(std::upper_bound(cumulative.begin(), cumulative.end(), u) -
-                                                 cumulative.begin()),
-                             patterns.size() - 1);
-        const Pattern& pattern = patterns[which];
-        weighted.clear();
-        for (int r = 0; r < rows; ++r) {
-            if (pattern.rows[r] > 0) {
-                const auto combo = model.forcedCombo(pattern.rows[r]);
-                for (int c = 0; c < columns; ++c) combos.set(r + 1, c + 1, combo[c]);
-            } else {
-                for (int c = 0; c < columns; ++c) weighted.push_back(r * columns + c);
-            }
-        }
-        // The first drawn spreading wild: at position j with chance ∝ (no spreader before j) × q_j,
-        // unless a forced row already holds one (then every position is drawn as it comes).
-        size_t first = weighted.size();
-        if (!pattern.forcedSpreader) {
-            firstAt.clear();
-            double none = 1, total = 0;
-            for (int at : weighted) {
-                const ColumnOdds& col = odds[at % columns];
-                const double q = col.spreading / col.total;
-                firstAt.push_back(total += none * q);
-                none *= 1 - q;
-            }
-            const double v = random.uniformReal() * total;
-            first = std::min<size_t>(
-                static_cast<size_t>(std::upper_bound(firstAt.begin(), firstAt.end(), v) - firstAt.begin()),
-                weighted.size() - 1);
-        }
-        bool drawnSpreader = false;
-        for (size_t j = 0; j < weighted.size(); ++j) {
-            const int at = weighted[j], c = at % columns;
-            const int keep = pattern.forcedSpreader ? 0 : j < first ? 1 : j == first ? 2 : 0;
-            int id = drawIcon(odds[c], random, keep, model);
-            if (model.spreadsById[id]) {
-                if (drawnSpreader) id = 1;
-                drawnSpreader = true;
-            }
-            combos.set(at / columns + 1, c + 1, id);
-        }
-        const LandedSummary landed = landAndSummarize(model, combos, spin.grid, spin.lines.columnKeys.data());
-        const LandingCounts counts = unpackLandingCounts(landed.countLanes);
-        OrbOutcome outcome;
-        if (counts.orbs == 0) {  // covered by a tall icon: scored at the stop
-            checkWinningPaylines(model, spin.grid, spin.lines);
-            outcome.win = outcome.withoutBonus = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
-        } else if (counts.orbs == 1 && spin.grid.positions() <= 64) {
-            int spreader = 0;
-            for (int p = 1; p <= spin.grid.positions(); ++p)
-                if (spin.grid.cell(p).has(kWildSpread)) spreader = p;
-            drawLandingEffects(spin.grid, spin.firstDrawing);  // pays the diamonds, as the scene does
-            outcome = orbExpectation(model, spin.grid, spreader);
-        } else {  // several spreading wilds: one play of their orbs, as the scene would
-            drawLandingEffects(spin.grid, spin.firstDrawing);
-            resolveOrbs(spin.grid, random, spin.firstDrawing, spin.orbs);
-            checkWinningPaylines(model, spin.grid, spin.lines);
-            outcome.win = getPaylineWinnings(spin.lines.winningPaylines, 1,
-                                             spin.firstDrawing.bonusBadges + spin.orbs.bonusBadges);
-            outcome.withoutBonus = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
-        }
-        sum += outcome.win;
-        squares += outcome.win * outcome.win;
-        const double bonus = outcome.win - outcome.withoutBonus;
-        bonusSum += bonus;
-        bonusSquares += bonus * bonus;
-        sending += counts.orbs > 0;
-    }
+    const double factor = std::isfinite(perAward) ? 1 / (1 - n * scatterChance) : INFINITY;
+    const CrystalDraw draw(model, patterns, odds, crystalWeight, precise ? &options : nullptr);
+    CrystalSums sums;
     auto scaled = [&](double s, double sq) -> Estimate {
-        if (samples == 0) return {};
-        const double ns = static_cast<double>(samples), mean = s / ns;
+        if (sums.n < 2) return {};
+        const double ns = sums.n, mean = s / ns;
         const double variance = std::max(0.0, (sq - ns * mean * mean) / (ns - 1));
         return {crystalChance * mean, crystalChance * 1.96 * std::sqrt(variance / ns)};
     };
-    out.crystalReturn = scaled(sum, squares);
-    out.crystalBonus = scaled(bonusSum, bonusSquares);
+    if (crystalChance > 0 && !precise) {
+        engine::Random random(seed);
+        draw.run(random, std::max<int64_t>(crystalSamples, 2), sums);
+    } else if (crystalChance > 0) {
+        // Blocks until the return's interval is within the precision asked for: a first 4, then as
+        // many as the spread so far says are needed (with a tenth more), up to kMaxBlocks.
+        const double target = options.precision / (std::isfinite(factor) ? factor : 1);
+        int64_t done = 0, wanted = 4;
+        constexpr int64_t kMaxBlocks = int64_t{1} << 16;  // 2^31 samples
+        while (done < wanted) {
+            runBlocks(draw, seed, done, wanted, options.threads, sums);
+            done = wanted;
+            const double halfWidth = scaled(sums.sum, sums.squares).halfWidth;
+            if (halfWidth <= target || done >= kMaxBlocks) break;
+            const double ratio = halfWidth / target;
+            wanted = std::min(kMaxBlocks, static_cast<int64_t>(std::ceil(static_cast<double>(done) * ratio * ratio * 1.1)));
+        }
+    }
+    const int64_t samples = static_cast<int64_t>(sums.n);
+    out.crystalReturn = scaled(sums.sum, sums.squares);
+    out.crystalBonus = scaled(sums.bonusSum, sums.bonusSquares);
     out.crystalSamples = samples;
-    if (samples > 0) {
-        const double share = sending / static_cast<double>(samples);
+    if (samples > 0 && !precise) {
+        const double share = sums.sending / static_cast<double>(samples);
         out.crystalSpins = {
             crystalChance * share,
             crystalChance * 1.96 * std::sqrt(share * (1 - share) / static_cast<double>(samples))};
+    } else if (samples > 0) {
+        out.crystalSpins = scaled(sums.sending, sums.sendingSquares);
     }
     const double spinReturn = out.lineReturn + out.crystalReturn.value;
-    const double factor = std::isfinite(perAward) ? 1 / (1 - n * scatterChance) : INFINITY;
     out.total = {spinReturn * factor, out.crystalReturn.halfWidth * factor};
     out.freeSpinReturn = {spinReturn * (factor - 1), out.crystalReturn.halfWidth * (factor - 1)};
 
@@ -546,7 +719,10 @@ ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t
     if (rounds > 0 && std::isfinite(factor)) {
         RoundTally tally;
         engine::Random roundRandom(seed ^ 0x5eedULL);
-        playRounds(model, rules, roundRandom, rounds, tally);
+        std::vector<double> wins;
+        playRounds(model, rules, roundRandom, rounds, tally, nullptr, &wins);
+        out.roundWins = latticeOf(wins, rounds);
+        out.volatility = volatilityOf(out.roundWins, rounds);
         const SimulationReport r = reportOf(tally, rules);
         out.hitRate = r.hitRate;
         out.fiveInARow = r.fiveInARow;

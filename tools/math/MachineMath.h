@@ -9,6 +9,7 @@
 #include "machine/MachineDescription.h"
 #include "machine/math/SpinModel.h"
 #include "machine/math/WinTiers.h"
+#include "tools/math/Volatility.h"
 
 namespace slots::math {
 
@@ -34,6 +35,14 @@ struct Estimate {
     double halfWidth = 0;
 };
 
+// One pay of the table as the ordinary spins (without a spreading wild) hit it, exactly.
+struct PayRow {
+    int icon = 0, count = 0;  // `count` of icon `icon` on a line (a line of wilds: the icon it pays as)
+    double pay = 0;           // the table's pay, in bets
+    double linesPerSpin = 0;  // such lines per paid spin
+    double contribution = 0;  // their return per paid spin, the wilds' multipliers included
+};
+
 struct ExactReport {
     // Return to player per paid spin, in bets (1 = 100 %), by source.
     double lineReturn = 0;    // paid spins without a spreading wild: exact
@@ -52,6 +61,12 @@ struct ExactReport {
     Estimate bigWin;               // a round whose win reaches the big-win picture (not the celebration)
     Estimate celebration;          // a round whose win starts the coin celebration
     Estimate diamondPayments;      // diamond payments per spin, chests counting twice
+    // The spread of a paid round's win (free spins included), from the sampled rounds' distribution
+    // convolved over 100, 1,000 and 10,000 rounds; and that distribution itself.
+    Volatility volatility;
+    std::vector<PayRow> pays;                     // of the ordinary line wins, in table order
+    std::vector<std::vector<double>> reelWeights;  // [column - 1][id - 1]: the draw's weight
+    WinLattice roundWins;
     int64_t crystalSamples = 0;
     int64_t sampledRounds = 0;
     double seconds = 0;
@@ -61,6 +76,22 @@ struct ExactReport {
 // frequencies that are not exact. Deterministic for the seed.
 ExactReport exactReturn(const SpinModel& model, const RoundRules& rules, int64_t crystalSamples = 100000,
                         int64_t rounds = 1000000, uint64_t seed = 1);
+
+// The return to a precision: the spreading-wild grids sampled in blocks over threads, importance-
+// sampled (bonus icons drawn `bonusTilt` times as often, multiplying wilds `wildTilt` times, tall
+// icons `tallTilt` times, each grid weighted back), until the return's 95 % interval is at most
+// `precision` (a share: 0.0001 is 0.01 points). The same seed gives the same report whatever the
+// thread count. The tilts were chosen on tarkel: they cut the variance about tenfold.
+struct PreciseOptions {
+    double precision = 0;  // 0: the fixed sample count of exactReturn
+    int threads = 1;
+    int64_t bonusTilt = 8, wildTilt = 3, tallTilt = 2;
+    int64_t rounds = 1000000;
+    uint64_t seed = 1;
+};
+ExactReport preciseReturn(const SpinModel& model, const RoundRules& rules, const PreciseOptions& options);
+ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const PreciseOptions& options,
+                        int64_t crystalSamples);
 
 struct SimulationReport {
     int64_t rounds = 0;  // paid spins, each with the free spins it awards
@@ -86,6 +117,7 @@ struct SimulationReport {
     double seconds = 0;
 };
 extern const char* const kBandNames[10];
+int bandOf(double bets);  // the band of a round win of `bets`
 
 // `spins` paid rounds over `threads` threads; the same seed and thread count give the same report.
 // `progress`, when given, is called now and then with the share done (0 to 1), from the caller's thread.

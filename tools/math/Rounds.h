@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "tools/math/MachineMath.h"
@@ -22,9 +23,10 @@ struct RoundTally {
     void add(const RoundTally& later);
 };
 
-// Plays `rounds` rounds into `t`; `done` counts them in steps of 4096 when given.
+// Plays `rounds` rounds into `t`; `done` counts them in steps of 4096 when given, and `wins`, when
+// given, gets every round's win that is not 0, in bets.
 void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random& random, int64_t rounds,
-                RoundTally& t, std::atomic<int64_t>* done = nullptr);
+                RoundTally& t, std::atomic<int64_t>* done = nullptr, std::vector<double>* wins = nullptr);
 SimulationReport reportOf(const RoundTally& t, const RoundRules& rules);
 
 }  // namespace slots::math

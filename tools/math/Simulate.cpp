@@ -15,10 +15,6 @@ namespace slots::math {
 const char* const kBandNames[10] = {"0",        "under 1",  "1 to 2",    "2 to 5",     "5 to 10",
                                     "10 to 20", "20 to 50", "50 to 100", "100 to 500", "500 and more"};
 
-namespace {
-
-constexpr int64_t kMaxSpinsPerRound = 1'000'000;
-
 int bandOf(double bets) {
     static constexpr double kEdges[] = {1, 2, 5, 10, 20, 50, 100, 500};
     if (bets <= 0) return 0;
@@ -26,6 +22,10 @@ int bandOf(double bets) {
     for (double edge : kEdges) band += bets >= edge;
     return band;
 }
+
+namespace {
+
+constexpr int64_t kMaxSpinsPerRound = 1'000'000;
 
 uint64_t mix(uint64_t x) {  // splitmix64: independent seeds for the threads' generators
     x += 0x9e3779b97f4a7c15ULL;
@@ -73,7 +73,7 @@ void RoundTally::add(const RoundTally& o) {
 }
 
 void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random& random, int64_t rounds,
-                RoundTally& t, std::atomic<int64_t>* done) {
+                RoundTally& t, std::atomic<int64_t>* done, std::vector<double>* wins) {
     SpinState spin;
     spin.layGrid = false;  // rounds are tallied from the results alone
     int64_t streak = 0;
@@ -108,6 +108,7 @@ void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random&
         const double parts[3] = {won, paid, free};
         for (int k = 0; k < 3; ++k) t.sum[k] += parts[k], t.squares[k] += parts[k] * parts[k];
         ++t.bands[static_cast<size_t>(bandOf(won))];
+        if (wins && won != 0) wins->push_back(won);
         if (won > 0 && won >= rules.celebrationBets)
             ++t.celebrations;
         else if (won > 0 && won >= rules.bigWinBets)

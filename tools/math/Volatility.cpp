@@ -1,0 +1,233 @@
+// Sums of many rounds by convolution: the round-win distribution on a lattice of the bet, squared
+// and multiplied by FFTs (a plain radix-2 transform; the lattices stay within 2^22 points), so the
+// chance of being ahead and the balance's percentiles come from the distribution itself, skew and
+// rare large wins included, rather than from a normal curve.
+#include "tools/math/Volatility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace slots::math {
+
+namespace {
+
+constexpr size_t kMaxLattice = size_t{1} << 21;
+constexpr double kDropped = 1e-12;  // the chance dropped at either end of a sum
+// The transform's rounding leaves a floor of noise about 1e-16 of the whole under every point;
+// points below this are taken as none, so a sum's ends can be trimmed (losing at most 1e-15 a point).
+constexpr double kNoise = 1e-15;
+
+using Complex = std::complex<double>;
+
+void fft(std::vector<Complex>& a, bool inverse) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = 2 * std::numbers::pi / static_cast<double>(len) * (inverse ? 1 : -1);
+        const Complex root(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            Complex w(1);
+            for (size_t j = 0; j < len / 2; ++j) {
+                // The twiddle recomputed every 64 steps keeps the rounding of the recurrence small.
+                if ((j & 63) == 0 && j > 0)
+                    w = std::polar(1.0, angle * static_cast<double>(j));
+                const Complex u = a[i + j], x = a[i + j + len / 2];
+                // By hand: the library's product checks for infinities on every call.
+                const Complex v(x.real() * w.real() - x.imag() * w.imag(), x.real() * w.imag() + x.imag() * w.real());
+                a[i + j] = u + v;
+                a[i + j + len / 2] = u - v;
+                w = Complex(w.real() * root.real() - w.imag() * root.imag(),
+                            w.real() * root.imag() + w.imag() * root.real());
+            }
+        }
+    }
+    if (inverse)
+        for (auto& x : a) x /= static_cast<double>(n);
+}
+
+std::vector<double> convolve(const std::vector<double>& a, const std::vector<double>& b) {
+    const size_t size = a.size() + b.size() - 1;
+    if (std::min(a.size(), b.size()) <= 32) {  // short: directly
+        std::vector<double> out(size, 0);
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != 0)
+                for (size_t j = 0; j < b.size(); ++j) out[i + j] += a[i] * b[j];
+        return out;
+    }
+    size_t n = 1;
+    while (n < size) n <<= 1;
+    // Both real inputs in one transform, as z = a + i b: A(k) = (Z(k) + conj Z(n - k)) / 2 and
+    // B(k) = (Z(k) - conj Z(n - k)) / 2i, so A·B = (Z(k)² - conj Z(n - k)²) / 4i.
+    std::vector<Complex> z(n);
+    for (size_t i = 0; i < a.size(); ++i) z[i].real(a[i]);
+    for (size_t i = 0; i < b.size(); ++i) z[i].imag(b[i]);
+    fft(z, false);
+    std::vector<Complex> product(n);
+    for (size_t k = 0; k < n; ++k) {
+        const Complex p = z[k], q = std::conj(z[(n - k) & (n - 1)]);
+        const Complex d(p.real() * p.real() - p.imag() * p.imag() - (q.real() * q.real() - q.imag() * q.imag()),
+                        2 * p.real() * p.imag() - 2 * q.real() * q.imag());
+        product[k] = Complex(d.imag() / 4, -d.real() / 4);  // d / 4i
+    }
+    std::vector<Complex>& fa = product;
+    fft(fa, true);
+    std::vector<double> out(size);
+    for (size_t i = 0; i < size; ++i) out[i] = fa[i].real() < kNoise ? 0 : fa[i].real();
+    return out;
+}
+
+// Drops the ends holding less than kDropped each and scales to a whole; returns the points dropped
+// at the front.
+int64_t trim(std::vector<double>& p) {
+    double total = 0;
+    for (double x : p) total += x;
+    size_t lo = 0, hi = p.size();
+    for (double tail = 0; lo + 1 < hi && tail + p[lo] < kDropped * total; ++lo) tail += p[lo];
+    for (double tail = 0; hi - 1 > lo && tail + p[hi - 1] < kDropped * total; --hi) tail += p[hi - 1];
+    p = std::vector<double>(p.begin() + static_cast<std::ptrdiff_t>(lo), p.begin() + static_cast<std::ptrdiff_t>(hi));
+    for (double& x : p) x /= total;
+    return static_cast<int64_t>(lo);
+}
+
+// Merges neighbours once: the step doubles, the lattice stays anchored at 0 bets.
+void halve(SumOfRounds& s) {
+    auto& p = s.lattice.chance;
+    if (s.offset % 2 != 0) {  // an odd offset moves one empty point into the front
+        p.insert(p.begin(), 0.0);
+        --s.offset;
+    }
+    std::vector<double> q((p.size() + 1) / 2, 0);
+    for (size_t i = 0; i < p.size(); ++i) q[i / 2] += p[i];
+    p = std::move(q);
+    s.offset /= 2;
+    s.lattice.step *= 2;
+    s.lattice.rounded = true;
+}
+
+void coarsen(SumOfRounds& s) {
+    while (s.lattice.chance.size() > kMaxLattice) halve(s);
+}
+
+SumOfRounds add(SumOfRounds x, SumOfRounds y) {
+    while (x.lattice.step < y.lattice.step) halve(x);  // the same step for both
+    while (y.lattice.step < x.lattice.step) halve(y);
+    SumOfRounds out;
+    out.lattice.step = x.lattice.step;
+    out.lattice.rounded = x.lattice.rounded || y.lattice.rounded;
+    out.lattice.chance = convolve(x.lattice.chance, y.lattice.chance);
+    out.offset = x.offset + y.offset + trim(out.lattice.chance);
+    coarsen(out);
+    return out;
+}
+
+}  // namespace
+
+WinLattice latticeOf(const std::vector<double>& wins, int64_t rounds) {
+    WinLattice out;
+    static constexpr double kSteps[] = {1, 0.5, 0.25, 0.2, 0.1, 0.05, 0.01};
+    out.step = 0.01;
+    out.rounded = true;
+    for (double step : kSteps) {
+        const bool fits = std::all_of(wins.begin(), wins.end(), [&](double w) {
+            const double k = w / step;
+            return std::abs(k - std::round(k)) <= 1e-9 * std::max(1.0, std::abs(k));
+        });
+        if (fits) {
+            out.step = step;
+            out.rounded = false;
+            break;
+        }
+    }
+    double largest = 0;
+    for (double w : wins) largest = std::max(largest, w);
+    out.chance.assign(static_cast<size_t>(std::llround(largest / out.step)) + 1, 0);
+    if (rounds <= 0) return out;
+    const double each = 1 / static_cast<double>(rounds);
+    for (double w : wins) out.chance[static_cast<size_t>(std::llround(std::max(0.0, w) / out.step))] += each;
+    out.chance[0] += std::max(0.0, 1 - static_cast<double>(wins.size()) * each);
+    return out;
+}
+
+SumOfRounds sumOfRounds(const WinLattice& one, int64_t n) {
+    SumOfRounds power{one, 0};
+    power.offset = trim(power.lattice.chance);
+    coarsen(power);
+    return sumOfRounds(power, n);
+}
+
+SumOfRounds sumOfRounds(SumOfRounds power, int64_t n) {
+    SumOfRounds out{{power.lattice.step, {1.0}, power.lattice.rounded}, 0};
+    for (bool first = true; n > 0; n >>= 1) {
+        if (!first) power = add(power, power);
+        first = false;
+        if (n & 1) out = add(out, power);
+    }
+    return out;
+}
+
+double quantile(const SumOfRounds& sum, int64_t spins, double q) {
+    double below = 0;
+    const auto& p = sum.lattice.chance;
+    for (size_t k = 0; k < p.size(); ++k) {
+        below += p[k];
+        if (below >= q - 1e-12)
+            return static_cast<double>(sum.offset + static_cast<int64_t>(k)) * sum.lattice.step -
+                   static_cast<double>(spins);
+    }
+    return static_cast<double>(sum.offset + static_cast<int64_t>(p.size()) - 1) * sum.lattice.step -
+           static_cast<double>(spins);
+}
+
+double chanceAhead(const SumOfRounds& sum, int64_t spins) {
+    double ahead = 0;
+    const auto& p = sum.lattice.chance;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const double won = static_cast<double>(sum.offset + static_cast<int64_t>(k)) * sum.lattice.step;
+        if (won > static_cast<double>(spins) + 1e-9 * sum.lattice.step) ahead += p[k];
+    }
+    return ahead;
+}
+
+Volatility volatilityOf(const WinLattice& round, int64_t samples) {
+    Volatility out;
+    out.rounded = round.rounded;
+    double m1 = 0, m2 = 0;
+    for (size_t k = 0; k < round.chance.size(); ++k) {
+        const double x = static_cast<double>(k) * round.step;
+        m1 += round.chance[k] * x;
+        m2 += round.chance[k] * x * x;
+    }
+    const double variance = std::max(0.0, m2 - m1 * m1);
+    out.mean = m1;
+    out.deviation = std::sqrt(variance);
+    if (samples > 1 && out.deviation > 0) {
+        double m4 = 0;  // the fourth central moment: how far the sample's variance may stray
+        for (size_t k = 0; k < round.chance.size(); ++k) {
+            const double d = static_cast<double>(k) * round.step - m1;
+            m4 += round.chance[k] * d * d * d * d;
+        }
+        const double varianceOfVariance = std::max(0.0, m4 - variance * variance) / static_cast<double>(samples);
+        out.deviationHalfWidth = 1.96 * std::sqrt(varianceOfVariance) / (2 * out.deviation);
+    }
+    // 100 rounds, then ten of those, then ten of those: fewer transforms than each from one round.
+    SumOfRounds sum = sumOfRounds(round, out.spins[0]);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) sum = sumOfRounds(sum, out.spins[i] / out.spins[i - 1]);
+        out.ahead[i] = chanceAhead(sum, out.spins[i]);
+        out.rounded = out.rounded || sum.lattice.rounded;
+        if (out.spins[i] == 1000) {
+            out.balance5 = quantile(sum, 1000, 0.05);
+            out.balance95 = quantile(sum, 1000, 0.95);
+        }
+    }
+    return out;
+}
+
+}  // namespace slots::math
