@@ -15,8 +15,9 @@ const browser = await chromium.launch({
 });
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 
-// Canvas points of the game to touch while measuring: the welcome's button, then SPIN.
-const plays = { game: [[362, 975], [593, 1155]] };
+// What is measured in each program, in turn: a touch on a canvas point, then 2.5 s of frames. The
+// game: the welcome's COLLECT (the coin celebration), then SPIN (the reels turning).
+const plays = { game: [['the coin celebration', 362, 975], ['the reels turning', 593, 1155]] };
 
 for (const name of fs.readdirSync(root).sort()) {
   const dir = path.join(root, name);
@@ -53,23 +54,21 @@ for (const name of fs.readdirSync(root).sort()) {
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForFunction(() => window.firstFrameAt !== undefined, null, { timeout: 30000 });
   const firstFrame = await page.evaluate(() => window.firstFrameAt);
-  await page.waitForTimeout(3000);
+  await page.waitForTimeout(4500);  // the splash and its fade
   const scale = 390 / 720;
-  for (const [x, y] of plays[name] || []) {
-    await page.touchscreen.tap(x * scale, y * scale);
-    await page.waitForTimeout(1500);
-  }
-  await page.evaluate(() => { window.frameTimes = []; });
-  if (plays[name]) await page.touchscreen.tap(plays[name].at(-1)[0] * scale, plays[name].at(-1)[1] * scale);
-  await page.waitForTimeout(2500);
-  const times = (await page.evaluate(() => window.frameTimes)).sort((a, b) => a - b);
-  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))] || 0;
   const memory = await page.evaluate(() => (typeof HEAP8 !== 'undefined' ? HEAP8.length : 0));
   console.log(`${name}: download ${kb(raw)} (gzip ${kb(packed)}): ${parts.join(', ')}`);
-  console.log(`${name}: first frame ${firstFrame.toFixed(0)} ms after navigation; ` +
-    `frames ${plays[name] ? 'while the reels turn' : 'idle'}: median ${at(0.5).toFixed(2)} ms, ` +
-    `p95 ${at(0.95).toFixed(2)} ms, max ${at(1).toFixed(2)} ms over ${times.length} ` +
-    `(${(times.length / 2.5).toFixed(0)} frames/s); wasm memory ${kb(memory)}`);
+  console.log(`${name}: first frame ${firstFrame.toFixed(0)} ms after navigation; wasm memory ${kb(memory)}`);
+  for (const [what, x, y] of plays[name] || [['idle']]) {
+    await page.evaluate(() => { window.frameTimes = []; });
+    if (x !== undefined) await page.touchscreen.tap(x * scale, y * scale);
+    await page.waitForTimeout(2500);
+    const times = (await page.evaluate(() => window.frameTimes)).sort((a, b) => a - b);
+    const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))] || 0;
+    console.log(`${name}: frames during ${what}: median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, ` +
+      `max ${at(1).toFixed(2)} ms over ${times.length} (${(times.length / 2.5).toFixed(0)} frames/s)`);
+    await page.waitForTimeout(4000);  // what it started settles before the next
+  }
   await page.context().close();
   server.close();
 }
