@@ -156,3 +156,19 @@ EOS
   echo "docs/screens/$name.png"
 }
 window_shot desktop-test-banner 720x1380 9
+# The browser game as a phone shows it (390 x 844 at a pixel ratio of 3), taken by its browser test
+# against slots-server --web: the welcome, the cut-rope game reached by seed 4, the leaderboard.
+web_shots() {
+  if [ -n "${ONLY:-}" ]; then case web- in $ONLY) ;; *) return 0 ;; esac; fi
+  [ -f build/web/site/index.html ] && [ -x "$build/server/slots-server" ] && [ -d web/test/node_modules ] || {
+    echo "web shots skipped: build the web game (scripts/web/build.sh) and its test deps first" >&2
+    return 0
+  }
+  mkdir -p "$work/web"
+  node web/test/game.test.mjs build/web/site "$build/server/slots-server" "$work/web" > /dev/null
+  for name in web-welcome web-cut-rope web-leaderboard; do
+    cp "$work/web/$name.png" "docs/screens/$name.png"
+    echo "docs/screens/$name.png"
+  done
+}
+web_shots
