@@ -29,9 +29,6 @@ using namespace engine;
 
 namespace {
 
-const Color kLightGrey{0.90f, 0.91f, 0.93f, 1};
-const Color kDarkGrey{0.20f, 0.22f, 0.26f, 1};
-const Color kDarkerGrey{0.13f, 0.14f, 0.17f, 1};
 const Color kMidGrey{0.45f, 0.47f, 0.50f, 1};
 const Color kText{0.22f, 0.08f, 0.32f, 1};
 const Color kOwnRow{0.74f, 0.93f, 0.72f, 1};
