@@ -318,6 +318,8 @@ void PayoutChain::startMinigame() {
     // A minigame this build does not have: the machine goes on as if it had paid nothing.
     if (!showChainOverlay(screens::minigame(name), {.isModal = true, .fade = true}))
         s_.boolean.isInMinigame = false;
+    else
+        m_.record().minigameStarted();
 }
 
 }  // namespace slots

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/Screens.h"
 #include "machine/CoreScene.h"
@@ -46,6 +47,7 @@ void RoundRecord::ensureOpen(double bet) {
     open_ = true;
     inFlight_ = false;
     recovered_ = false;
+    minigameOpen_ = false;
     paid_ = 0;
 }
 
@@ -71,9 +73,16 @@ void RoundRecord::spinScored(double win) {
     }
 }
 
+void RoundRecord::minigameStarted() {
+    ensureOpen(0);
+    push(round_, "minigames", 0);  // a prize of nothing is still a minigame played
+    minigameOpen_ = true;
+}
+
 void RoundRecord::handed(double amount) {
     ensureOpen(0);
-    if (m_.state_.boolean.isInMinigame) push(round_, "minigames", amount);
+    Json& games = round_["minigames"];
+    if (std::exchange(minigameOpen_, false) && games.is_array() && !games.empty()) games.back() = amount;
 }
 
 void RoundRecord::levelUp(double level) {
@@ -219,7 +228,11 @@ bool RoundRecord::resume() {
     } else if (jsonFlag(round_, "coins")) {
         st.boolean.didCoinExplodeRun = true;  // the celebration held the win: credited at once
     }
-    if (jsonFlag(round_, "minigame")) st.owed.add(OwedSteps::Step::Minigame);  // it opens again
+    if (jsonFlag(round_, "minigame")) {  // it opens again, in place of the one cut short
+        Json& games = round_["minigames"];
+        if (games.is_array() && !games.empty()) games.erase(games.size() - 1);
+        st.owed.add(OwedSteps::Step::Minigame);
+    }
     m_.runPayout(0);
     return true;
 }

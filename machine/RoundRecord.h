@@ -22,7 +22,8 @@ class RoundRecord {
     void begin(double bet);         // the bet is taken
     void spinStarted(bool respin);  // the grid is drawn: it goes into the same save as the bet
     void spinScored(double win);    // the landed grid's line win
-    void handed(double amount);     // an amount handed to the chain (a minigame's prize, a reward)
+    void minigameStarted();
+    void handed(double amount);  // an amount handed to the chain (a minigame's prize, a reward)
     void levelUp(double level);
     void credited(double amount);  // a payment into the credits
     void finish();                 // the round's end: closed, into the history
@@ -46,6 +47,7 @@ class RoundRecord {
     bool open_ = false;
     bool inFlight_ = false;  // a spin's reels turn: its grid is what it will land
     bool recovered_ = false;
+    bool minigameOpen_ = false;  // the next amount handed over is its prize
     double paid_ = 0;
 };
 

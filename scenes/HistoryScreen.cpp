@@ -62,9 +62,10 @@ HistoryScreen::RoundLines HistoryScreen::describe(const Json& round) {
     const Json& spins = jsonList(round, "spins");
     const double freeSpins = amountOf(round, "freeSpins");
     l.bet = bet > 0 ? "Bet " + credits(bet) : "Reward";
+    const std::string dot = "  \u00b7  ";
     // The paid spin first, then the free spins it won.
     if (!spins.empty() && spins.front().is_number()) {
-        l.bet += "   Spin paid " + credits(spins.front().get<double>());
+        l.bet += dot + "Spin paid " + credits(spins.front().get<double>());
         if (freeSpins > 0) {
             Json rest = Json::array();
             for (size_t i = bet > 0 ? 1 : 0; i < spins.size(); ++i) rest.push_back(spins[i]);
@@ -76,7 +77,7 @@ HistoryScreen::RoundLines HistoryScreen::describe(const Json& round) {
     const Json& games = jsonList(round, "minigames");
     if (!games.empty()) bonus = (games.size() == 1 ? "Minigame " : "Minigames ") + amounts(games, 4);
     const Json& levels = jsonList(round, "levelUps");
-    if (!levels.empty()) bonus += (bonus.empty() ? "" : "   ") + std::string("Level up: ") + amounts(levels, 4);
+    if (!levels.empty()) bonus += (bonus.empty() ? "" : dot) + std::string("Level up: ") + amounts(levels, 4);
     l.bonus = bonus;
     const double paid = amountOf(round, "paid");
     l.paid = paid > 0 ? "+" + credits(paid) : "0";
