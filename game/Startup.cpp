@@ -129,8 +129,10 @@ void stage2(App& app, ServiceFactory& factory) {
     // Free spins never carry over to a new launch, unless a round was cut short: then the machine
     // finishes it, free spins and all.
     app.sessionStartSpins = store.get(store::spins);
+    // (A record brought from another device, by a copy or the server's restore, finishes nothing:
+    // that device may have finished the round itself.)
     const Json* round = store.find("round");
-    app.finishLastRound = round && jsonFlag(*round, "open");
+    app.finishLastRound = round && jsonFlag(*round, "open") && jsonText(*round, "device") == deviceId;
     if (!app.finishLastRound) store.set(store::freeSpins, 0);
     store.set(store::timesplayed, store.get(store::timesplayed) + 1);
     app.fonts = {"ChunkFive Ex", "Bebas Neue", "Star Jedi"};

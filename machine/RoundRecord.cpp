@@ -43,7 +43,8 @@ void RoundRecord::ensureOpen(double bet) {
                   {"minigames", Json::array()},
                   {"levelUps", Json::array()},
                   {"paid", 0},
-                  {"open", true}};
+                  {"open", true},
+                  {"device", s.get(store::deviceID)}};
     open_ = true;
     inFlight_ = false;
     recovered_ = false;

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,15 +79,17 @@ struct Player {
             rt.tap(360, 640);
         }
     }
-    // Plays `spins` paid spins, then plays out what is under way.
-    void play(int spins) {
+    // Plays `spins` paid spins, then plays out what is under way. `started` hears of the end of
+    // start-up and of each spin as it starts.
+    void play(int spins, const std::function<void()>& started) {
         rt.advance(3100);
+        started();
         for (int step = 0; step < 200000 && spins > 0; ++step) {
             answer();
             slots::CoreScene* m = core();
             if (m && !m->isLocked() && rt.scenes().overlayName().empty() && choice.uniformInt(1, 3) == 1) {
                 tapIf("spinButton");
-                if (m->isLocked()) --spins;
+                if (m->isLocked()) --spins, started();
             }
             rt.advance(100);
         }
@@ -171,16 +175,31 @@ TEST(RoundRecovery, KilledAtRandomMomentsNoRoundIsLostOrPaidTwice) {
     int launch = 0;
     for (; launch < 400 && (books.spins < 1000 || launch < 80); ++launch) {
         std::fflush(nullptr);
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(pipe[0]);
             Player p(res.dir, docs, 1000 + static_cast<uint64_t>(launch), 1767225600 + launch * 600);
-            p.play(60);  // at most this many spins: the history's hundred rounds hold all of them
+            // At most this many spins: the history's hundred rounds hold every round of a launch.
+            p.play(60, [fd = pipe[1]] { (void)!::write(fd, "s", 1); });
             ::pause();
             _exit(0);
         }
-        usleep(std::uniform_int_distribution<int>(5000, 150000)(rng));
+        ::close(pipe[1]);
+        // The moment: now and then during start-up; otherwise a few spins in (however fast this
+        // build plays them), and a random time after.
+        const int spins = launch % 8 == 0 ? -1 : std::uniform_int_distribution<int>(0, 40)(rng);
+        for (int heard = -1; heard < spins;) {
+            pollfd fd{pipe[0], POLLIN, 0};
+            char c;
+            if (::poll(&fd, 1, 60000) <= 0 || ::read(pipe[0], &c, 1) != 1) break;
+            ++heard;
+        }
+        usleep(std::uniform_int_distribution<int>(0, 30000)(rng));
         kill(child, SIGKILL);
+        ::close(pipe[0]);
         int status = 0;
         waitpid(child, &status, 0);
         books.check(docs, launch);
@@ -189,7 +208,7 @@ TEST(RoundRecovery, KilledAtRandomMomentsNoRoundIsLostOrPaidTwice) {
     // A last launch finishes whatever the last kill cut short, and plays a few spins more.
     {
         Player p(res.dir, docs, 7, 1767225600 + launch * 600);
-        p.play(5);
+        p.play(5, [] {});
         p.rt.flush();
     }
     books.check(docs, launch);
