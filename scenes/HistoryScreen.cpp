@@ -131,14 +131,17 @@ void HistoryScreen::create(const SceneParams&) {
         band.id = "historyRow" + n;
         screenart::rowFrame(content, kListWidth / 2, middle, rowWidth, kRowHeight);
         const double left = rowLeft + 25, right = rowLeft + rowWidth - 25;
-        Text& title = newText(content, l.title, left, top + 34, "system-bold", 28);
+        // The title and the lines under it sit as one block in the band's middle.
+        const int lines = !l.bet.empty() + !l.spins.empty() + !l.bonus.empty();
+        const double blockTop = middle - (40 + 32.0 * lines) / 2;
+        Text& title = newText(content, l.title, left, blockTop + 18, "system-bold", 28);
         title.anchorX = 0;
         title.setFillColor(1, 0.85f, 0.4f);
         title.id = "historyTitle" + n;
-        Text& when = newText(content, l.time, left + title.width() + 18, top + 36, "system", 20);
+        Text& when = newText(content, l.time, left + title.width() + 18, blockTop + 20, "system", 20);
         when.anchorX = 0;
         when.setFillColor(0.8f, 0.75f, 0.9f);
-        double y = top + 74;
+        double y = blockTop + 56;
         for (const std::string* line : {&l.bet, &l.spins, &l.bonus}) {
             if (line->empty()) continue;
             Text& t = newText(content, *line, left, y, "system", 22, rowWidth - 230);
