@@ -55,7 +55,9 @@ TEST_P(Recovered, TheNextLaunchFinishesTheRoundAndPaysItOnce) {
     EXPECT_EQ(round["bet"], 5);
     EXPECT_TRUE(slots::jsonFlag(round, "recovered"));
     const double paid = slots::jsonNumber(round, "paid");
-    if (m.paid > 0) EXPECT_EQ(paid, m.paid);
+    if (m.paid > 0) {
+        EXPECT_EQ(paid, m.paid);
+    }
     EXPECT_EQ(g.credits(), 1000 - 5 + paid);  // one bet, and the win once
     EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
     const auto texts = g.toasts->texts();
