@@ -57,7 +57,8 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
         const std::string overlay = g.rt.scenes().overlayName();
         const int pick = static_cast<int>(choice.uniformInt(1, 12));
         if (overlay.empty()) {
-            if (pick <= 3 && !g.core->boolean.areReelsSpinning) {
+            // The history opens over a spin as well: it only reads what the rounds left.
+            if (pick <= 3 && (!g.core->boolean.areReelsSpinning || screen == "history")) {
                 if (screen == "menu" || screen == "settings" || screen == "history") g.tapId("menuButton");
                 if (screen == "profile") g.tapId("userAvatar");
                 if (screen == "paytable") g.tapId("paylineButton");
