@@ -22,7 +22,8 @@ void push(Json& round, const char* key, double value) {
     round[key].push_back(value);
 }
 
-constexpr const char* kOwedNames[OwedSteps::kSteps] = {"minigame", "fiveInARow", "freeSpins", "levelUp", "gift"};
+constexpr const char* kOwedNames[OwedSteps::kSteps] = {"minigame", "fiveInARow", "freeSpins", "levelUp",
+                                                       "gift"};
 
 }  // namespace
 
@@ -98,7 +99,8 @@ void RoundRecord::credited(double amount) {
 
 Json RoundRecord::summary() const {
     Json entry = Json::object();
-    for (const char* key : {"id", "time", "bet", "spins", "freeSpins", "freeSpinTotal", "minigames", "levelUps"})
+    for (const char* key :
+         {"id", "time", "bet", "spins", "freeSpins", "freeSpinTotal", "minigames", "levelUps"})
         if (round_.contains(key)) entry[key] = round_[key];
     entry["paid"] = paid_;
     if (recovered_) entry["recovered"] = true;
@@ -116,8 +118,9 @@ void RoundRecord::finish() {
     app.saveStore();
     app.history.add(std::move(entry));
     if (recovered_) {
-        m_.rt().toasts().show(paid_ > 0 ? "Your last spin was finished: +" + number_format(paid_, 0) + " credits"
-                                        : "Your last spin was finished: no win this time",
+        m_.rt().toasts().show(paid_ > 0
+                                  ? "Your last spin was finished: +" + number_format(paid_, 0) + " credits"
+                                  : "Your last spin was finished: no win this time",
                               3000);
         recovered_ = false;
     }

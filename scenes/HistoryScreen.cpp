@@ -69,8 +69,8 @@ HistoryScreen::RoundLines HistoryScreen::describe(const Json& round) {
         if (freeSpins > 0) {
             Json rest = Json::array();
             for (size_t i = bet > 0 ? 1 : 0; i < spins.size(); ++i) rest.push_back(spins[i]);
-            l.spins = credits(freeSpins) + " free spins paid " + credits(amountOf(round, "freeSpinTotal")) + ": " +
-                      amounts(rest, 8);
+            l.spins = credits(freeSpins) + " free spins paid " + credits(amountOf(round, "freeSpinTotal")) +
+                      ": " + amounts(rest, 8);
         }
     }
     std::string bonus;
@@ -90,7 +90,8 @@ void HistoryScreen::create(const SceneParams&) {
     const std::string folder = machine ? machine->folderName() : app_.machineName;
     Group& g = view();
     swallowTouches(popups::dimLayer(g, 0.6));
-    newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2, kListY + kListHeight / 2);
+    newImage(g, "machines/" + folder + "/images/modalBG.png", kListX + kListWidth / 2,
+             kListY + kListHeight / 2);
     const Json& rounds = app_.history.rounds();
     ScrollViewOptions o;
     o.width = kListWidth, o.height = kListHeight;

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 using slots::Json;
 
 struct Docs {
-    fs::path dir = fs::temp_directory_path() / ("slots-history-" + std::to_string(::getpid()) + "-" +
-                                                std::to_string(counter()++));
+    fs::path dir = fs::temp_directory_path() /
+                   ("slots-history-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     Docs() {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -56,7 +56,8 @@ TEST_P(HistoryFile, StartUpKeepsWhatItCanAndTheNextRoundIsSaved) {
     EXPECT_EQ(fs::exists(docs.dir / "history.json.bad"), c.keptAside);
     for (const Json& r : history.rounds()) (void)slots::HistoryScreen::describe(r);  // no type stops it
     history.add(Json{{"id", 50}, {"bet", 5}, {"paid", 25}});
-    EXPECT_FALSE(docs.read("history.json").is_object() && docs.read("history.json")["rounds"].size() == c.rounds + 1)
+    EXPECT_FALSE(docs.read("history.json").is_object() &&
+                 docs.read("history.json")["rounds"].size() == c.rounds + 1)
         << "written before the frame's end";
     loadsave.flush();
     const Json saved = docs.read("history.json");
@@ -104,9 +105,15 @@ TEST(History, KeepsTheHundredNewestFirstBesideTheStore) {
 }
 
 TEST(History, ARoundReadsAsThePlayerSeesIt) {
-    const auto l = slots::HistoryScreen::describe(
-        Json{{"id", 1234}, {"bet", 2500}, {"spins", {10, 0, 1250, 40}}, {"freeSpins", 3}, {"freeSpinTotal", 1290},
-             {"minigames", {5000}}, {"levelUps", {6, 7}}, {"paid", 7540}, {"recovered", true}});
+    const auto l = slots::HistoryScreen::describe(Json{{"id", 1234},
+                                                       {"bet", 2500},
+                                                       {"spins", {10, 0, 1250, 40}},
+                                                       {"freeSpins", 3},
+                                                       {"freeSpinTotal", 1290},
+                                                       {"minigames", {5000}},
+                                                       {"levelUps", {6, 7}},
+                                                       {"paid", 7540},
+                                                       {"recovered", true}});
     EXPECT_EQ(l.title, "Round 1,234");
     EXPECT_EQ(l.bet, "Bet 2,500  \u00b7  Spin paid 10");
     EXPECT_EQ(l.spins, "3 free spins paid 1,290: 0, 1,250, 40");

@@ -71,8 +71,9 @@ struct Player {
         } else if (overlay == slots::screens::kAdPopup) {
             tapIf("adPopupNoThanks");
         } else if (dynamic_cast<slots::Minigame*>(rt.scenes().overlay())) {
-            for (const char* id : {"wheel", "card1", "card2", "card3", "card4", "card5", "card6", "chest1", "chest2",
-                                   "chest3", "chest4", "chest5", "chest6", "chest7", "chest8", "chest9"})
+            for (const char* id :
+                 {"wheel", "card1", "card2", "card3", "card4", "card5", "card6", "chest1", "chest2", "chest3",
+                  "chest4", "chest5", "chest6", "chest7", "chest8", "chest9"})
                 tapIf(id);
             if (find("cutRopeRope")) rt.drag(0, 300 + 40 * choice.uniformInt(0, 6), 720, 330, 100);
         } else if (!overlay.empty() && overlay != slots::screens::kSplash) {
@@ -133,16 +134,18 @@ struct Books {
                     fault("round " + std::to_string(id) + " changed after it was recorded");
                 continue;
             }
-            if (id != newest + 1) fault("launch " + std::to_string(launch) + ": round " + std::to_string(id) +
-                                        " follows " + std::to_string(newest));
+            if (id != newest + 1)
+                fault("launch " + std::to_string(launch) + ": round " + std::to_string(id) + " follows " +
+                      std::to_string(newest));
             newest = id;
             rounds[id] = {bet, paid};
             spins += static_cast<int>(slots::jsonList(*it, "spins").size());
             freeSpinRounds += slots::jsonNumber(*it, "freeSpins") > 0;
             minigameRounds += !slots::jsonList(*it, "minigames").empty();
             recovered += slots::jsonFlag(*it, "recovered");
-            recoveredRich += slots::jsonFlag(*it, "recovered") && (slots::jsonNumber(*it, "freeSpins") > 0 ||
-                                                                   !slots::jsonList(*it, "minigames").empty());
+            recoveredRich +=
+                slots::jsonFlag(*it, "recovered") &&
+                (slots::jsonNumber(*it, "freeSpins") > 0 || !slots::jsonList(*it, "minigames").empty());
         }
         double bets = 0, paid = 0;
         for (const auto& [id, r] : rounds) bets += r.first, paid += r.second;
@@ -154,17 +157,19 @@ struct Books {
         }
         const double credits = slots::jsonNumber(store, "credits", -1);
         if (credits != kStartCredits - bets + paid)
-            fault("launch " + std::to_string(launch) + ": credits " + std::to_string(credits) + ", the books say " +
-                  std::to_string(kStartCredits - bets + paid));
+            fault("launch " + std::to_string(launch) + ": credits " + std::to_string(credits) +
+                  ", the books say " + std::to_string(kStartCredits - bets + paid));
     }
 };
 
 TEST(RoundRecovery, KilledAtRandomMomentsNoRoundIsLostOrPaidTwice) {
     scenario::FilesInMemory inMemory;
-    scenario::Resources res(scenario::MachineSetup{
-        "tarkel", [](const fs::path& dir) {
-            scenario::editJson(dir / "machinedata.json", [](Json& j) { j["reels"]["miniGameAfterXSpins"] = 10; });
-        }});
+    scenario::Resources res(scenario::MachineSetup{"tarkel", [](const fs::path& dir) {
+                                                       scenario::editJson(
+                                                           dir / "machinedata.json", [](Json& j) {
+                                                               j["reels"]["miniGameAfterXSpins"] = 10;
+                                                           });
+                                                   }});
     const fs::path docs = fs::temp_directory_path() / ("slots-recovery-" + std::to_string(::getpid()));
     fs::remove_all(docs);
     fs::create_directories(docs);
@@ -220,9 +225,11 @@ TEST(RoundRecovery, KilledAtRandomMomentsNoRoundIsLostOrPaidTwice) {
     EXPECT_GT(books.minigameRounds, 10);
     EXPECT_GT(books.recovered, 20);
     EXPECT_GT(books.recoveredRich, 0) << "a free-spin run or a minigame finished after a kill";
-    std::printf("%d launches, %d spins, %zu rounds, %d with free spins, %d with minigames, %d finished after a kill (%d of them with free spins or a minigame)\n",
-                launch, books.spins, books.rounds.size(), books.freeSpinRounds, books.minigameRounds, books.recovered,
-                books.recoveredRich);
+    std::printf(
+        "%d launches, %d spins, %zu rounds, %d with free spins, %d with minigames, %d finished after a kill "
+        "(%d of them with free spins or a minigame)\n",
+        launch, books.spins, books.rounds.size(), books.freeSpinRounds, books.minigameRounds, books.recovered,
+        books.recoveredRich);
     fs::remove_all(docs);
 }
 

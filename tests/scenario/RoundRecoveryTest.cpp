@@ -84,10 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"MidSpin", {1, 3, 2}, [](Game& g) { return g.rt.now() > 3100 + 600; }, 30},
         Moment{"Landing", {1, 3, 2}, [](Game& g) { return g.core->number.stoppedReels == 3; }, 30},
         Moment{"Count", {1, 3, 2}, [](Game& g) { return g.core->boolean.isPayoutRunning; }, 30},
-        Moment{"Celebration", {1, 7, 1},
-               [](Game& g) { return g.rt.scenes().overlayName() == slots::screens::kCoinExplode; }, 5000},
-        Moment{"FreeSpinsPopup", {3, 3, 6},
-               [](Game& g) { return g.rt.scenes().overlayName() == slots::screens::kFreeSpins; }, 0},
+        Moment{"Celebration",
+               {1, 7, 1},
+               [](Game& g) { return g.rt.scenes().overlayName() == slots::screens::kCoinExplode; },
+               5000},
+        Moment{"FreeSpinsPopup",
+               {3, 3, 6},
+               [](Game& g) { return g.rt.scenes().overlayName() == slots::screens::kFreeSpins; },
+               0},
         Moment{"FreeSpinRun", {3, 3, 6}, [](Game& g) { return g.app.storeTable.freeSpins() == 2; }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
