@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/GameHistory.h"
 #include "app/PlayerStore.h"
 #include "app/Settings.h"
 #include "app/ports/AdClass.h"
@@ -42,12 +44,23 @@ class LoadSave {
             }
         pending_.push_back({fileName, &store});
     }
-    // Writes every save asked for since the last flush; nothing when none was.
+    // A record with an owner that keeps it (the game history) waits for the frame's end too.
+    void saveRecord(const Json& record, const std::string& fileName) {
+        if (held_.count(fileName)) return;
+        for (auto& p : pending_)
+            if (p.fileName == fileName) return;
+        pending_.push_back({fileName, nullptr, &record});
+    }
+    // Writes every save asked for since the last flush; nothing when none was. The stores go first:
+    // a record that follows from the store (a finished round in the history) must never reach the
+    // disk ahead of it.
     void flush() {
         auto pending = std::move(pending_);
         pending_.clear();
         for (const auto& p : pending)
-            if (!held_.count(p.fileName)) write(*p.store, p.fileName);
+            if (p.store && !held_.count(p.fileName)) write(*p.store, p.fileName);
+        for (const auto& p : pending)
+            if (p.record && !held_.count(p.fileName)) slots::saveTable(files_, *p.record, p.fileName);
     }
     bool hasPending() const { return !pending_.empty(); }
     uint64_t storeWrites() const { return storeWrites_; }  // whole writes of a store so far
@@ -69,13 +82,18 @@ class LoadSave {
     struct Pending {
         std::string fileName;
         const PlayerStore* store;
+        const Json* record = nullptr;
     };
     void flushFile(const std::string& fileName) {
         for (auto it = pending_.begin(); it != pending_.end(); ++it)
             if (it->fileName == fileName) {
-                const PlayerStore* store = it->store;
+                const Pending p = *it;
                 pending_.erase(it);
-                if (!held_.count(fileName)) write(*store, fileName);
+                if (held_.count(fileName)) return;
+                if (p.store)
+                    write(*p.store, fileName);
+                else
+                    slots::saveTable(files_, *p.record, fileName);
                 return;
             }
     }
@@ -93,9 +111,9 @@ class LoadSave {
 // The app-wide values and modules, created once in main and passed by reference to every screen.
 struct App {
     explicit App(engine::Runtime& runtime)
-        : rt(runtime), loadsave(runtime.files()), flushSaves(rt.addFlushHook([this] { loadsave.flush(); })) {}
+        : rt(runtime), loadsave(runtime.files()), flushSaves(rt.addFlushHook([this] { flushSavesNow(); })) {}
     // A save asked for on the way out still reaches the disk.
-    ~App() { loadsave.flush(); }
+    ~App() { flushSavesNow(); }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
@@ -105,6 +123,8 @@ struct App {
 
     bool isDebug = false;
     bool isExiting = false;
+    // Start-up found a round the last run left unfinished: the machine that comes up finishes it.
+    bool finishLastRound = false;
     bool isIOS = false;
     bool didTapYesOnAd = false;
     std::string houseAdPackageID;  // the promoted app the player agreed to install
@@ -120,6 +140,10 @@ struct App {
 
     GameLog log;
     LoadSave loadsave;
+    GameHistory history;  // loaded at start-up
+    // Run just before a save of the store is written: the machine puts the round under way into the
+    // store then, so the write holds the credits and the round's state as one.
+    std::function<void()> beforeStoreWrite;
     engine::Subscription flushSaves;  // the runtime writes the frame's saves through it
     std::unique_ptr<AbBucket> abBucket;
     std::unique_ptr<AdClass> adClass;
@@ -136,6 +160,10 @@ struct App {
     void makeSounds() { sounds = std::make_unique<Sounds>(rt.audio(), rt.assets(), rt.cosmeticRandom(), OS); }
 
     void saveStore() { loadsave.saveTable(storeTable, "gamestore.json"); }
+    void flushSavesNow() {
+        if (beforeStoreWrite && loadsave.hasPending()) beforeStoreWrite();
+        loadsave.flush();
+    }
     // The store's music and effects levels to the sound manager (the mute stays as it is).
     void applySoundLevels() {
         if (sounds)

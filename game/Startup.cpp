@@ -95,6 +95,7 @@ void stage2(App& app, ServiceFactory& factory) {
     if (storeText && (!filled.unusable.empty() || !filled.corrected.empty()))
         keepChangedRecord(app, *storeText, filled);
     storeText.reset();  // a large record's text is not kept for the whole run
+    app.history.load(app.loadsave, rt.files(), app.log);
     // A record copied from another device moves to this one.
     PlayerStore& store = app.storeTable;
     if (auto stored = store.text(store::deviceID.key); stored && !deviceId.empty() && *stored != deviceId) {
@@ -125,9 +126,14 @@ void stage2(App& app, ServiceFactory& factory) {
         rt.switches().setIdleTimer(false);
         rt.switches().setStatusBarVisible(false);
     }
-    // Free spins never carry over to a new launch.
+    // Free spins never carry over to a new launch, unless a round was cut short: then the machine
+    // finishes it, free spins and all.
     app.sessionStartSpins = store.get(store::spins);
-    store.set(store::freeSpins, 0);
+    // (A record brought from another device, by a copy or the server's restore, finishes nothing:
+    // that device may have finished the round itself.)
+    const Json* round = store.find("round");
+    app.finishLastRound = round && jsonFlag(*round, "open") && jsonText(*round, "device") == deviceId;
+    if (!app.finishLastRound) store.set(store::freeSpins, 0);
     store.set(store::timesplayed, store.get(store::timesplayed) + 1);
     app.fonts = {"ChunkFive Ex", "Bebas Neue", "Star Jedi"};
     // The machine, then the splash over it.

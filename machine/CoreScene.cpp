@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "app/Events.h"
 #include "app/Screens.h"
@@ -34,11 +35,13 @@ CoreScene::CoreScene(App& app)
       topBar_(*this),
       boosts_(*this),
       gifts_(*this),
-      grants_(*this) {}
+      grants_(*this),
+      record_(*this) {}
 
 // Whatever the machine scheduled belongs to its scope; ending it here covers a scene destroyed
 // outside the scene manager too.
 CoreScene::~CoreScene() {
+    app_.beforeStoreWrite = nullptr;
     scope().end();
 }
 
@@ -150,6 +153,15 @@ void CoreScene::create(const SceneParams& params) {
     setupButtons();
     setupTextFields();
     built_ = true;
+    // The round under way reaches the disk with every write of the store; one the last run left open
+    // is finished once the machine is free (after the splash), the buttons locked until then.
+    app_.beforeStoreWrite = [this] { record_.sync(); };
+    // A machine built again in the same run (a replaced scene) leaves the old one's round as it stood.
+    if (std::exchange(app_.finishLastRound, false))
+        grants_.whenIdle([this] { record_.resume(); });
+    else
+        record_.closeLeftOver();
+    record_.reconcile();
     // The machine comes up with the app: what a start does (the badges, the banner, the gift) runs now.
     gifts_.attach();
     gifts_.onSystemEvent(LifecycleEvent::Start);
@@ -378,6 +390,7 @@ void CoreScene::spinButtonPressed() {
         return;
     }
     // The spin, its diamonds flying up from the spin button, and the stop schedule.
+    record_.begin(s.betAmount());
     startReelsSpinning();
     if (description_.diamondsEnabled) {
         // From the finger; a spin started without one (a powerup, a console) from the button's centre.

@@ -17,6 +17,7 @@
 #include "machine/MachineFiles.h"
 #include "machine/PayoutChain.h"
 #include "machine/ReelSet.h"
+#include "machine/RoundRecord.h"
 #include "machine/TopBar.h"
 #include "machine/WinDisplay.h"
 #include "machine/math/SpinModel.h"
@@ -79,6 +80,7 @@ class CoreScene final : public engine::Scene, public Machine {
     Boosts& boosts() { return boosts_; }
     Gifts& gifts() { return gifts_; }
     Grants& grants() { return grants_; }
+    RoundRecord& record() { return record_; }
     // The buttons are locked: a spin or its payout is in progress, or a grant waits for its turn.
     bool isLocked() const { return boolean.areReelsSpinning || grants_.pending(); }
 
@@ -127,6 +129,7 @@ class CoreScene final : public engine::Scene, public Machine {
     Boosts boosts_;
     Gifts gifts_;
     Grants grants_;
+    RoundRecord record_;
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
     std::optional<engine::Point> spinTouch_;  // where the spin button was last released

@@ -30,6 +30,7 @@ void PayoutChain::runPayout(double amount) {
     // An amount joins what the spin owes.
     if (amount > 0) {
         if (s_.watchers.owed) s_.watchers.owed(amount);
+        m_.record().handed(amount);
         boolean.isInMinigame = false;
         if (s.freeSpins() > 0)
             number.freeSpinWinnings = addCredits(number.freeSpinWinnings, amount);
@@ -56,6 +57,7 @@ void PayoutChain::runPayout(double amount) {
                 break;
             case OwedSteps::Step::LevelUp: {
                 m_.updateTextFields();
+                m_.record().levelUp(s.level());
                 OverlayOptions o{.isModal = true};
                 o.params.typed = LevelUpParams{s.level()};
                 showChainOverlay(screens::kLevelUp, std::move(o));
@@ -151,6 +153,7 @@ void PayoutChain::finishCount(double win, double added) {
     PlayerStore& s = m_.app().storeTable;
     s.setCredits(addCredits(s.credits(), win - added));
     if (s_.watchers.credited) s_.watchers.credited(win);
+    m_.record().credited(win);
     s_.number.amountWon = win;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -161,6 +164,7 @@ void PayoutChain::creditWin() {
     PlayerStore& s = m_.app().storeTable;
     s.setCredits(addCredits(s.credits(), s_.number.totalSpinWinnings));
     if (s_.watchers.credited) s_.watchers.credited(s_.number.totalSpinWinnings);
+    m_.record().credited(s_.number.totalSpinWinnings);
     s_.number.amountWon = s_.number.totalSpinWinnings;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -225,6 +229,7 @@ void PayoutChain::roundOver() {
         return;
     }
     periodicPlayed_ = false;
+    m_.record().finish();
     // No minigame owed outlives the round.
     s_.owed.drop(OwedSteps::Step::Minigame);
     s_.boolean.isPayoutRunning = false;
@@ -313,6 +318,8 @@ void PayoutChain::startMinigame() {
     // A minigame this build does not have: the machine goes on as if it had paid nothing.
     if (!showChainOverlay(screens::minigame(name), {.isModal = true, .fade = true}))
         s_.boolean.isInMinigame = false;
+    else
+        m_.record().minigameStarted();
 }
 
 }  // namespace slots

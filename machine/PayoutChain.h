@@ -32,6 +32,8 @@ class PayoutChain {
     void startMinigame();
     void coinExplode(int tier, double creditsWon);
     bool countRunning() const { return payoutTimer_.isPending(); }
+    // What the count under way has put into the credits so far.
+    double countedSoFar() const { return payoutTimer_.isPending() && countAdded_ ? *countAdded_ : 0; }
     // Credits at once whatever payment is under way (a count, the flying number, a win the celebration
     // holds), as the app goes to the background or exits.
     void settleInFlight();

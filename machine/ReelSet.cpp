@@ -117,6 +117,7 @@ void ReelSet::startReelsSpinning() {
     s.set(store::spins, s.get(store::spins) + 1);
     m_.updateTextFields();
     getReelColumns();
+    m_.record().spinStarted(s.freeSpins() > 0);
     m_.app().sounds->playSound(s.freeSpins() == 0 ? "reelSpinning" : "freespins", 0);
     for (int c = 1; c <= number.reelColumns; ++c) {
         tables.stopReelRequest[c - 1] = 0;

@@ -66,6 +66,7 @@ void Menu::buildItems() {
     items_.push_back({"wifi.png", "View Leaderboards", "launchLeaderboards"});
     items_.push_back({"paylines.png", "View Paylines", "showPaylines"});
     items_.push_back({"settings.png", "Settings", "showSettings"});
+    items_.push_back({"coins.png", "Game History", "showHistory"});
     if (app_.isDebug) items_.push_back({"bug.png", "Debugger", "showDebug"});
 }
 
@@ -212,6 +213,10 @@ void Menu::run(const std::string& action) {
     if (action == "launchLeaderboards") launchLeaderboards();
     if (action == "showPaylines") showPaylines();
     if (action == "showSettings") showSettings();
+    if (action == "showHistory") {
+        leaving_ = true;
+        replaceWith(screens::kHistory, {.isModal = true});
+    }
     if (action == "showDebug") showDebug();
 }
 

@@ -7,6 +7,7 @@
 #include "scenes/Menu.h"
 #include "scenes/MyProfile.h"
 #include "scenes/PayScreens.h"
+#include "scenes/HistoryScreen.h"
 #include "scenes/SettingsScreen.h"
 #include "scenes/SplashWelcome.h"
 
@@ -15,6 +16,7 @@ namespace slots {
 void registerPlayerScreens(engine::SceneManager& scenes, App& app) {
     scenes.registerScene(screens::kMenu, [&app] { return std::make_unique<Menu>(app); });
     scenes.registerScene(screens::kSettings, [&app] { return std::make_unique<SettingsScreen>(app); });
+    scenes.registerScene(screens::kHistory, [&app] { return std::make_unique<HistoryScreen>(app); });
     scenes.registerScene(screens::kMyProfile, [&app] { return std::make_unique<MyProfile>(app); });
     scenes.registerScene(screens::kSplash, [&app] { return std::make_unique<SplashScene>(app); });
     scenes.registerScene(screens::kWelcome, [&app] { return std::make_unique<Welcome>(app); });

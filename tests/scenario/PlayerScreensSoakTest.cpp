@@ -57,8 +57,9 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
         const std::string overlay = g.rt.scenes().overlayName();
         const int pick = static_cast<int>(choice.uniformInt(1, 12));
         if (overlay.empty()) {
-            if (pick <= 3 && !g.core->boolean.areReelsSpinning) {
-                if (screen == "menu" || screen == "settings") g.tapId("menuButton");
+            // The history opens over a spin as well: it only reads what the rounds left.
+            if (pick <= 3 && (!g.core->boolean.areReelsSpinning || screen == "history")) {
+                if (screen == "menu" || screen == "settings" || screen == "history") g.tapId("menuButton");
                 if (screen == "profile") g.tapId("userAvatar");
                 if (screen == "paytable") g.tapId("paylineButton");
                 if (screen == "shop") g.tapId("powerupsButton");
@@ -69,6 +70,8 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
         } else if (overlay == slots::screens::kMenu) {
             if (screen == "settings") {
                 tapIfThere(g, "menu_showSettings");
+            } else if (screen == "history") {
+                tapIfThere(g, "menu_showHistory");
             } else if (pick <= 4) {
                 const double from = static_cast<double>(choice.uniformInt(300, 700));
                 g.rt.drag(from, 600, from + static_cast<double>(choice.uniformInt(-300, 300)), 600,
@@ -89,6 +92,13 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
                 tapIfThere(g, "notifications");
             else
                 tapIfThere(g, "settingsClose");
+        } else if (overlay == slots::screens::kHistory) {
+            // The list dragged either way, or flicked, and closed now and then; the spin goes on below.
+            if (pick <= 8)
+                g.rt.drag(360, static_cast<double>(choice.uniformInt(200, 1100)), 360,
+                          static_cast<double>(choice.uniformInt(100, 1200)), static_cast<double>(choice.uniformInt(0, 300)));
+            else
+                tapIfThere(g, "historyClose");
         } else if (overlay == slots::screens::kMyProfile) {
             if (pick <= 2) {
                 tapIfThere(g, "nameField");
@@ -134,6 +144,7 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
         const std::string overlay = g.rt.scenes().overlayName();
         if (overlay == slots::screens::kMenu) g.rt.tap(100, 600);
         if (overlay == slots::screens::kSettings) tapIfThere(g, "settingsClose");
+        if (overlay == slots::screens::kHistory) tapIfThere(g, "historyClose");
         if (overlay == slots::screens::kMyProfile) tapIfThere(g, "profileClose");
         if (overlay == slots::screens::kPowerups) tapIfThere(g, "powerupsClose");
         if (overlay == slots::screens::kPayInfo || overlay == slots::screens::kPaylines)
@@ -154,7 +165,7 @@ TEST_P(PlayerScreensSoak, OpenedUsedAndClosedAmongSpins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, PlayerScreensSoak,
-                         ::testing::Values(SoakCase{"menu", 3000}, SoakCase{"settings", 3000},
+                         ::testing::Values(SoakCase{"menu", 3000}, SoakCase{"settings", 3000}, SoakCase{"history", 3000},
                                            SoakCase{"profile", 3000}, SoakCase{"paytable", 3000},
                                            SoakCase{"shop", 3000}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -116,7 +116,7 @@ TEST(Menu, ItemsWithoutAPackageWithOneAndWithTheDebugFlag) {
     slots::Menu* m = openMenu(plain);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(labels(*m),
-              (std::vector<std::string>{"Power Ups", "View Leaderboards", "View Paylines", "Settings"}));
+              (std::vector<std::string>{"Power Ups", "View Leaderboards", "View Paylines", "Settings", "Game History"}));
     EXPECT_EQ(plain.g().text("menuLabel1"), "Power Ups");
     EXPECT_EQ(plain.g().find("menu_showDebug"), nullptr);
 
@@ -127,7 +127,7 @@ TEST(Menu, ItemsWithoutAPackageWithOneAndWithTheDebugFlag) {
     promoted.g().app.promote = std::move(promote);
     m = openMenu(promoted);
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->items().size(), 5u);
+    ASSERT_EQ(m->items().size(), 6u);
     const std::string bucket = promoted.g().app.abBucket->bucket();
     EXPECT_EQ(m->items()[0].label, bucket == "B" ? "Get 10,000 free credits!\nTap and install out latest app"
                                                  : "Download our latest app!\nGet 10,000 free credits");
@@ -142,7 +142,7 @@ TEST(Menu, ItemsWithoutAPackageWithOneAndWithTheDebugFlag) {
     debug.g().app.isDebug = true;
     m = openMenu(debug);
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->items().size(), 5u);
+    ASSERT_EQ(m->items().size(), 6u);
     EXPECT_EQ(m->items().back().label, "Debugger");
     debug.g().tapId("menu_showDebug");  // the console is not in this build: the menu goes all the same
     EXPECT_EQ(debug.overlay(), "");
@@ -167,6 +167,7 @@ TEST(Menu, SlidesInAndEachItemOpensItsScreen) {
     for (const Case& c : {Case{"menu_launchPowerups", slots::screens::kPowerups},
                           Case{"menu_showPaylines", slots::screens::kPayInfo},
                           Case{"menu_showSettings", slots::screens::kSettings},
+                          Case{"menu_showHistory", slots::screens::kHistory},
                           Case{"menuHeader", slots::screens::kMyProfile}}) {
         ASSERT_NE(openMenu(s), nullptr) << c.item << " over '" << s.overlay() << "'";
         s.g().tapId(c.item);

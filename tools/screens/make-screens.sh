@@ -77,6 +77,12 @@ STORE=none WAIT=1000 shot splash 5
 STORE=none shot welcome 5 "wait 600"
 # The menu, settings with the sound switched off (the mute face on the machine below the list).
 STORE='{"username": "Lucky Star", "avatar": "23"}' shot menu 5 "tap-id menuButton" "wait 600"
+# The game history after a few rounds, the first of them with the wheel (the store is one spin short
+# of it), opened from the menu.
+spins=()
+for i in 1 2 3 4 5; do spins+=("tap-id spinButton" "wait 6000"); done
+STORE='{"username": "Lucky Star", "avatar": "0", "stats": {"spins": 99}}' \
+  shot history 1 "tap-id spinButton" "wait 24000" "${spins[@]}" "tap-id menuButton" "wait 600" "tap-id menu_showHistory" "wait 400"
 shot settings 5 "tap-id menuButton" "wait 600" "tap-id menu_showSettings" "wait 300" "tap-id sounds" "wait 100"
 # Settings again: the music turned down to about a third with the finger, quick spin and reduced motion on.
 shot settings-levels 5 "tap-id menuButton" "wait 600" "tap-id menu_showSettings" "wait 300" \
