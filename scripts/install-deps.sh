@@ -41,20 +41,10 @@ else
   exit 1
 fi
 
-log=$(mktemp "${TMPDIR:-/tmp}/slots-install-deps-XXXXXX")
-step() {
-  local what=$1
-  shift
-  echo "install-deps: $what"
-  if ! "$@" >>"$log" 2>&1; then
-    echo "install-deps: $what failed; the installer said:" >&2
-    tail -n 30 "$log" >&2
-    echo "install-deps: all of it is in $log" >&2
-    exit 1
-  fi
-}
+. "$(dirname "$0")/lib/steps.sh"
+steps_begin install-deps
 step "updating the package lists" "${sudo_cmd[@]}" apt-get update -q
 step "installing ${#missing[@]} packages: ${missing[*]}" \
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-rm -f "$log"
+steps_end
 echo "install-deps: done"

@@ -29,18 +29,8 @@ else
   sudo_cmd=(false)
 fi
 
-log=$(mktemp "${TMPDIR:-/tmp}/slots-web-deps-XXXXXX")
-step() {
-  local what=$1
-  shift
-  echo "web-deps: $what"
-  if ! "$@" >>"$log" 2>&1; then
-    echo "web-deps: $what failed; it said:" >&2
-    tail -n 30 "$log" >&2
-    echo "web-deps: all of it is in $log" >&2
-    exit 1
-  fi
-}
+. "$(dirname "$0")/../lib/steps.sh"
+steps_begin web-deps
 
 missing=()
 for p in "${packages[@]}"; do
@@ -161,5 +151,5 @@ if [ ! -f "$prefix/.built-nlohmann-json" ]; then
   touch "$prefix/.built-nlohmann-json"
 fi
 rm -rf "$work"
-rm -f "$log"
+steps_end
 echo "$prefix"

@@ -19,3 +19,26 @@ export async function chromiumOrSkip() {
     skip('no browser driver: run scripts/web/install-test-deps.sh');
   }
 }
+
+// A phone for the tests: 390 x 844 CSS pixels at a pixel ratio of 3, with touch, in headless
+// chromium drawing WebGL in software (SwiftShader).
+export const phoneViewport = { width: 390, height: 844 };
+export async function launchPhone(chromium) {
+  const browser = await chromium.launch({
+    executablePath: browserPath,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  const context = await browser.newContext({
+    viewport: phoneViewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  return { browser, context, page: await context.newPage() };
+}
+
+// A point of the 720 x 1280 canvas in the phone's CSS pixels: the canvas letterboxed into the
+// viewport, at its top when the room below holds the banner (100 canvas units), as on the desktop.
+export const canvasScale = Math.min(phoneViewport.width / 720, phoneViewport.height / 1280);
+export function canvasToPage(x, y) {
+  const left = (phoneViewport.width - 720 * canvasScale) / 2;
+  const top = phoneViewport.height / canvasScale - 1280 >= 100 ? 0 : (phoneViewport.height - 1280 * canvasScale) / 2;
+  return [left + x * canvasScale, top + y * canvasScale];
+}

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { browserPath, chromiumOrSkip, skip } from './browser.mjs';
+import { canvasToPage, chromiumOrSkip, launchPhone, skip } from './browser.mjs';
 
 const [dir, serverBin, shotsDir] = process.argv.slice(2);
 if (!dir || !fs.existsSync(`${dir}/index.html`)) skip('no packed web game (scripts/web/build.sh)');
@@ -29,16 +29,9 @@ const origin = await new Promise((resolve, reject) => {
   server.on('exit', (code) => reject(new Error(`slots-server ended (${code}) before listening`)));
 });
 
-const browser = await chromium.launch({
-  executablePath: browserPath,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-});
+const { browser, context, page } = await launchPhone(chromium);
 const failures = [];
 try {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
-  });
-  const page = await context.newPage();
   const errors = [];
   // A new player's restore and a server with no machine configuration answer 404, which the game
   // takes as "nothing there" and the browser reports on its own; nothing else may be.
@@ -50,16 +43,14 @@ try {
   const responses = [];
   page.on('response', (r) => responses.push(r));
 
-  // Canvas point to CSS pixels: 720 x 1280 letterboxed into the viewport, at its top when the room
-  // below holds the banner (100 canvas units).
-  const scale = Math.min(390 / 720, 844 / 1280);
-  const left = (390 - 720 * scale) / 2;
-  const top = 844 / scale - 1280 >= 100 ? 0 : (844 - 1280 * scale) / 2;
-  const touch = (x, y) => page.touchscreen.tap(left + x * scale, top + y * scale);
+  const touch = (x, y) => page.touchscreen.tap(...canvasToPage(x, y));
   // A finger pressed at one canvas point, moved over `steps` frames to another and lifted.
   const cdp = await context.newCDPSession(page);
   const swipe = async (x1, y1, x2, y2, steps = 12) => {
-    const at = (x, y) => [{ x: left + x * scale, y: top + y * scale }];
+    const at = (x, y) => {
+      const [px, py] = canvasToPage(x, y);
+      return [{ x: px, y: py }];
+    };
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(x1, y1) });
     for (let i = 1; i <= steps; ++i) {
       await page.waitForTimeout(16);

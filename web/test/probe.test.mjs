@@ -4,7 +4,7 @@
 // a failure with SLOTS_WEB_REQUIRED set).
 import fs from 'node:fs';
 import assert from 'node:assert/strict';
-import { browserPath, chromiumOrSkip, skip } from './browser.mjs';
+import { canvasScale as scale, canvasToPage as toPage, chromiumOrSkip, launchPhone, skip } from './browser.mjs';
 import { serve } from './serve.mjs';
 
 const dir = process.argv[2];
@@ -21,16 +21,9 @@ const server = await serve(fs.realpathSync(dir), {
   },
 });
 const origin = `http://127.0.0.1:${server.address().port}`;
-const browser = await chromium.launch({
-  executablePath: browserPath,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-});
+const { browser, context, page } = await launchPhone(chromium);
 const failures = [];
 try {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
-  });
-  const page = await context.newPage();
   const errors = [];
   // The one request meant to fail (/missing) is reported by the browser itself; nothing else may be.
   page.on('console', (m) => {
@@ -46,12 +39,6 @@ try {
       throw new Error(`${what}: ${JSON.stringify(await probe())}`);
     }
   };
-  // Canvas point to the page's CSS pixels: 720 x 1280 letterboxed into the viewport, at its top
-  // when the room below holds the banner (100 canvas units), as on the desktop.
-  const scale = Math.min(390 / 720, 844 / 1280);
-  const left = (390 - 720 * scale) / 2;
-  const top = 844 / scale - 1280 >= 100 ? 0 : (844 - 1280 * scale) / 2;
-  const toPage = (x, y) => [left + x * scale, top + y * scale];
 
   const checks = [
     ['the page draws frames', async () => {
