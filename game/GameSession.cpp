@@ -52,6 +52,9 @@ void GameSession::LogRoute::line(const std::string& text) {
 }
 
 GameSession::~GameSession() {
+    // The screens hold the app, so they go before it; the app writes its last saves through the
+    // runtime, so it goes before the shell.
+    if (shell_) shell_->runtime().scenes().closeAll();
     route_.to = nullptr;  // the app's log goes first
     app_.reset();
 }

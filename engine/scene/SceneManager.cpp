@@ -14,11 +14,21 @@ SceneManager::SceneManager(Group& sceneLayer, Group& overlayLayer, TweenManager&
     : sceneLayer_(sceneLayer), overlayLayer_(overlayLayer), tweens_(tweens), clock_(clock) {}
 
 SceneManager::~SceneManager() {
-    // Screens are told they are going so they can let go of sounds and listeners.
+    closeAll();
+}
+
+void SceneManager::closeAll() {
+    queue_.clear();
+    // Screens are told they are going so they can let go of sounds and listeners, the overlay
+    // first, then those leaving, then the scene beneath them; then each is freed in that order.
     if (overlay_ && overlay_->scene) end(*overlay_->scene);
     for (auto& l : leaving_)
         if (l->scene) end(*l->scene);
     if (scene_) end(*scene_);
+    overlay_.reset();
+    leaving_.clear();
+    pendingDelete_.clear();
+    scene_.reset();
 }
 
 void SceneManager::end(Scene& scene) {

@@ -52,6 +52,10 @@ class SceneManager {
     bool busy() const { return !queue_.empty(); }
 
     void applyPending();  // carries out queued requests; the runtime calls it after every event step
+    // Ends and frees every screen (the overlay, those leaving, the scene) and drops what is queued,
+    // as the manager's end does. For whoever owns what the screens use and goes before the manager:
+    // the game's values outlive no screen that holds them.
+    void closeAll();
     void releaseHidden() {
         pendingDelete_.clear();
     }  // frees hidden screens; the runtime calls it between frames
