@@ -52,6 +52,7 @@ class DeviceInfo {
     void setIdentifier(std::string id) { v_.identifier = std::move(id); }
     bool setPlatform(std::string_view option);  // "android" or "ios"; false (unchanged) otherwise
     void setSimulator(bool simulator) { v_.isSimulator = simulator; }
+    void setPrefersReducedMotion(bool less) { v_.prefersReducedMotion = less; }
     void setTextureMemoryUsed(uint64_t bytes) { textureBytes_ = bytes; }
     void setGraphicsDriver(std::string version) { v_.graphicsDriver = std::move(version); }
 

@@ -116,6 +116,10 @@ void useBrowserPlatform(Backends& b, const std::string& appName, const std::stri
     b.files = std::make_unique<BrowserFiles>(kBrowserResources, kBrowserDocuments);
     b.device = std::make_unique<DeviceInfo>(desktopDeviceInfo(appName, appVersion));
     if (const std::string id = browserDeviceId(); id.size() == 16) b.device->setIdentifier(id);
+    // The system's wish for less motion, as the page's media query reads it at start.
+    b.device->setPrefersReducedMotion(EM_ASM_INT({
+        return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+    }) != 0);
     b.http = std::make_unique<FetchHttpClient>();
     b.webView = std::make_unique<BrowserWebView>(log);
     b.log = log;
