@@ -99,18 +99,7 @@ void HistoryScreen::create(const SceneParams&) {
     ScrollView& list = newScrollView(g, app_.rt.frames(), kListX, kListY, o);
     list.id = "historyList";
     screenart::titlePlaque(g, "GAME HISTORY", kCanvasWidth / 2, kTitleY, "historyPlaque", kTitleScale);
-    Group& close = screensui::closeButton(g, kCloseX, kListY, 40, app_.fonts[0], 45, "historyClose");
-    auto shut = [this] {
-        if (!closing_) {
-            closing_ = true;
-            manager().hideOverlay(*this, false);
-        }
-    };
-    close.onTap([shut](const TapEvent&) {
-        shut();
-        return true;
-    });
-    screensui::closeOnBack(*this, app_.rt, shut);
+    screensui::hidingCloseControls(*this, app_.rt, g, kCloseX, kListY, app_.fonts[0], "historyClose");
     const double rowWidth = kListWidth - 16;
     const double rowLeft = (kListWidth - rowWidth) / 2;
     Group& content = list.content();

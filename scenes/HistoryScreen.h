@@ -33,7 +33,6 @@ class HistoryScreen final : public engine::Scene {
 
   private:
     App& app_;
-    bool closing_ = false;
 };
 
 }  // namespace slots

@@ -50,5 +50,22 @@ void closeOnBack(engine::Scene& screen, engine::Runtime& rt, std::function<void(
     });
 }
 
+engine::Group& hidingCloseControls(engine::Scene& screen, engine::Runtime& rt, engine::Group& parent, double x,
+                                   double y, const std::string& font, const std::string& id) {
+    engine::Group& close = closeButton(parent, x, y, 40, font, 45, id);
+    auto closing = std::make_shared<bool>(false);
+    auto shut = [&screen, closing] {
+        if (*closing) return;
+        *closing = true;
+        screen.manager().hideOverlay(screen, false);
+    };
+    close.onTap([shut](const engine::TapEvent&) {
+        shut();
+        return true;
+    });
+    closeOnBack(screen, rt, shut);
+    return close;
+}
+
 }  // namespace screensui
 }  // namespace slots

@@ -28,6 +28,10 @@ engine::Group& closeButton(engine::Group& parent, double x, double y, double rad
 // X runs. The listener ends with the screen, and at once when it has used the key, so that a second
 // press while the screen leaves goes to whatever is below.
 void closeOnBack(engine::Scene& screen, engine::Runtime& rt, std::function<void()> close);
+// The close controls of a screen that only hides itself: the round close button (radius 40, the
+// "X" at 45 in `font`) at (x, y) of `parent`, and the back key. Either hides the screen, once.
+engine::Group& hidingCloseControls(engine::Scene& screen, engine::Runtime& rt, engine::Group& parent, double x,
+                                   double y, const std::string& font, const std::string& id);
 
 }  // namespace screensui
 }  // namespace slots

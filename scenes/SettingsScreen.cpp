@@ -61,18 +61,7 @@ void SettingsScreen::create(const SceneParams&) {
             .id = "settingsEmblem";
     // On the list's top edge, moved in from its corner just far enough to clear the top bar's
     // menu button.
-    Group& close = screensui::closeButton(g, kCloseX, kListY, 40, app_.fonts[0], 45, "settingsClose");
-    auto shut = [this] {
-        if (!closing_) {
-            closing_ = true;
-            manager().hideOverlay(*this, false);
-        }
-    };
-    close.onTap([shut](const TapEvent&) {
-        shut();
-        return true;
-    });
-    screensui::closeOnBack(*this, app_.rt, shut);
+    screensui::hidingCloseControls(*this, app_.rt, g, kCloseX, kListY, app_.fonts[0], "settingsClose");
     // The rows, a toggle on those that have one.
     const double rowWidth = kListWidth - 16;
     const double rowLeft = (kListWidth - rowWidth) / 2;

@@ -39,7 +39,6 @@ class SettingsScreen final : public engine::Scene {
 
   private:
     App& app_;
-    bool closing_ = false;
 };
 
 }  // namespace slots

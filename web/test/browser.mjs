@@ -42,3 +42,17 @@ export function canvasToPage(x, y) {
   const top = phoneViewport.height / canvasScale - 1280 >= 100 ? 0 : (phoneViewport.height - 1280 * canvasScale) / 2;
   return [left + x * canvasScale, top + y * canvasScale];
 }
+
+// Runs the checks in turn, [name, async function] each, a line for each; the names of those that
+// failed go into `failures`. A failed check does not stop the ones after it.
+export async function runChecks(checks, failures) {
+  for (const [name, run] of checks) {
+    try {
+      await run();
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      failures.push(name);
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  }
+}

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { canvasToPage, chromiumOrSkip, launchPhone, skip } from './browser.mjs';
+import { canvasToPage, chromiumOrSkip, launchPhone, runChecks, skip } from './browser.mjs';
 
 const [dir, serverBin, shotsDir] = process.argv.slice(2);
 if (!dir || !fs.existsSync(`${dir}/index.html`)) skip('no packed web game (scripts/web/build.sh)');
@@ -169,15 +169,7 @@ try {
       await shot('web-leaderboard');
     }],
   ];
-  for (const [name, run] of checks) {
-    try {
-      await run();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}: ${e.message}`);
-    }
-  }
+  await runChecks(checks, failures);
   if (errors.length) {
     failures.push('console errors');
     console.log(`FAIL the page reported errors:\n  ${errors.join('\n  ')}`);

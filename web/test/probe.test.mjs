@@ -4,7 +4,7 @@
 // a failure with SLOTS_WEB_REQUIRED set).
 import fs from 'node:fs';
 import assert from 'node:assert/strict';
-import { canvasScale as scale, canvasToPage as toPage, chromiumOrSkip, launchPhone, skip } from './browser.mjs';
+import { canvasScale as scale, canvasToPage as toPage, chromiumOrSkip, launchPhone, runChecks, skip } from './browser.mjs';
 import { serve } from './serve.mjs';
 
 const dir = process.argv[2];
@@ -109,15 +109,7 @@ try {
       assert.deepEqual(scroll, [0, 0, 844]);
     }],
   ];
-  for (const [name, run] of checks) {
-    try {
-      await run();
-      console.log(`ok   ${name}`);
-    } catch (e) {
-      failures.push(name);
-      console.log(`FAIL ${name}: ${e.message}`);
-    }
-  }
+  await runChecks(checks, failures);
   if (shot) await page.screenshot({ path: shot });
 
   // A browser that keeps nothing (IndexedDB refused, as in some private modes or past the quota):
