@@ -58,9 +58,9 @@ class LoadSave {
         auto pending = std::move(pending_);
         pending_.clear();
         for (const auto& p : pending)
-            if (p.store && !held_.count(p.fileName)) write(*p.store, p.fileName);
+            if (p.store) write(p);
         for (const auto& p : pending)
-            if (p.record && !held_.count(p.fileName)) slots::saveTable(files_, *p.record, p.fileName);
+            if (!p.store) write(p);
     }
     bool hasPending() const { return !pending_.empty(); }
     uint64_t storeWrites() const { return storeWrites_; }  // whole writes of a store so far
@@ -89,16 +89,15 @@ class LoadSave {
             if (it->fileName == fileName) {
                 const Pending p = *it;
                 pending_.erase(it);
-                if (held_.count(fileName)) return;
-                if (p.store)
-                    write(*p.store, fileName);
-                else
-                    slots::saveTable(files_, *p.record, fileName);
+                write(p);
                 return;
             }
     }
-    void write(const PlayerStore& store, const std::string& fileName) {
-        slots::saveTable(files_, store.json(), fileName);
+    // One save asked for: a store's record or a kept one, unless its file is held.
+    void write(const Pending& p) {
+        if (held_.count(p.fileName)) return;
+        if (!p.store) return slots::saveTable(files_, *p.record, p.fileName);
+        slots::saveTable(files_, p.store->json(), p.fileName);
         ++storeWrites_;
     }
 
