@@ -254,7 +254,8 @@ std::optional<json> arithmetic(const json* stored, const json& by, bool multiply
     const json base = stored ? *stored : json(0);
     const auto a = asInteger(base), b = asInteger(by);
     int64_t whole;
-    if (a && b && !(multiply ? __builtin_mul_overflow(*a, *b, &whole) : __builtin_add_overflow(*a, *b, &whole)))
+    if (a && b &&
+        !(multiply ? __builtin_mul_overflow(*a, *b, &whole) : __builtin_add_overflow(*a, *b, &whole)))
         return json(whole);
     const double d = multiply ? base.get<double>() * by.get<double>() : base.get<double>() + by.get<double>();
     return std::isfinite(d) ? std::optional<json>(d) : std::nullopt;
@@ -291,8 +292,9 @@ void applyCustom(json& stored, const json& changes) {
                 if (auto v = arithmetic(current, arg, op == "$mul")) stored[name] = std::move(*v);
             } else if (op == "$max" || op == "$min") {
                 if (!arg.is_number() || !std::isfinite(arg.get<double>())) continue;
-                if (!current || (current->is_number() && (op == "$max" ? arg.get<double>() > current->get<double>()
-                                                                     : arg.get<double>() < current->get<double>())))
+                if (!current ||
+                    (current->is_number() && (op == "$max" ? arg.get<double>() > current->get<double>()
+                                                           : arg.get<double>() < current->get<double>())))
                     stored[name] = arg;
             } else if (op == "$push" || op == "$addToSet" || op == "$pull") {
                 if (current && !current->is_array()) continue;
@@ -337,13 +339,16 @@ void writeDetails(Connection& c, const std::string& key, const std::string& devi
 // details fill in what the new one's lack (the new id's own values win); the old id is gone.
 void mergeDevice(Connection& c, const std::string& key, const std::string& from, const std::string& to,
                  int64_t at) {
-    for (const char* sql : {"UPDATE analytics_sessions SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2",
-                            "UPDATE analytics_events SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2",
-                            "UPDATE analytics_crashes SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2"})
+    for (const char* sql :
+         {"UPDATE analytics_sessions SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2",
+          "UPDATE analytics_events SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2",
+          "UPDATE analytics_crashes SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2"})
         c.prepare(sql).use().bind(1, key).bind(2, from).bind(3, to).step();
-    auto exists = c.prepare("SELECT 1 FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use();
-    exists.bind(1, key).bind(2, from);
-    if (!exists.step()) return;
+    {
+        auto exists = c.prepare("SELECT 1 FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use();
+        exists.bind(1, key).bind(2, from);
+        if (!exists.step()) return;
+    }
     json merged = storedDetails(c, key, from);
     const json mine = storedDetails(c, key, to);
     for (auto it = mine.begin(); it != mine.end(); ++it) {
@@ -353,7 +358,11 @@ void mergeDevice(Connection& c, const std::string& key, const std::string& from,
             merged[it.key()] = *it;
     }
     writeDetails(c, key, to, merged, at);
-    c.prepare("DELETE FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use().bind(1, key).bind(2, from).step();
+    c.prepare("DELETE FROM analytics_users WHERE app_key = ?1 AND device_id = ?2")
+        .use()
+        .bind(1, key)
+        .bind(2, from)
+        .step();
 }
 
 std::string upperHex(std::string s) {
@@ -421,7 +430,8 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
         return Open{q.integer(0), q.integer(1)};
     };
 
-    if (auto old = idText(request, "old_device_id"); old && *old != *device) mergeDevice(c, *key, *old, *device, at);
+    if (auto old = idText(request, "old_device_id"); old && *old != *device)
+        mergeDevice(c, *key, *old, *device, at);
     if (flag("begin_session")) {
         // A device runs one session at a time: one still open is over, as of its last heartbeat.
         c.prepare(
@@ -449,13 +459,15 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
         if (auto open = openSession(true)) {
             // What the device's sessions begun on that UTC day already hold bounds what this one adds.
             const int64_t day = open->beganAt - open->beganAt % 86400;
-            auto held = c.prepare(
-                             "SELECT total(duration) FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 "
-                             "AND began_at >= ?3 AND began_at < ?3 + 86400")
-                            .use();
+            auto held =
+                c.prepare(
+                     "SELECT total(duration) FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 "
+                     "AND began_at >= ?3 AND began_at < ?3 + 86400")
+                    .use();
             held.bind(1, *key).bind(2, *device).bind(3, day);
             const int64_t used = held.step() ? static_cast<int64_t>(held.real(0)) : 0;
-            const int64_t add = std::min({*duration, kMaxSessionSecondsPerRequest, kMaxSessionSecondsPerDay - used});
+            const int64_t add =
+                std::min({*duration, kMaxSessionSecondsPerRequest, kMaxSessionSecondsPerDay - used});
             if (add > 0)
                 c.prepare("UPDATE analytics_sessions SET duration = duration + ?2 WHERE id = ?1")
                     .use()
@@ -488,7 +500,9 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
                                                                     : std::nullopt);
             insert.bind(
                 8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, now, at));
-            insert.bindOrNull(9, eventLocal.hour).bindOrNull(10, eventLocal.dow).bindOrNull(11, eventLocal.tz);
+            insert.bindOrNull(9, eventLocal.hour)
+                .bindOrNull(10, eventLocal.dow)
+                .bindOrNull(11, eventLocal.tz);
             insert.step();
         }
     }
@@ -599,7 +613,8 @@ AnalyticsSummary AnalyticsCollector::summary() {
                              "analytics_events WHERE dow IS NOT NULL) GROUP BY slot ORDER BY slot")
                             .use();
         while (weekdays.step())
-            s.weekdays.push_back({static_cast<int>(weekdays.integer(0)), static_cast<int64_t>(weekdays.real(1)),
+            s.weekdays.push_back({static_cast<int>(weekdays.integer(0)),
+                                  static_cast<int64_t>(weekdays.real(1)),
                                   static_cast<int64_t>(weekdays.real(2))});
     });
     return s;
@@ -658,15 +673,16 @@ std::string analyticsPage(const AnalyticsSummary& s) {
     for (const auto& t : s.hours) {
         char hour[16];
         std::snprintf(hour, sizeof hour, "%02d:00", t.slot);
-        h += "<tr>" + cell(hour) + cell(std::to_string(t.sessions)) + cell(std::to_string(t.events)) + "</tr>\n";
+        h += "<tr>" + cell(hour) + cell(std::to_string(t.sessions)) + cell(std::to_string(t.events)) +
+             "</tr>\n";
     }
     h += "</table>\n<h2>By the device's day of the week</h2>\n<table id=\"weekdays\"><tr><th>day</th>"
          "<th>sessions</th><th>events</th></tr>\n";
-    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                                        "Saturday"};
+    static const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
     for (const auto& t : s.weekdays)
-        h += "<tr>" + cell(kDays[t.slot % 7]) + cell(std::to_string(t.sessions)) + cell(std::to_string(t.events)) +
-             "</tr>\n";
+        h += "<tr>" + cell(kDays[t.slot % 7]) + cell(std::to_string(t.sessions)) +
+             cell(std::to_string(t.events)) + "</tr>\n";
     h += "</table>\n<h2>Latest crashes</h2>\n<table id=\"crashes\"><tr><th>time (UTC)</th><th>device</th>"
          "<th>os</th><th>app version</th><th>error</th></tr>\n";
     for (const auto& c : s.crashes)

@@ -83,7 +83,8 @@ const std::string* find(const Parameters& p, std::string_view name) {
 bool validBoundary(std::string_view b) {
     if (b.empty() || b.size() > 70 || b.back() == ' ') return false;
     for (unsigned char c : b)
-        if (!std::isalnum(c) && std::string_view("'()+_,-./:=? ").find(static_cast<char>(c)) == std::string_view::npos)
+        if (!std::isalnum(c) &&
+            std::string_view("'()+_,-./:=? ").find(static_cast<char>(c)) == std::string_view::npos)
             return false;
     return true;
 }

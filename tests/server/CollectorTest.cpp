@@ -247,12 +247,15 @@ TEST_F(CollectorTest, AnEventsCountSumAndDurationStayWithinBounds) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string key = "k" + std::to_string(n++);
-        const std::string e = std::string(R"([{"key":")") + key + "\"" + (*c.values ? "," : "") + c.values + "}]";
+        const std::string e =
+            std::string(R"([{"key":")") + key + "\"" + (*c.values ? "," : "") + c.values + "}]";
         ASSERT_EQ(get("app_key=key1&device_id=dev-1&events=" + urlencode(e))->body, kSuccess) << c.values;
-        const auto rows = column("SELECT count || ' ' || ifnull(sum, '-') || ' ' || ifnull(dur, '-') FROM "
-                                 "analytics_events WHERE key = '" + key + "'");
+        const auto rows = column(
+            "SELECT count || ' ' || ifnull(sum, '-') || ' ' || ifnull(dur, '-') FROM "
+            "analytics_events WHERE key = '" +
+            key + "'");
         EXPECT_EQ(rows, std::string(c.stored) == "refused" ? std::vector<std::string>{}
-                                                            : std::vector<std::string>{c.stored})
+                                                           : std::vector<std::string>{c.stored})
             << c.values;
     }
 }
@@ -284,8 +287,9 @@ TEST_F(CollectorTest, CustomUserDetailModifiersApplyToTheStoredProperties) {
     auto details = [&](const std::string& custom) {
         return get("app_key=key1&device_id=dev-1&user_details=" + urlencode(R"({"custom":)" + custom + "}"));
     };
-    ASSERT_EQ(details(R"({"coins":10,"best":5,"low":5,"name":"Ann","tags":["a"],"n":"text","ratio":1.5})")->body,
-              kSuccess);
+    ASSERT_EQ(
+        details(R"({"coins":10,"best":5,"low":5,"name":"Ann","tags":["a"],"n":"text","ratio":1.5})")->body,
+        kSuccess);
     struct Step {
         const char* custom;
         const char* property;
@@ -324,7 +328,8 @@ TEST_F(CollectorTest, CustomUserDetailModifiersApplyToTheStoredProperties) {
         ASSERT_EQ(details(s.custom)->body, kSuccess) << s.custom;
         const auto stored = column("SELECT details FROM analytics_users");
         ASSERT_EQ(stored.size(), 1u);
-        EXPECT_EQ(json::parse(stored[0])["custom"].value(s.property, json()), json::parse(s.after)) << s.custom;
+        EXPECT_EQ(json::parse(stored[0])["custom"].value(s.property, json()), json::parse(s.after))
+            << s.custom;
     }
 }
 // old_device_id: the old device's data becomes the new id's and the old id is gone; the new id's own
@@ -335,17 +340,21 @@ TEST_F(CollectorTest, AnOldDeviceIdMergesTheOldDeviceIntoTheNew) {
         "&user_details=" + urlencode(R"({"name":"Old","custom":{"coins":5,"lvl":2}})") +
         "&crash=" + urlencode(R"({"_error":"boom","_os":"Android"})"));
     get("app_key=key2&device_id=dev-old&begin_session=1");
-    get("app_key=key1&device_id=dev-new&user_details=" + urlencode(R"({"email":"n@x","custom":{"coins":9}})"));
-    ASSERT_EQ(get("app_key=key1&device_id=dev-new&old_device_id=dev-old&events=" + urlencode(R"([{"key":"b"}])"))
-                  ->body,
-              kSuccess);
-    EXPECT_EQ(column("SELECT app_key || ' ' || device_id || ' ' || duration FROM analytics_sessions ORDER BY id"),
-              (std::vector<std::string>{"key1 dev-new 30", "key2 dev-old 0"}));
+    get("app_key=key1&device_id=dev-new&user_details=" +
+        urlencode(R"({"email":"n@x","custom":{"coins":9}})"));
+    ASSERT_EQ(
+        get("app_key=key1&device_id=dev-new&old_device_id=dev-old&events=" + urlencode(R"([{"key":"b"}])"))
+            ->body,
+        kSuccess);
+    EXPECT_EQ(
+        column("SELECT app_key || ' ' || device_id || ' ' || duration FROM analytics_sessions ORDER BY id"),
+        (std::vector<std::string>{"key1 dev-new 30", "key2 dev-old 0"}));
     EXPECT_EQ(column("SELECT device_id || ' ' || key FROM analytics_events ORDER BY id"),
               (std::vector<std::string>{"dev-new a", "dev-new b"}));
     EXPECT_EQ(column("SELECT device_id FROM analytics_crashes"), std::vector<std::string>{"dev-new"});
-    EXPECT_EQ(column("SELECT device_id || ' ' || details FROM analytics_users"),
-              std::vector<std::string>{R"(dev-new {"custom":{"coins":9,"lvl":2},"email":"n@x","name":"Old"})"});
+    EXPECT_EQ(
+        column("SELECT device_id || ' ' || details FROM analytics_users"),
+        std::vector<std::string>{R"(dev-new {"custom":{"coins":9,"lvl":2},"email":"n@x","name":"Old"})"});
     // The same id again, or an old id with nothing stored, changes nothing.
     EXPECT_EQ(get("app_key=key1&device_id=dev-new&old_device_id=dev-new")->body, kSuccess);
     EXPECT_EQ(get("app_key=key1&device_id=dev-new&old_device_id=dev-none")->body, kSuccess);
@@ -364,7 +373,8 @@ TEST(Collector, WithASaltEveryRequestCarriesAMatchingChecksum) {
         slots_server::AnalyticsCollector::Params p;
         std::istringstream in(raw);
         for (std::string pair; std::getline(in, pair, '&');)
-            if (auto eq = pair.find('='); eq != std::string::npos) p.emplace(pair.substr(0, eq), pair.substr(eq + 1));
+            if (auto eq = pair.find('='); eq != std::string::npos)
+                p.emplace(pair.substr(0, eq), pair.substr(eq + 1));
         return p;
     };
     auto sum = [](const std::string& payload) {
@@ -386,8 +396,8 @@ TEST(Collector, WithASaltEveryRequestCarriesAMatchingChecksum) {
         {"LowerCaseHex", request + "&checksum256=" + lower, "", false, kSuccess},
         {"FirstOfAQueryWithoutIt", "checksum256=" + sum("&" + request) + "&" + request, "", false, kSuccess},
         {"InTheBody", "", request + "&checksum256=" + sum(request), false, kSuccess},
-        {"BodyChangedAfterSigning", "", "app_key=key1&device_id=dev-2&begin_session=1&checksum256=" + sum(request),
-         false, kNoMatch},
+        {"BodyChangedAfterSigning", "",
+         "app_key=key1&device_id=dev-2&begin_session=1&checksum256=" + sum(request), false, kNoMatch},
         {"AnotherSalt", request + "&checksum256=" + slots::sha256Hex(request + "other"), "", false, kNoMatch},
         {"Missing", request, "", false, R"({"result":"Request does not have checksum"})"},
         {"Bulk", "app_key=key1", requests + "&checksum256=" + sum(requests), true, kSuccess},
@@ -396,12 +406,14 @@ TEST(Collector, WithASaltEveryRequestCarriesAMatchingChecksum) {
     };
     for (const Case& c : cases) {
         auto p = params(c.query);
-        for (auto& [k, v] : params(c.body)) p.emplace(k, k == "requests" ? std::string(json::array({{{"device_id", "d"}}}).dump()) : v);
+        for (auto& [k, v] : params(c.body))
+            p.emplace(k, k == "requests" ? std::string(json::array({{{"device_id", "d"}}}).dump()) : v);
         const slots_server::RawRequest raw{c.query, c.body};
         const auto r = c.bulk ? salted.bulk(p, 1'700'000'000, raw) : salted.single(p, 1'700'000'000, raw);
         EXPECT_EQ(r.body, c.reply) << c.name;
         EXPECT_EQ(r.status, std::string_view(c.reply) == kSuccess ? 200 : 400) << c.name;
-        const auto plain = c.bulk ? unsalted.bulk(p, 1'700'000'000, raw) : unsalted.single(p, 1'700'000'000, raw);
+        const auto plain =
+            c.bulk ? unsalted.bulk(p, 1'700'000'000, raw) : unsalted.single(p, 1'700'000'000, raw);
         EXPECT_EQ(plain.body, kSuccess) << c.name;
     }
 }
@@ -422,8 +434,10 @@ TEST(Collector, TheDevicesTimeOfDayIsKeptAndShownAndOlderFilesOpen) {
                 segmentation TEXT, at INTEGER NOT NULL);
             CREATE TABLE analytics_last_batch (app_key TEXT NOT NULL, device_id TEXT NOT NULL,
                 fingerprints TEXT NOT NULL, PRIMARY KEY (app_key, device_id));
-            INSERT INTO analytics_sessions (app_key, device_id, began_at) VALUES ('key1', 'dev-0', 1772625600);
-            INSERT INTO analytics_events (app_key, device_id, key, count, at) VALUES ('key1', 'dev-0', 'old', 1, 1772625600);
+            INSERT INTO analytics_sessions (app_key, device_id, began_at)
+                VALUES ('key1', 'dev-0', 1772625600);
+            INSERT INTO analytics_events (app_key, device_id, key, count, at)
+                VALUES ('key1', 'dev-0', 'old', 1, 1772625600);
         )sql",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
@@ -441,16 +455,20 @@ TEST(Collector, TheDevicesTimeOfDayIsKeptAndShownAndOlderFilesOpen) {
                   urlencode(R"([{"key":"z","hour":-1}])"))
                   ->body,
               kSuccess);
-    auto page = server.client().Get("/admin/analytics", {{"Authorization", "Bearer operator-token-0123456789"}});
+    auto page =
+        server.client().Get("/admin/analytics", {{"Authorization", "Bearer operator-token-0123456789"}});
     ASSERT_TRUE(page);
     const std::string& h = page->body;
-    EXPECT_NE(h.find("<tr><td>07:00</td><td>0</td><td>1</td></tr>\n<tr><td>21:00</td><td>1</td><td>1</td></tr>\n</table>"),
+    EXPECT_NE(h.find("<tr><td>07:00</td><td>0</td><td>1</td></tr>\n<tr><td>21:00</td><td>1</td><td>1</td></"
+                     "tr>\n</table>"),
               std::string::npos)
         << h;
-    EXPECT_NE(h.find("<tr><td>Monday</td><td>0</td><td>1</td></tr>\n<tr><td>Friday</td><td>1</td><td>1</td></tr>\n</table>"),
+    EXPECT_NE(h.find("<tr><td>Monday</td><td>0</td><td>1</td></tr>\n<tr><td>Friday</td><td>1</td><td>1</td></"
+                     "tr>\n</table>"),
               std::string::npos)
         << h;
-    EXPECT_NE(h.find("<tr><td>2026-03-04</td><td>3</td><td>3</td>"), std::string::npos) << h;  // the old row too
+    EXPECT_NE(h.find("<tr><td>2026-03-04</td><td>3</td><td>3</td>"), std::string::npos)
+        << h;  // the old row too
     EXPECT_NE(h.find("<td>old</td><td>1</td>"), std::string::npos) << h;
 }
 

@@ -14,7 +14,8 @@ using Fields = std::vector<FormField>;
 constexpr const char* kType = "multipart/form-data; boundary=XyZ";
 
 std::string field(const std::string& name, const std::string& value, const std::string& boundary = "XyZ") {
-    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
+           "\r\n";
 }
 
 const Fields kAppAndDevice = {{"app_key", "k"}, {"device_id", "d"}};
@@ -37,11 +38,12 @@ TEST(Multipart, FormsAreReadAndMalformedBodiesRefusedWhole) {
          kAppAndDevice},
         {"PreambleEndingInDashesOfTheBoundary", kType, "x--XyZ\r\n" + kAppAndDeviceBody, kAppAndDevice},
         {"PaddingAfterDelimiters", kType,
-         "--XyZ \t\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--XyZ-- \r\n", Fields{{"a", "1"}}},
+         "--XyZ \t\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--XyZ-- \r\n",
+         Fields{{"a", "1"}}},
         {"QuotedBoundaryWithSpace", "multipart/form-data; boundary=\"a b:c\"",
          field("a", "1", "a b:c") + "--a b:c--", Fields{{"a", "1"}}},
-        {"TypeAndParameterNamesInAnyCase", "Multipart/Form-Data; CHARSET=utf-8; Boundary=XyZ", kAppAndDeviceBody,
-         kAppAndDevice},
+        {"TypeAndParameterNamesInAnyCase", "Multipart/Form-Data; CHARSET=utf-8; Boundary=XyZ",
+         kAppAndDeviceBody, kAppAndDevice},
         {"SeventyCharacterBoundary", "multipart/form-data; boundary=" + std::string(70, 'b'),
          field("a", "1", std::string(70, 'b')) + "--" + std::string(70, 'b') + "--", Fields{{"a", "1"}}},
         {"FilePartSkipped", kType,
@@ -55,11 +57,13 @@ TEST(Multipart, FormsAreReadAndMalformedBodiesRefusedWhole) {
              field("a", "1") + "--XyZ--",
          Fields{{"a", "1"}}},
         {"HeadersInAnyCaseAndOthersIgnored", kType,
-         "--XyZ\r\ncontent-type: text/plain; charset=utf-8\r\nCONTENT-DISPOSITION: FORM-DATA; NAME=a\r\n\r\n1\r\n"
+         "--XyZ\r\ncontent-type: text/plain; charset=utf-8\r\nCONTENT-DISPOSITION: FORM-DATA; "
+         "NAME=a\r\n\r\n1\r\n"
          "--XyZ--",
          Fields{{"a", "1"}}},
         {"QuotedNameWithEscapes", kType,
-         "--XyZ\r\nContent-Disposition: form-data; name=\"a\\\"b;c\"\r\n\r\n1\r\n--XyZ--", Fields{{"a\"b;c", "1"}}},
+         "--XyZ\r\nContent-Disposition: form-data; name=\"a\\\"b;c\"\r\n\r\n1\r\n--XyZ--",
+         Fields{{"a\"b;c", "1"}}},
 
         {"NotMultipart", "application/x-www-form-urlencoded", kAppAndDeviceBody, std::nullopt},
         {"OtherMultipart", "multipart/mixed; boundary=XyZ", kAppAndDeviceBody, std::nullopt},
@@ -69,16 +73,18 @@ TEST(Multipart, FormsAreReadAndMalformedBodiesRefusedWhole) {
          field("a", "1", std::string(71, 'b')) + "--" + std::string(71, 'b') + "--", std::nullopt},
         {"BoundaryEndingInSpace", "multipart/form-data; boundary=\"ab \"", field("a", "1", "ab ") + "--ab --",
          std::nullopt},
-        {"BoundaryWithABadCharacter", "multipart/form-data; boundary=\"a;b\"", field("a", "1", "a;b") + "--a;b--",
+        {"BoundaryWithABadCharacter", "multipart/form-data; boundary=\"a;b\"",
+         field("a", "1", "a;b") + "--a;b--", std::nullopt},
+        {"TwoBoundaries", "multipart/form-data; boundary=XyZ; boundary=Other", kAppAndDeviceBody,
          std::nullopt},
-        {"TwoBoundaries", "multipart/form-data; boundary=XyZ; boundary=Other", kAppAndDeviceBody, std::nullopt},
         {"UnclosedQuote", "multipart/form-data; boundary=\"XyZ", kAppAndDeviceBody, std::nullopt},
         {"MissingFinalBoundary", kType, field("app_key", "k") + field("device_id", "d"), std::nullopt},
-        {"TruncatedInAValue", kType, field("app_key", "k") + "--XyZ\r\nContent-Disposition: form-data; name=\"d\"",
-         std::nullopt},
+        {"TruncatedInAValue", kType,
+         field("app_key", "k") + "--XyZ\r\nContent-Disposition: form-data; name=\"d\"", std::nullopt},
         {"NoPartsAtAll", kType, "--XyZ--\r\n", std::nullopt},
         {"NoDelimiter", kType, "app_key=k&device_id=d", std::nullopt},
-        {"BareLineFeeds", kType, "--XyZ\nContent-Disposition: form-data; name=\"a\"\n\n1\n--XyZ--\n", std::nullopt},
+        {"BareLineFeeds", kType, "--XyZ\nContent-Disposition: form-data; name=\"a\"\n\n1\n--XyZ--\n",
+         std::nullopt},
         {"TextAfterADelimiter", kType, "--XyZjunk" + kAppAndDeviceBody.substr(5), std::nullopt},
         {"NoDisposition", kType, "--XyZ\r\nContent-Type: text/plain\r\n\r\n1\r\n--XyZ--", std::nullopt},
         {"NoHeadersAtAll", kType, "--XyZ\r\n\r\n1\r\n--XyZ--", std::nullopt},
@@ -86,24 +92,28 @@ TEST(Multipart, FormsAreReadAndMalformedBodiesRefusedWhole) {
          std::nullopt},
         {"NoName", kType, "--XyZ\r\nContent-Disposition: form-data\r\n\r\n1\r\n--XyZ--", std::nullopt},
         {"TwoDispositions", kType,
-         "--XyZ\r\nContent-Disposition: form-data; name=a\r\nContent-Disposition: form-data; name=b\r\n\r\n1\r\n"
+         "--XyZ\r\nContent-Disposition: form-data; name=a\r\nContent-Disposition: form-data; "
+         "name=b\r\n\r\n1\r\n"
          "--XyZ--",
          std::nullopt},
-        {"DuplicateName", kType, "--XyZ\r\nContent-Disposition: form-data; name=a; name=b\r\n\r\n1\r\n--XyZ--",
+        {"DuplicateName", kType,
+         "--XyZ\r\nContent-Disposition: form-data; name=a; name=b\r\n\r\n1\r\n--XyZ--", std::nullopt},
+        {"HeaderWithoutColon", kType, "--XyZ\r\nContent-Disposition form-data; name=a\r\n\r\n1\r\n--XyZ--",
          std::nullopt},
-        {"HeaderWithoutColon", kType,
-         "--XyZ\r\nContent-Disposition form-data; name=a\r\n\r\n1\r\n--XyZ--", std::nullopt},
         {"FoldedHeader", kType, "--XyZ\r\nContent-Disposition: form-data;\r\n name=a\r\n\r\n1\r\n--XyZ--",
          std::nullopt},
         {"ControlCharacterInAHeader", kType,
          "--XyZ\r\nContent-Disposition: form-data; name=a\0b\r\n\r\n1\r\n--XyZ--"s, std::nullopt},
-        {"HeadersWithoutBlankLine", kType, "--XyZ\r\nContent-Disposition: form-data; name=a\r\n--XyZ--", std::nullopt},
+        {"HeadersWithoutBlankLine", kType, "--XyZ\r\nContent-Disposition: form-data; name=a\r\n--XyZ--",
+         std::nullopt},
         {"TooManyHeaderLines", kType,
-         "--XyZ\r\nContent-Disposition: form-data; name=a\r\n" + [] {
-             std::string h;
-             for (int i = 0; i < 16; ++i) h += "X-" + std::to_string(i) + ": 1\r\n";
-             return h;
-         }() + "\r\n1\r\n--XyZ--",
+         "--XyZ\r\nContent-Disposition: form-data; name=a\r\n" +
+             [] {
+                 std::string h;
+                 for (int i = 0; i < 16; ++i) h += "X-" + std::to_string(i) + ": 1\r\n";
+                 return h;
+             }() +
+             "\r\n1\r\n--XyZ--",
          std::nullopt},
         {"HeaderBlockTooLarge", kType,
          "--XyZ\r\nContent-Disposition: form-data; name=a\r\nX-Pad: " + std::string(8200, 'p') +
