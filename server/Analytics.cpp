@@ -274,9 +274,9 @@ void applyCustom(json& stored, const json& changes) {
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         const std::string& name = it.key();
         const json& change = *it;
-        const bool modifiers = change.is_object() && !change.empty() &&
-                               std::all_of(change.items().begin(), change.items().end(),
-                                           [](const auto& m) { return m.key().starts_with('$'); });
+        bool modifiers = change.is_object() && !change.empty();
+        for (auto m = change.begin(); modifiers && m != change.end(); ++m)
+            modifiers = m.key().starts_with('$');
         if (!modifiers) {
             stored[name] = change;
             continue;
@@ -322,15 +322,15 @@ json storedDetails(Connection& c, const std::string& key, const std::string& dev
     return stored && stored->is_object() ? std::move(*stored) : json::object();
 }
 
-void writeDetails(Connection& c, const std::string& key, const std::string& device, const json& details,
-                  int64_t at) {
+void writeDetails(Connection& c, const std::string& key, const std::string& device,
+                  const std::string& details, int64_t at) {
     c.prepare(
          "INSERT INTO analytics_users (app_key, device_id, details, updated_at) VALUES (?1, ?2, ?3, ?4) "
          "ON CONFLICT (app_key, device_id) DO UPDATE SET details = ?3, updated_at = ?4")
         .use()
         .bind(1, key)
         .bind(2, device)
-        .bind(3, dumped(details))
+        .bind(3, details)
         .bind(4, at)
         .step();
 }
@@ -357,7 +357,7 @@ void mergeDevice(Connection& c, const std::string& key, const std::string& from,
         else
             merged[it.key()] = *it;
     }
-    writeDetails(c, key, to, merged, at);
+    writeDetails(c, key, to, dumped(merged), at);  // kept whole, however long: nothing of either is lost
     c.prepare("DELETE FROM analytics_users WHERE app_key = ?1 AND device_id = ?2")
         .use()
         .bind(1, key)
@@ -516,7 +516,10 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
                 merged[it.key()] = *it;
             }
         }
-        writeDetails(c, *key, *device, merged, at);
+        // Each request's details are bounded by its body, but $push and new keys would grow the stored
+        // text without end: past the bound, the update is not applied.
+        if (std::string text = dumped(merged); text.size() <= kMaxUserDetailsBytes)
+            writeDetails(c, *key, *device, text, at);
     }
     if (json crash = jsonValue(request, "crash"); crash.is_object()) {
         std::string name = textMember(crash, "_name");

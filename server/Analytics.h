@@ -30,6 +30,7 @@ inline constexpr double kMaxEventSeconds = 7 * 86400.0;
 inline constexpr int64_t kMaxSessionSecondsPerRequest = 86400;
 inline constexpr int64_t kMaxSessionSecondsPerDay = 86400;
 inline constexpr size_t kMaxCustomListItems = 1000;  // a custom property's list, past $push/$addToSet
+inline constexpr size_t kMaxUserDetailsBytes = 256 * 1024;  // a device's stored user details, as JSON
 
 // A reply of the write API: the status and its JSON body {"result": ...}.
 struct AnalyticsReply {

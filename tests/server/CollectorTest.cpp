@@ -331,6 +331,17 @@ TEST_F(CollectorTest, CustomUserDetailModifiersApplyToTheStoredProperties) {
         EXPECT_EQ(json::parse(stored[0])["custom"].value(s.property, json()), json::parse(s.after))
             << s.custom;
     }
+    // Pushes would grow the stored details without end: an update past their bound is not applied.
+    const std::string push = R"({"custom":{"big":{"$push":")" + std::string(100 * 1024, 'x') + R"("}}})";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(server->client()
+                      .Post("/i", "app_key=key1&device_id=dev-1&user_details=" + urlencode(push),
+                            "application/x-www-form-urlencoded")
+                      ->body,
+                  kSuccess);
+    const json stored = json::parse(column("SELECT details FROM analytics_users")[0]);
+    EXPECT_EQ(stored["custom"]["big"].size(), 2u);
+    EXPECT_EQ(stored["custom"]["name"], "Cid");
 }
 // old_device_id: the old device's data becomes the new id's and the old id is gone; the new id's own
 // user details win where both have a value. Another app's device of the same id is its own.
