@@ -22,7 +22,7 @@ inline constexpr size_t kMaxAnalyticsIdBytes = 256;
 
 // Bounds on what one record may claim. An event's count is a whole number of 1 to kMaxEventCount,
 // |sum| at most kMaxEventSum, dur 0 to kMaxEventSeconds: a number outside them refuses that event.
-// A heartbeat adds at most kMaxSessionSecondsPerRequest (Countly's session duration limit), and a
+// A heartbeat adds at most kMaxSessionSecondsPerRequest (Countly caps one request's too), and a
 // device's sessions begun on one UTC day hold at most a day's seconds in all.
 inline constexpr int64_t kMaxEventCount = 1'000'000;
 inline constexpr double kMaxEventSum = 1e12;

@@ -260,7 +260,7 @@ TEST_F(CollectorTest, AnEventsCountSumAndDurationStayWithinBounds) {
     }
 }
 
-// A heartbeat adds at most a day (Countly's session limit), and a device's sessions begun on one UTC
+// A heartbeat adds at most a day, and a device's sessions begun on one UTC
 // day hold at most that day's seconds, however many sessions or heartbeats claim more.
 TEST_F(CollectorTest, SessionTimeIsBoundedPerRequestAndPerDevice) {
     const std::string dev = "app_key=key1&device_id=dev-1";
