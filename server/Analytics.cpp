@@ -2,19 +2,17 @@
 //
 // A request's values are texts when they come in a query or a form, and may be JSON values inside a
 // bulk list; every reader here takes either. Within one request the steps run in the order the API
-// gives them: begin_session, session_duration, events, user_details, crash, end_session. A device
-// runs one session at a time, so a begin ends any session of the device still open (as of its last
-// heartbeat). A heartbeat or an end belongs to the device's latest open session that began before it;
-// an end written at one run's exit and sent by the next, after that run's begin, finds its session
-// already ended and changes nothing, unless the device's clock runs ahead of the server's.
+// gives them: old_device_id, begin_session, session_duration, events, user_details, crash,
+// end_session. A device runs one session at a time, so a begin ends any session of the device still
+// open (as of its last heartbeat). A heartbeat or an end belongs to the device's latest open session
+// that began before it; an end written at one run's exit and sent by the next, after that run's
+// begin, finds its session already ended and changes nothing, unless the device's clock runs ahead of
+// the server's.
 //
-// Resends: the client keeps a bulk batch until the server's exact success body reaches it, so a reply
-// lost after the commit brings the same batch again, maybe longer by what was queued since. For each
-// device the collector keeps the fingerprints of the last batch it stored; a batch that begins with
-// all of them is that batch again, and only the records after them are stored (one that they begin
-// with is an older copy come late, and nothing of it is stored). Events carry no id or time stamp, so
-// this cannot tell a resend from a next batch that repeats the last one exactly: such a batch (the
-// same events, in the same order, twice running) is taken for a resend.
+// Every record of every bulk batch is stored, as Countly stores it. Events carry no id, so a batch
+// sent again after its reply was lost cannot be told from a next batch that repeats real events
+// (the game sends identical "Ads:loaded" events running): such a resend is stored twice, as with
+// Countly, rather than real repeats dropped.
 #include "server/Analytics.h"
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include <limits>
 
 #include "server/Input.h"
+#include "utilities/Sha256.h"
 
 namespace slots_server {
 
@@ -71,13 +70,25 @@ CREATE TABLE IF NOT EXISTS analytics_crashes (
     crash TEXT NOT NULL,
     at INTEGER NOT NULL
 );
-CREATE TABLE IF NOT EXISTS analytics_last_batch (
-    app_key TEXT NOT NULL,
-    device_id TEXT NOT NULL,
-    fingerprints TEXT NOT NULL,
-    PRIMARY KEY (app_key, device_id)
-);
+CREATE INDEX IF NOT EXISTS analytics_events_by_device ON analytics_events (app_key, device_id);
+CREATE INDEX IF NOT EXISTS analytics_crashes_by_device ON analytics_crashes (app_key, device_id);
+-- The resend check's state of earlier versions: every bulk record is stored now.
+DROP TABLE IF EXISTS analytics_last_batch;
 )sql";
+
+// Columns added since the first version, added to older files as they open (NULL in old rows).
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* add;
+} constexpr kAddedColumns[] = {
+    {"analytics_sessions", "hour", "ALTER TABLE analytics_sessions ADD COLUMN hour INTEGER"},
+    {"analytics_sessions", "dow", "ALTER TABLE analytics_sessions ADD COLUMN dow INTEGER"},
+    {"analytics_sessions", "tz", "ALTER TABLE analytics_sessions ADD COLUMN tz INTEGER"},
+    {"analytics_events", "hour", "ALTER TABLE analytics_events ADD COLUMN hour INTEGER"},
+    {"analytics_events", "dow", "ALTER TABLE analytics_events ADD COLUMN dow INTEGER"},
+    {"analytics_events", "tz", "ALTER TABLE analytics_events ADD COLUMN tz INTEGER"},
+};
 
 AnalyticsReply result(int status, const std::string& text) {
     return {status, json{{"result", text}}.dump(-1, ' ', false, json::error_handler_t::replace)};
@@ -140,13 +151,6 @@ std::optional<int64_t> wholeNumber(const json& request, const char* key) {
     return it == request.end() ? std::nullopt : wholeNumber(*it);
 }
 
-std::optional<double> finiteNumber(const json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) return std::nullopt;
-    const double d = it->get<double>();
-    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
-
 // Countly's timestamps: seconds (10 digits), or milliseconds (13) from the SDKs that send them.
 // Anything else is no time and gives `fallback`; a time ahead of the server's clock is taken as now.
 int64_t timeOf(std::optional<int64_t> stamp, int64_t now, int64_t fallback) {
@@ -166,19 +170,6 @@ std::string textMember(const json& object, const char* key) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// FNV-1a over a record's text with its keys sorted (nlohmann::json keeps them so): the same record
-// gives the same fingerprint however its keys were ordered on the wire.
-std::string fingerprint(const json& record) {
-    uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : dumped(record)) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-    return out;
-}
-
 void bindOptional(Statement::Binding& b, int index, std::optional<double> v) {
     if (v)
         b.bind(index, *v);
@@ -186,11 +177,234 @@ void bindOptional(Statement::Binding& b, int index, std::optional<double> v) {
         b.bindOrNull(index, std::optional<int64_t>());
 }
 
+// A whole number in [lo, hi] given as a number or a decimal text; anything else is unknown.
+std::optional<int64_t> boundedWhole(const json& object, const char* key, int64_t lo, int64_t hi) {
+    auto it = object.find(key);
+    if (it == object.end()) return std::nullopt;
+    std::optional<int64_t> n;
+    if (it->is_string() && it->get_ref<const std::string&>().starts_with('-')) {
+        n = wholeNumber(json(it->get_ref<const std::string&>().substr(1)));
+        if (n) n = -*n;
+    } else {
+        n = wholeNumber(*it);
+    }
+    return n && *n >= lo && *n <= hi ? n : std::nullopt;
+}
+
+// The SDK's view of the device's clock: hour of day, day of week (0 is Sunday), offset in minutes.
+struct LocalTime {
+    std::optional<int64_t> hour, dow, tz;
+};
+
+LocalTime localTime(const json& object, const LocalTime& fallback) {
+    LocalTime t;
+    t.hour = boundedWhole(object, "hour", 0, 23);
+    t.dow = boundedWhole(object, "dow", 0, 6);
+    t.tz = boundedWhole(object, "tz", -12 * 60, 14 * 60);
+    if (!t.hour) t.hour = fallback.hour;
+    if (!t.dow) t.dow = fallback.dow;
+    if (!t.tz) t.tz = fallback.tz;
+    return t;
+}
+
+// An event's count, sum and dur within their bounds; nothing when one is out of them (the event is
+// refused). A count that is missing, no number or 0 is 1 and a fractional one is cut to a whole
+// number, as Countly reads it; a sum or dur that is no number is no value.
+struct EventValues {
+    double count = 1;
+    std::optional<double> sum, dur;
+};
+
+std::optional<EventValues> eventValues(const json& e) {
+    EventValues v;
+    if (auto it = e.find("count"); it != e.end() && it->is_number()) {
+        const double d = it->get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        if (d != 0) {
+            v.count = std::trunc(d);
+            if (v.count < 1 || v.count > kMaxEventCount) return std::nullopt;
+        }
+    }
+    if (auto it = e.find("sum"); it != e.end() && it->is_number()) {
+        const double d = it->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > kMaxEventSum) return std::nullopt;
+        v.sum = d;
+    }
+    if (auto it = e.find("dur"); it != e.end() && it->is_number()) {
+        const double d = it->get<double>();
+        if (!std::isfinite(d) || d < 0 || d > kMaxEventSeconds) return std::nullopt;
+        v.dur = d;
+    }
+    return v;
+}
+
+std::optional<int64_t> asInteger(const json& v) {
+    if (v.is_number_unsigned())
+        return v.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max())
+                   ? std::optional<int64_t>(static_cast<int64_t>(v.get<uint64_t>()))
+                   : std::nullopt;
+    if (v.is_number_integer()) return v.get<int64_t>();
+    return std::nullopt;
+}
+
+// $inc and $mul on a stored number (none stored counts as 0): whole while both are and it fits,
+// otherwise a finite double, otherwise no change.
+std::optional<json> arithmetic(const json* stored, const json& by, bool multiply) {
+    if (!by.is_number() || (stored && !stored->is_number())) return std::nullopt;
+    const json base = stored ? *stored : json(0);
+    const auto a = asInteger(base), b = asInteger(by);
+    int64_t whole;
+    if (a && b &&
+        !(multiply ? __builtin_mul_overflow(*a, *b, &whole) : __builtin_add_overflow(*a, *b, &whole)))
+        return json(whole);
+    const double d = multiply ? base.get<double>() * by.get<double>() : base.get<double>() + by.get<double>();
+    return std::isfinite(d) ? std::optional<json>(d) : std::nullopt;
+}
+
+// The values a list modifier names: its list's items, or the one value.
+std::vector<json> listValues(const json& arg) {
+    return arg.is_array() ? arg.get<std::vector<json>>() : std::vector<json>{arg};
+}
+
+// Countly's custom-property modifiers ({"coins": {"$inc": 5}}) applied to the stored properties;
+// any other value is set as it is. A modifier that cannot apply to what is stored (a number to add
+// to a text, a value to push to a non-list) changes nothing, as MongoDB refuses it under Countly,
+// and an unknown modifier is dropped: modifiers are never stored as values.
+void applyCustom(json& stored, const json& changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        const std::string& name = it.key();
+        const json& change = *it;
+        bool modifiers = change.is_object() && !change.empty();
+        for (auto m = change.begin(); modifiers && m != change.end(); ++m)
+            modifiers = m.key().starts_with('$');
+        if (!modifiers) {
+            stored[name] = change;
+            continue;
+        }
+        for (auto m = change.begin(); m != change.end(); ++m) {
+            const std::string& op = m.key();
+            const json& arg = *m;
+            auto at = stored.find(name);
+            const json* current = at == stored.end() ? nullptr : &*at;
+            if (op == "$setOnce") {
+                if (!current) stored[name] = arg;
+            } else if (op == "$inc" || op == "$mul") {
+                if (auto v = arithmetic(current, arg, op == "$mul")) stored[name] = std::move(*v);
+            } else if (op == "$max" || op == "$min") {
+                if (!arg.is_number() || !std::isfinite(arg.get<double>())) continue;
+                if (!current ||
+                    (current->is_number() && (op == "$max" ? arg.get<double>() > current->get<double>()
+                                                           : arg.get<double>() < current->get<double>())))
+                    stored[name] = arg;
+            } else if (op == "$push" || op == "$addToSet" || op == "$pull") {
+                if (current && !current->is_array()) continue;
+                json list = current ? *current : json::array();
+                for (const json& v : listValues(arg)) {
+                    const bool present = std::find(list.begin(), list.end(), v) != list.end();
+                    if (op == "$pull")
+                        list.erase(std::remove(list.begin(), list.end(), v), list.end());
+                    else if ((op == "$push" || !present) && list.size() < kMaxCustomListItems)
+                        list.push_back(v);
+                }
+                if (current || op != "$pull") stored[name] = std::move(list);
+            }
+        }
+    }
+}
+
+// A device's user details as stored, an object (none: {}).
+json storedDetails(Connection& c, const std::string& key, const std::string& device) {
+    auto q = c.prepare("SELECT details FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use();
+    q.bind(1, key).bind(2, device);
+    if (!q.step()) return json::object();
+    // Our own text, but built from what clients sent: read with the same bound.
+    auto stored = boundedJson(q.text(0), std::numeric_limits<size_t>::max());
+    return stored && stored->is_object() ? std::move(*stored) : json::object();
+}
+
+void writeDetails(Connection& c, const std::string& key, const std::string& device,
+                  const std::string& details, int64_t at) {
+    c.prepare(
+         "INSERT INTO analytics_users (app_key, device_id, details, updated_at) VALUES (?1, ?2, ?3, ?4) "
+         "ON CONFLICT (app_key, device_id) DO UPDATE SET details = ?3, updated_at = ?4")
+        .use()
+        .bind(1, key)
+        .bind(2, device)
+        .bind(3, details)
+        .bind(4, at)
+        .step();
+}
+
+// old_device_id: the old device's sessions, events and crashes become the new one's, and its user
+// details fill in what the new one's lack (the new id's own values win); the old id is gone.
+void mergeDevice(Connection& c, const std::string& key, const std::string& from, const std::string& to,
+                 int64_t at) {
+    for (const char* sql :
+         {"UPDATE analytics_sessions SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2",
+          "UPDATE analytics_events SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2",
+          "UPDATE analytics_crashes SET device_id = ?3 WHERE app_key = ?1 AND device_id = ?2"})
+        c.prepare(sql).use().bind(1, key).bind(2, from).bind(3, to).step();
+    {
+        auto exists = c.prepare("SELECT 1 FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use();
+        exists.bind(1, key).bind(2, from);
+        if (!exists.step()) return;
+    }
+    json merged = storedDetails(c, key, from);
+    const json mine = storedDetails(c, key, to);
+    for (auto it = mine.begin(); it != mine.end(); ++it) {
+        if (it.key() == "custom" && it->is_object() && merged["custom"].is_object())
+            merged["custom"].update(*it);
+        else
+            merged[it.key()] = *it;
+    }
+    writeDetails(c, key, to, dumped(merged), at);  // kept whole, however long: nothing of either is lost
+    c.prepare("DELETE FROM analytics_users WHERE app_key = ?1 AND device_id = ?2")
+        .use()
+        .bind(1, key)
+        .bind(2, from)
+        .step();
+}
+
+std::string upperHex(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// JavaScript's String.replace with a text: the first occurrence only.
+void replaceFirst(std::string& s, const std::string& what) {
+    if (auto at = s.find(what); at != std::string::npos) s.erase(at, what.size());
+}
+
 }  // namespace
 
-AnalyticsCollector::AnalyticsCollector(Database& db, std::set<std::string> appKeys)
-    : db_(db), appKeys_(std::move(appKeys)) {
-    db_.write([](Connection& c) { c.exec(kSchema); });
+AnalyticsCollector::AnalyticsCollector(Database& db, std::set<std::string> appKeys, std::string salt)
+    : db_(db), appKeys_(std::move(appKeys)), salt_(std::move(salt)) {
+    db_.write([](Connection& c) {
+        c.exec(kSchema);
+        for (const AddedColumn& a : kAddedColumns) {
+            auto q = c.prepare("SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2").use();
+            q.bind(1, std::string_view(a.table)).bind(2, std::string_view(a.column));
+            const bool present = q.step() && q.integer(0) > 0;
+            if (!present) c.exec(a.add);
+        }
+    });
+}
+
+// Countly's rule: the SHA-256 of the query, or of the body, without its checksum256 parameter, and
+// the salt after it, in hex of either case.
+std::optional<AnalyticsReply> AnalyticsCollector::checksumRefusal(const Params& params,
+                                                                  const RawRequest& raw) const {
+    if (salt_.empty()) return std::nullopt;
+    auto given = params.find("checksum256");
+    if (given == params.end()) return result(400, "Request does not have checksum");
+    const std::string expected = upperHex(given->second);
+    for (std::string_view payload : {raw.query, raw.body}) {
+        std::string text(payload);
+        replaceFirst(text, "&checksum256=" + given->second);
+        replaceFirst(text, "checksum256=" + given->second);
+        if (upperHex(slots::sha256Hex(text + salt_)) == expected) return std::nullopt;
+    }
+    return result(400, "Request does not match checksum");
 }
 
 bool AnalyticsCollector::store(Connection& c, const json& request, const std::string& fallbackKey,
@@ -200,18 +414,24 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
     const std::optional<std::string> device = idText(request, "device_id");
     if (!key || !device || !knownKey(*key)) return false;
     const int64_t at = timeOf(wholeNumber(request, "timestamp"), now, now);
+    const LocalTime local = localTime(request, {});
     auto flag = [&](const char* name) { return wholeNumber(request, name).value_or(0) == 1; };
     const char* kOpenSession =
-        "SELECT id FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS NULL "
-        "AND began_at < ?3 ORDER BY id DESC LIMIT 1";
+        "SELECT id, began_at FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS "
+        "NULL AND began_at < ?3 ORDER BY id DESC LIMIT 1";
+    struct Open {
+        int64_t id, beganAt;
+    };
     // A heartbeat is live: it belongs to the open session whenever it began. An end may come a run late.
-    auto openSession = [&](bool live) -> std::optional<int64_t> {
+    auto openSession = [&](bool live) -> std::optional<Open> {
         auto q = c.prepare(kOpenSession).use();
         q.bind(1, *key).bind(2, *device).bind(3, live ? std::numeric_limits<int64_t>::max() : at);
         if (!q.step()) return std::nullopt;
-        return q.integer(0);
+        return Open{q.integer(0), q.integer(1)};
     };
 
+    if (auto old = idText(request, "old_device_id"); old && *old != *device)
+        mergeDevice(c, *key, *old, *device, at);
     if (flag("begin_session")) {
         // A device runs one session at a time: one still open is over, as of its last heartbeat.
         c.prepare(
@@ -223,21 +443,38 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             .step();
         json metrics = jsonValue(request, "metrics");
         c.prepare(
-             "INSERT INTO analytics_sessions (app_key, device_id, began_at, metrics) VALUES (?1, ?2, ?3, ?4)")
+             "INSERT INTO analytics_sessions (app_key, device_id, began_at, metrics, hour, dow, tz) "
+             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
             .use()
             .bind(1, *key)
             .bind(2, *device)
             .bind(3, at)
             .bind(4, dumped(metrics.is_object() ? metrics : json::object()))
+            .bindOrNull(5, local.hour)
+            .bindOrNull(6, local.dow)
+            .bindOrNull(7, local.tz)
             .step();
     }
     if (auto duration = wholeNumber(request, "session_duration"); duration && *duration > 0) {
-        if (auto id = openSession(true))
-            c.prepare("UPDATE analytics_sessions SET duration = duration + ?2 WHERE id = ?1")
-                .use()
-                .bind(1, *id)
-                .bind(2, std::min<int64_t>(*duration, 86400))
-                .step();
+        if (auto open = openSession(true)) {
+            // What the device's sessions begun on that UTC day already hold bounds what this one adds.
+            const int64_t day = open->beganAt - open->beganAt % 86400;
+            auto held =
+                c.prepare(
+                     "SELECT total(duration) FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 "
+                     "AND began_at >= ?3 AND began_at < ?3 + 86400")
+                    .use();
+            held.bind(1, *key).bind(2, *device).bind(3, day);
+            const int64_t used = held.step() ? static_cast<int64_t>(held.real(0)) : 0;
+            const int64_t add =
+                std::min({*duration, kMaxSessionSecondsPerRequest, kMaxSessionSecondsPerDay - used});
+            if (add > 0)
+                c.prepare("UPDATE analytics_sessions SET duration = duration + ?2 WHERE id = ?1")
+                    .use()
+                    .bind(1, open->id)
+                    .bind(2, add)
+                    .step();
+        }
     }
     if (json events = jsonValue(request, "events"); events.is_array()) {
         size_t n = 0;
@@ -246,49 +483,43 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             if (!e.is_object() || !e.contains("key") || !e["key"].is_string() ||
                 e["key"].get_ref<const std::string&>().empty())
                 continue;
+            const auto values = eventValues(e);
+            if (!values) continue;
+            const LocalTime eventLocal = localTime(e, local);
             auto seg = e.find("segmentation");
             auto insert = c.prepare(
                                "INSERT INTO analytics_events (app_key, device_id, key, count, sum, dur, "
-                               "segmentation, at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+                               "segmentation, at, hour, dow, tz) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                               "?10, ?11)")
                               .use();
             insert.bind(1, *key).bind(2, *device).bind(3, e["key"].get_ref<const std::string&>());
-            insert.bind(4, finiteNumber(e, "count").value_or(1.0));
-            bindOptional(insert, 5, finiteNumber(e, "sum"));
-            bindOptional(insert, 6, finiteNumber(e, "dur"));
+            insert.bind(4, values->count);
+            bindOptional(insert, 5, values->sum);
+            bindOptional(insert, 6, values->dur);
             insert.bindOrNull(7, seg != e.end() && seg->is_object() ? std::optional<std::string>(dumped(*seg))
                                                                     : std::nullopt);
             insert.bind(
                 8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, now, at));
+            insert.bindOrNull(9, eventLocal.hour)
+                .bindOrNull(10, eventLocal.dow)
+                .bindOrNull(11, eventLocal.tz);
             insert.step();
         }
     }
     if (json details = jsonValue(request, "user_details"); details.is_object()) {
-        json merged = json::object();
-        {
-            auto q =
-                c.prepare("SELECT details FROM analytics_users WHERE app_key = ?1 AND device_id = ?2").use();
-            q.bind(1, *key).bind(2, *device);
-            if (q.step()) {
-                // Our own text, but built from what clients sent: read with the same bound.
-                auto stored = boundedJson(q.text(0), std::numeric_limits<size_t>::max());
-                merged = stored && stored->is_object() ? std::move(*stored) : json::object();
+        json merged = storedDetails(c, *key, *device);
+        for (auto it = details.begin(); it != details.end(); ++it) {
+            if (it.key() == "custom" && it->is_object()) {
+                if (!merged["custom"].is_object()) merged["custom"] = json::object();
+                applyCustom(merged["custom"], *it);
+            } else {
+                merged[it.key()] = *it;
             }
         }
-        for (auto it = details.begin(); it != details.end(); ++it) {
-            if (it.key() == "custom" && it->is_object() && merged["custom"].is_object())
-                merged["custom"].update(*it);
-            else
-                merged[it.key()] = *it;
-        }
-        c.prepare(
-             "INSERT INTO analytics_users (app_key, device_id, details, updated_at) VALUES (?1, ?2, ?3, ?4) "
-             "ON CONFLICT (app_key, device_id) DO UPDATE SET details = ?3, updated_at = ?4")
-            .use()
-            .bind(1, *key)
-            .bind(2, *device)
-            .bind(3, dumped(merged))
-            .bind(4, at)
-            .step();
+        // Each request's details are bounded by its body, but $push and new keys would grow the stored
+        // text without end: past the bound, the update is not applied.
+        if (std::string text = dumped(merged); text.size() <= kMaxUserDetailsBytes)
+            writeDetails(c, *key, *device, text, at);
     }
     if (json crash = jsonValue(request, "crash"); crash.is_object()) {
         std::string name = textMember(crash, "_name");
@@ -309,91 +540,41 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
             .step();
     }
     if (flag("end_session")) {
-        if (auto id = openSession(false))
+        if (auto open = openSession(false))
             c.prepare("UPDATE analytics_sessions SET ended_at = ?2 WHERE id = ?1")
                 .use()
-                .bind(1, *id)
+                .bind(1, open->id)
                 .bind(2, at)
                 .step();
     }
     return true;
 }
 
-AnalyticsReply AnalyticsCollector::single(const Params& params, int64_t now) {
+AnalyticsReply AnalyticsCollector::single(const Params& params, int64_t now, const RawRequest& raw) {
     json request = json::object();
     for (const auto& [k, v] : params) request[k] = v;
     if (!idText(request, "app_key") || !idText(request, "device_id"))
         return result(400, "Missing parameter \"app_key\" or \"device_id\"");
     if (!knownKey(request["app_key"].get<std::string>())) return result(400, "App does not exist");
+    if (auto refused = checksumRefusal(params, raw)) return *refused;
     db_.write([&](Connection& c) { store(c, request, "", now); });
     return result(200, "Success");
 }
 
-AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now) {
+AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now, const RawRequest& raw) {
     auto it = params.find("requests");
     if (it == params.end()) return result(400, "Missing parameter \"requests\"");
+    // One checksum covers the whole batch.
+    if (auto refused = checksumRefusal(params, raw)) return *refused;
     const auto parsed = boundedJson(it->second, kMaxAnalyticsBodyBytes);
     if (!parsed || !parsed->is_array()) return result(400, "Parameter \"requests\" must be a JSON array");
     const json& requests = *parsed;
     if (requests.size() > kMaxBulkRequests) return result(400, "Too many requests in one bulk");
     std::string fallbackKey;
     if (auto k = params.find("app_key"); k != params.end()) fallbackKey = k->second;
-
-    // Each device's part of the batch, in order, by fingerprint.
-    struct Part {
-        std::vector<std::string> prints;
-        size_t skip = 0;
-    };
-    std::map<std::pair<std::string, std::string>, Part> parts;
-    std::vector<const Part*> partOf(requests.size(), nullptr);
-    for (size_t i = 0; i < requests.size(); ++i) {
-        const json& r = requests[i];
-        if (!r.is_object()) continue;
-        std::optional<std::string> key = idText(r, "app_key");
-        if (!key && !fallbackKey.empty()) key = fallbackKey;
-        const std::optional<std::string> device = idText(r, "device_id");
-        if (!key || !device) continue;
-        Part& p = parts[{*key, *device}];
-        p.prints.push_back(fingerprint(r));
-        partOf[i] = &p;
-    }
     db_.write([&](Connection& c) {
-        for (auto& [id, part] : parts) {
-            auto q =
-                c.prepare(
-                     "SELECT fingerprints FROM analytics_last_batch WHERE app_key = ?1 AND device_id = ?2")
-                    .use();
-            q.bind(1, id.first).bind(2, id.second);
-            if (!q.step()) continue;
-            const auto stored = boundedJson(q.text(0), std::numeric_limits<size_t>::max());
-            if (!stored || !stored->is_array() || stored->empty()) continue;
-            const json& last = *stored;
-            // Either the last batch again, maybe longer, or an older copy of it arriving late (sent by a
-            // run that was killed, overtaken by the next run's): the shorter one leads the longer.
-            const size_t common = std::min(last.size(), part.prints.size());
-            bool leads = true;
-            for (size_t i = 0; i < common && leads; ++i) leads = last[i] == part.prints[i];
-            if (!leads) continue;
-            part.skip = common;
-            if (part.prints.size() < last.size()) part.prints = last.get<std::vector<std::string>>();
-        }
-        std::map<const Part*, size_t> skipped;
-        for (size_t i = 0; i < requests.size(); ++i) {
-            if (const Part* p = partOf[i]; p && skipped[p] < p->skip) {
-                ++skipped[p];
-                continue;
-            }
-            if (requests[i].is_object()) store(c, requests[i], fallbackKey, now);
-        }
-        for (const auto& [id, part] : parts)
-            c.prepare(
-                 "INSERT INTO analytics_last_batch (app_key, device_id, fingerprints) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT (app_key, device_id) DO UPDATE SET fingerprints = ?3")
-                .use()
-                .bind(1, id.first)
-                .bind(2, id.second)
-                .bind(3, json(part.prints).dump())
-                .step();
+        for (const json& r : requests)
+            if (r.is_object()) store(c, r, fallbackKey, now);
     });
     return result(200, "Success");
 }
@@ -421,6 +602,23 @@ AnalyticsSummary AnalyticsCollector::summary() {
         while (crashes.step())
             s.crashes.push_back(
                 {crashes.integer(0), crashes.text(1), crashes.text(2), crashes.text(3), crashes.text(4)});
+        auto hours = c.prepare(
+                          "SELECT slot, total(s), total(e) FROM (SELECT hour AS slot, 1 AS s, 0 AS e FROM "
+                          "analytics_sessions WHERE hour IS NOT NULL UNION ALL SELECT hour, 0, 1 FROM "
+                          "analytics_events WHERE hour IS NOT NULL) GROUP BY slot ORDER BY slot")
+                         .use();
+        while (hours.step())
+            s.hours.push_back({static_cast<int>(hours.integer(0)), static_cast<int64_t>(hours.real(1)),
+                               static_cast<int64_t>(hours.real(2))});
+        auto weekdays = c.prepare(
+                             "SELECT slot, total(s), total(e) FROM (SELECT dow AS slot, 1 AS s, 0 AS e FROM "
+                             "analytics_sessions WHERE dow IS NOT NULL UNION ALL SELECT dow, 0, 1 FROM "
+                             "analytics_events WHERE dow IS NOT NULL) GROUP BY slot ORDER BY slot")
+                            .use();
+        while (weekdays.step())
+            s.weekdays.push_back({static_cast<int>(weekdays.integer(0)),
+                                  static_cast<int64_t>(weekdays.real(1)),
+                                  static_cast<int64_t>(weekdays.real(2))});
     });
     return s;
 }
@@ -473,6 +671,21 @@ std::string analyticsPage(const AnalyticsSummary& s) {
     for (const auto& e : s.events)
         h += "<tr>" + cell(e.key) + cell(std::to_string(e.records)) + cell(number(e.count)) +
              cell(number(e.sum)) + "</tr>\n";
+    h += "</table>\n<h2>By hour of the device's day</h2>\n<table id=\"hours\"><tr><th>hour</th>"
+         "<th>sessions</th><th>events</th></tr>\n";
+    for (const auto& t : s.hours) {
+        char hour[16];
+        std::snprintf(hour, sizeof hour, "%02d:00", t.slot);
+        h += "<tr>" + cell(hour) + cell(std::to_string(t.sessions)) + cell(std::to_string(t.events)) +
+             "</tr>\n";
+    }
+    h += "</table>\n<h2>By the device's day of the week</h2>\n<table id=\"weekdays\"><tr><th>day</th>"
+         "<th>sessions</th><th>events</th></tr>\n";
+    static const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+    for (const auto& t : s.weekdays)
+        h += "<tr>" + cell(kDays[t.slot % 7]) + cell(std::to_string(t.sessions)) +
+             cell(std::to_string(t.events)) + "</tr>\n";
     h += "</table>\n<h2>Latest crashes</h2>\n<table id=\"crashes\"><tr><th>time (UTC)</th><th>device</th>"
          "<th>os</th><th>app version</th><th>error</th></tr>\n";
     for (const auto& c : s.crashes)

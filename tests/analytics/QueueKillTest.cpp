@@ -1,7 +1,9 @@
 // A game that queues analytics events in a loop, and sends them to the collector as it goes, is killed
 // with SIGKILL at random moments, 200 times. After every kill the queue file decodes and holds no
 // record twice, and every event the game had queued is in the file or in the collector. A last run
-// left to finish sends what is left: the collector then holds every event exactly once.
+// left to finish sends what is left: the collector then holds every event, and twice only an event
+// that was still in the file at a kill (a batch whose reply the kill lost is sent again, and the
+// collector stores every record of every batch, as Countly does).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -69,11 +71,12 @@ std::vector<long> idsInFile(const fs::path& file) {
     return ids;
 }
 
-TEST(QueueKill, EveryQueuedEventSurvivesTwoHundredKillsExactlyOnce) {
+TEST(QueueKill, EveryQueuedEventSurvivesTwoHundredKillsAndOnlyAnUnacknowledgedOneComesTwice) {
     TempDir docs;
     Collector collector(docs.file("server.db"));
     std::mt19937 rng(20260304);
     std::set<long> queued;
+    std::set<long> unacknowledgedAtAKill;  // maybe sent, its reply lost: the next run sends it again
     size_t sentDuringKills = 0;
     for (int round = 0; round < 200; ++round) {
         const long first = round * 100000L;
@@ -93,6 +96,7 @@ TEST(QueueKill, EveryQueuedEventSurvivesTwoHundredKillsExactlyOnce) {
         const std::vector<long> inFile = idsInFile(docs.dir / "cacheTable.json");
         const std::set<long> fileSet(inFile.begin(), inFile.end());
         ASSERT_EQ(fileSet.size(), inFile.size()) << "a record twice in the file, round " << round;
+        unacknowledgedAtAKill.insert(fileSet.begin(), fileSet.end());
         std::set<long> sent;
         for (auto& t : collector.column("SELECT json_extract(segmentation, '$.id') FROM analytics_events"))
             sent.insert(std::stol(t));
@@ -118,7 +122,15 @@ TEST(QueueKill, EveryQueuedEventSurvivesTwoHundredKillsExactlyOnce) {
     std::map<long, int> times;
     for (auto& t : collector.column("SELECT json_extract(segmentation, '$.id') FROM analytics_events"))
         ++times[std::stol(t)];
-    for (long id : queued) EXPECT_EQ(times[id], 1) << "event " << id;
+    size_t twice = 0;
+    for (long id : queued) {
+        EXPECT_GE(times[id], 1) << "event " << id;
+        if (times[id] > 1) {
+            ++twice;
+            EXPECT_TRUE(unacknowledgedAtAKill.count(id)) << "event " << id << " stored twice, never resent";
+        }
+    }
+    std::cerr << twice << " events stored again after a lost reply\n";
     EXPECT_GE(queued.size(), 200u);
 }
 

@@ -6,7 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sstream>
+
 #include "ServerFixture.h"
+#include "server/Analytics.h"
+#include "utilities/Sha256.h"
 
 namespace {
 
@@ -203,21 +207,280 @@ TEST(Collector, WithAppKeysGivenOnlyThoseAreTaken) {
     EXPECT_EQ(server.client().Get("/i?app_key=good&device_id=d&begin_session=1")->body, kSuccess);
 }
 
-TEST_F(CollectorTest, ABatchSentAgainAfterALostReplyIsStoredOnce) {
-    const json first = json::array({event("Ads:loaded", 1), event("Ads:loaded", 2)});
-    ASSERT_EQ(bulk(first)->body, kSuccess);
-    ASSERT_EQ(bulk(first)->body, kSuccess);  // the same batch: the reply was lost
-    // Again, with what was queued meanwhile behind it.
+// Events carry no id: identical events running are real (the game sends "Ads:loaded" so), and every
+// record of every batch is stored, a batch sent again after a lost reply too, as Countly stores it.
+TEST_F(CollectorTest, EveryRecordOfEveryBatchIsStoredRepeatsAndResendsToo) {
+    ASSERT_EQ(bulk(json::array({event("Ads:loaded", 1)}))->body, kSuccess);
+    ASSERT_EQ(bulk(json::array({event("Ads:loaded", 1), event("Ads:loaded", 2)}))->body, kSuccess);
+    ASSERT_EQ(bulk(json::array({event("Ads:loaded", 2), event("Ads:loaded", 2)}))->body, kSuccess);
+    json again = json::array({event("Ads:loaded", 3)});
+    ASSERT_EQ(bulk(again)->body, kSuccess);
+    ASSERT_EQ(bulk(again)->body, kSuccess);  // the reply was lost
+    EXPECT_EQ(eventNumbers(), (std::vector<std::string>{"1", "1", "2", "2", "2", "3", "3"}));
+    EXPECT_EQ(column("SELECT count(*) FROM sqlite_master WHERE name = 'analytics_last_batch'"),
+              std::vector<std::string>{"0"});
+}
+
+// Counts, sums and durations out of their bounds refuse the event; what is no number is Countly's
+// default (a count of 1, no sum, no duration).
+TEST_F(CollectorTest, AnEventsCountSumAndDurationStayWithinBounds) {
+    struct Case {
+        const char* values;  // the event's members besides its key, as JSON
+        const char* stored;  // count sum dur, or "refused"
+    } cases[] = {
+        {R"("count":3,"sum":2.5,"dur":12)", "3.0 2.5 12.0"},
+        {R"()", "1.0 - -"},
+        {R"("count":"7","sum":"2","dur":"x")", "1.0 - -"},
+        {R"("count":0)", "1.0 - -"},
+        {R"("count":2.9)", "2.0 - -"},
+        {R"("count":1000000,"sum":-1e12,"dur":604800)", "1000000.0 -1000000000000.0 604800.0"},
+        {R"("count":1000001)", "refused"},
+        {R"("count":-1)", "refused"},
+        {R"("count":0.5)", "refused"},
+        {R"("count":1e300)", "refused"},
+        {R"("sum":1.5e12)", "refused"},
+        {R"("sum":-1e13)", "refused"},
+        {R"("dur":-1)", "refused"},
+        {R"("dur":604801)", "refused"},
+        {R"("count":18446744073709551615)", "refused"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string key = "k" + std::to_string(n++);
+        const std::string e =
+            std::string(R"([{"key":")") + key + "\"" + (*c.values ? "," : "") + c.values + "}]";
+        ASSERT_EQ(get("app_key=key1&device_id=dev-1&events=" + urlencode(e))->body, kSuccess) << c.values;
+        const auto rows = column(
+            "SELECT count || ' ' || ifnull(sum, '-') || ' ' || ifnull(dur, '-') FROM "
+            "analytics_events WHERE key = '" +
+            key + "'");
+        EXPECT_EQ(rows, std::string(c.stored) == "refused" ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{c.stored})
+            << c.values;
+    }
+}
+
+// A heartbeat adds at most a day, and a device's sessions begun on one UTC
+// day hold at most that day's seconds, however many sessions or heartbeats claim more.
+TEST_F(CollectorTest, SessionTimeIsBoundedPerRequestAndPerDevice) {
+    const std::string dev = "app_key=key1&device_id=dev-1";
+    auto durations = [&] {
+        return column("SELECT duration FROM analytics_sessions WHERE device_id = 'dev-1' ORDER BY id");
+    };
+    get(dev + "&begin_session=1");
+    get(dev + "&session_duration=999999999");
+    EXPECT_EQ(durations(), std::vector<std::string>{"86400"});
+    get(dev + "&begin_session=1&session_duration=60");
+    EXPECT_EQ(durations(), (std::vector<std::string>{"86400", "0"}));
+    server->now += 86400;  // the next day's sessions have a day of their own
+    get(dev + "&begin_session=1");
+    for (int i = 0; i < 3; ++i) get(dev + "&session_duration=40000");
+    get(dev + "&session_duration=-5");
+    EXPECT_EQ(durations(), (std::vector<std::string>{"86400", "0", "86400"}));
+    get("app_key=key1&device_id=dev-2&begin_session=1&session_duration=60");  // another device's own
+    EXPECT_EQ(column("SELECT duration FROM analytics_sessions WHERE device_id = 'dev-2'"),
+              std::vector<std::string>{"60"});
+}
+
+// Countly's modifiers in user_details.custom change the stored properties; they are never stored.
+TEST_F(CollectorTest, CustomUserDetailModifiersApplyToTheStoredProperties) {
+    auto details = [&](const std::string& custom) {
+        return get("app_key=key1&device_id=dev-1&user_details=" + urlencode(R"({"custom":)" + custom + "}"));
+    };
     ASSERT_EQ(
-        bulk(json::array({event("Ads:loaded", 1), event("Ads:loaded", 2), event("Ads:loaded", 3)}))->body,
+        details(R"({"coins":10,"best":5,"low":5,"name":"Ann","tags":["a"],"n":"text","ratio":1.5})")->body,
         kSuccess);
-    ASSERT_EQ(bulk(json::array({event("Ads:loaded", 4)}))->body, kSuccess);
-    EXPECT_EQ(eventNumbers(), (std::vector<std::string>{"1", "2", "3", "4"}));
-    // Another device's batch is its own, whatever it holds.
-    json other = event("Ads:loaded", 4);
-    other["device_id"] = "dev-2";
-    ASSERT_EQ(bulk(json::array({other}))->body, kSuccess);
-    EXPECT_EQ(eventNumbers().size(), 5u);
+    struct Step {
+        const char* custom;
+        const char* property;
+        const char* after;  // the property's stored JSON afterwards
+    } steps[] = {
+        {R"({"coins":{"$inc":5}})", "coins", "15"},
+        {R"({"coins":{"$inc":-20}})", "coins", "-5"},
+        {R"({"coins":{"$mul":-3}})", "coins", "15"},
+        {R"({"ratio":{"$mul":2}})", "ratio", "3.0"},
+        {R"({"fresh":{"$inc":2}})", "fresh", "2"},
+        {R"({"zero":{"$mul":4}})", "zero", "0"},
+        {R"({"coins":{"$inc":9223372036854775807}})", "coins", "9.223372036854776e+18"},
+        {R"({"coins":{"$mul":1e308}})", "coins", "9.223372036854776e+18"},
+        {R"({"n":{"$inc":1}})", "n", R"("text")"},
+        {R"({"coins":{"$inc":"5"}})", "coins", "9.223372036854776e+18"},
+        {R"({"best":{"$max":3}})", "best", "5"},
+        {R"({"best":{"$max":8}})", "best", "8"},
+        {R"({"low":{"$min":2}})", "low", "2"},
+        {R"({"low":{"$min":4}})", "low", "2"},
+        {R"({"top":{"$max":1}})", "top", "1"},
+        {R"({"name":{"$setOnce":"Bob"}})", "name", R"("Ann")"},
+        {R"({"first":{"$setOnce":"Bob"}})", "first", R"("Bob")"},
+        {R"({"tags":{"$push":"a"}})", "tags", R"(["a","a"])"},
+        {R"({"tags":{"$push":["b","c"]}})", "tags", R"(["a","a","b","c"])"},
+        {R"({"tags":{"$addToSet":["a","d","d"]}})", "tags", R"(["a","a","b","c","d"])"},
+        {R"({"tags":{"$pull":"a"}})", "tags", R"(["b","c","d"])"},
+        {R"({"tags":{"$pull":["b","zz"]}})", "tags", R"(["c","d"])"},
+        {R"({"list":{"$push":1}})", "list", "[1]"},
+        {R"({"name":{"$push":1}})", "name", R"("Ann")"},
+        {R"({"gone":{"$pull":1}})", "gone", "null"},
+        {R"({"odd":{"$where":"1"}})", "odd", "null"},
+        {R"({"plain":{"a":{"$inc":1}}})", "plain", R"({"a":{"$inc":1}})"},
+        {R"({"name":"Cid"})", "name", R"("Cid")"},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(details(s.custom)->body, kSuccess) << s.custom;
+        const auto stored = column("SELECT details FROM analytics_users");
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(json::parse(stored[0])["custom"].value(s.property, json()), json::parse(s.after))
+            << s.custom;
+    }
+    // Pushes would grow the stored details without end: an update past their bound is not applied.
+    const std::string push = R"({"custom":{"big":{"$push":")" + std::string(100 * 1024, 'x') + R"("}}})";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(server->client()
+                      .Post("/i", "app_key=key1&device_id=dev-1&user_details=" + urlencode(push),
+                            "application/x-www-form-urlencoded")
+                      ->body,
+                  kSuccess);
+    const json stored = json::parse(column("SELECT details FROM analytics_users")[0]);
+    EXPECT_EQ(stored["custom"]["big"].size(), 2u);
+    EXPECT_EQ(stored["custom"]["name"], "Cid");
+}
+// old_device_id: the old device's data becomes the new id's and the old id is gone; the new id's own
+// user details win where both have a value. Another app's device of the same id is its own.
+TEST_F(CollectorTest, AnOldDeviceIdMergesTheOldDeviceIntoTheNew) {
+    const std::string old = "app_key=key1&device_id=dev-old";
+    get(old + "&begin_session=1&session_duration=30&events=" + urlencode(R"([{"key":"a"}])") +
+        "&user_details=" + urlencode(R"({"name":"Old","custom":{"coins":5,"lvl":2}})") +
+        "&crash=" + urlencode(R"({"_error":"boom","_os":"Android"})"));
+    get("app_key=key2&device_id=dev-old&begin_session=1");
+    get("app_key=key1&device_id=dev-new&user_details=" +
+        urlencode(R"({"email":"n@x","custom":{"coins":9}})"));
+    ASSERT_EQ(
+        get("app_key=key1&device_id=dev-new&old_device_id=dev-old&events=" + urlencode(R"([{"key":"b"}])"))
+            ->body,
+        kSuccess);
+    EXPECT_EQ(
+        column("SELECT app_key || ' ' || device_id || ' ' || duration FROM analytics_sessions ORDER BY id"),
+        (std::vector<std::string>{"key1 dev-new 30", "key2 dev-old 0"}));
+    EXPECT_EQ(column("SELECT device_id || ' ' || key FROM analytics_events ORDER BY id"),
+              (std::vector<std::string>{"dev-new a", "dev-new b"}));
+    EXPECT_EQ(column("SELECT device_id FROM analytics_crashes"), std::vector<std::string>{"dev-new"});
+    EXPECT_EQ(
+        column("SELECT device_id || ' ' || details FROM analytics_users"),
+        std::vector<std::string>{R"(dev-new {"custom":{"coins":9,"lvl":2},"email":"n@x","name":"Old"})"});
+    // The same id again, or an old id with nothing stored, changes nothing.
+    EXPECT_EQ(get("app_key=key1&device_id=dev-new&old_device_id=dev-new")->body, kSuccess);
+    EXPECT_EQ(get("app_key=key1&device_id=dev-new&old_device_id=dev-none")->body, kSuccess);
+    EXPECT_EQ(column("SELECT count(*) FROM analytics_users WHERE device_id = 'dev-new'"),
+              std::vector<std::string>{"1"});
+}
+
+// With a salt, Countly's checksum256 (SHA-256 hex of the query or the body without the parameter, the
+// salt after it) must come with every request; without one it is not looked at.
+TEST(Collector, WithASaltEveryRequestCarriesAMatchingChecksum) {
+    TempDir dir;
+    slots_server::Database db(dir.file("analytics.db"));
+    slots_server::AnalyticsCollector salted(db, {}, "pepper-salt");
+    slots_server::AnalyticsCollector unsalted(db, {});
+    auto params = [](const std::string& raw) {  // the tests' values need no decoding
+        slots_server::AnalyticsCollector::Params p;
+        std::istringstream in(raw);
+        for (std::string pair; std::getline(in, pair, '&');)
+            if (auto eq = pair.find('='); eq != std::string::npos)
+                p.emplace(pair.substr(0, eq), pair.substr(eq + 1));
+        return p;
+    };
+    auto sum = [](const std::string& payload) {
+        std::string hex = slots::sha256Hex(payload + "pepper-salt");
+        for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return hex;
+    };
+    const std::string request = "app_key=key1&device_id=dev-1&begin_session=1";
+    const std::string lower = slots::sha256Hex(request + "pepper-salt");
+    const std::string requests = "requests=" + urlencode(json::array({{{"device_id", "d"}}}).dump());
+    constexpr const char* kNoMatch = R"({"result":"Request does not match checksum"})";
+    struct Case {
+        const char* name;
+        std::string query, body;
+        bool bulk;
+        const char* reply;
+    } cases[] = {
+        {"InTheQuery", request + "&checksum256=" + sum(request), "", false, kSuccess},
+        {"LowerCaseHex", request + "&checksum256=" + lower, "", false, kSuccess},
+        {"FirstOfAQueryWithoutIt", "checksum256=" + sum("&" + request) + "&" + request, "", false, kSuccess},
+        {"InTheBody", "", request + "&checksum256=" + sum(request), false, kSuccess},
+        {"BodyChangedAfterSigning", "",
+         "app_key=key1&device_id=dev-2&begin_session=1&checksum256=" + sum(request), false, kNoMatch},
+        {"AnotherSalt", request + "&checksum256=" + slots::sha256Hex(request + "other"), "", false, kNoMatch},
+        {"Missing", request, "", false, R"({"result":"Request does not have checksum"})"},
+        {"Bulk", "app_key=key1", requests + "&checksum256=" + sum(requests), true, kSuccess},
+        {"BulkWrongSum", "app_key=key1", requests + "&checksum256=" + sum(request), true, kNoMatch},
+        {"BulkMissing", "app_key=key1", requests, true, R"({"result":"Request does not have checksum"})"},
+    };
+    for (const Case& c : cases) {
+        auto p = params(c.query);
+        for (auto& [k, v] : params(c.body))
+            p.emplace(k, k == "requests" ? std::string(json::array({{{"device_id", "d"}}}).dump()) : v);
+        const slots_server::RawRequest raw{c.query, c.body};
+        const auto r = c.bulk ? salted.bulk(p, 1'700'000'000, raw) : salted.single(p, 1'700'000'000, raw);
+        EXPECT_EQ(r.body, c.reply) << c.name;
+        EXPECT_EQ(r.status, std::string_view(c.reply) == kSuccess ? 200 : 400) << c.name;
+        const auto plain =
+            c.bulk ? unsalted.bulk(p, 1'700'000'000, raw) : unsalted.single(p, 1'700'000'000, raw);
+        EXPECT_EQ(plain.body, kSuccess) << c.name;
+    }
+}
+
+// The SDK's hour, day of week and time zone are kept with sessions and events (an event's own where it
+// has them), and the page counts by them; a file from before these columns opens with its rows.
+TEST(Collector, TheDevicesTimeOfDayIsKeptAndShownAndOlderFilesOpen) {
+    TempDir dir;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file("players.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, R"sql(
+            CREATE TABLE analytics_sessions (id INTEGER PRIMARY KEY, app_key TEXT NOT NULL,
+                device_id TEXT NOT NULL, began_at INTEGER NOT NULL, duration INTEGER NOT NULL DEFAULT 0,
+                ended_at INTEGER, metrics TEXT NOT NULL DEFAULT '{}');
+            CREATE TABLE analytics_events (id INTEGER PRIMARY KEY, app_key TEXT NOT NULL,
+                device_id TEXT NOT NULL, key TEXT NOT NULL, count REAL NOT NULL, sum REAL, dur REAL,
+                segmentation TEXT, at INTEGER NOT NULL);
+            CREATE TABLE analytics_last_batch (app_key TEXT NOT NULL, device_id TEXT NOT NULL,
+                fingerprints TEXT NOT NULL, PRIMARY KEY (app_key, device_id));
+            INSERT INTO analytics_sessions (app_key, device_id, began_at)
+                VALUES ('key1', 'dev-0', 1772625600);
+            INSERT INTO analytics_events (app_key, device_id, key, count, at)
+                VALUES ('key1', 'dev-0', 'old', 1, 1772625600);
+        )sql",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    slots_server::ServerOptions o = RunningServer::unlimited();
+    o.adminToken = "operator-token-0123456789";
+    RunningServer server(dir.file("players.db"), {}, o);
+    auto get = [&](const std::string& query) { return server.client().Get(("/i?" + query).c_str()); };
+    ASSERT_EQ(get("app_key=key1&device_id=dev-1&begin_session=1&hour=21&dow=5&tz=120&events=" +
+                  urlencode(R"([{"key":"x","hour":7,"dow":1},{"key":"y"}])"))
+                  ->body,
+              kSuccess);
+    ASSERT_EQ(get("app_key=key1&device_id=dev-2&begin_session=1&hour=24&dow=7&tz=900&events=" +
+                  urlencode(R"([{"key":"z","hour":-1}])"))
+                  ->body,
+              kSuccess);
+    auto page =
+        server.client().Get("/admin/analytics", {{"Authorization", "Bearer operator-token-0123456789"}});
+    ASSERT_TRUE(page);
+    const std::string& h = page->body;
+    EXPECT_NE(h.find("<tr><td>07:00</td><td>0</td><td>1</td></tr>\n<tr><td>21:00</td><td>1</td><td>1</td></"
+                     "tr>\n</table>"),
+              std::string::npos)
+        << h;
+    EXPECT_NE(h.find("<tr><td>Monday</td><td>0</td><td>1</td></tr>\n<tr><td>Friday</td><td>1</td><td>1</td></"
+                     "tr>\n</table>"),
+              std::string::npos)
+        << h;
+    EXPECT_NE(h.find("<tr><td>2026-03-04</td><td>3</td><td>3</td>"), std::string::npos)
+        << h;  // the old row too
+    EXPECT_NE(h.find("<td>old</td><td>1</td>"), std::string::npos) << h;
 }
 
 constexpr const char* kAdminToken = "operator-token-0123456789";
