@@ -204,8 +204,9 @@ void CountlyClient::bulkSend() {
     }
     // A bulk request must carry the head of the file as it is on disk: were the app killed with the
     // file behind (a record sent that it does not hold yet, or an acknowledged batch it still holds),
-    // the next run would send the head again in a form the collector cannot take for a resend. So the
-    // send waits for the writer thread, looking again each frame; the event thread never waits.
+    // the next run would lose a record the collector never acknowledged, or send an acknowledged
+    // batch again, which the collector stores a second time. So the send waits for the writer
+    // thread, looking again each frame; the event thread never waits.
     if (!queue_.onDisk()) {
         if (!diskWait_.isPending())
             diskWait_ = rt_.after(scope_, 0, [this](const engine::TimerEvent&) {
