@@ -52,15 +52,16 @@ void fft(std::vector<Complex>& a, bool inverse) {
         for (auto& x : a) x /= static_cast<double>(n);
 }
 
-std::vector<double> convolve(const std::vector<double>& a, const std::vector<double>& b) {
+std::vector<double> direct(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> out(a.size() + b.size() - 1, 0);
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != 0)
+            for (size_t j = 0; j < b.size(); ++j) out[i + j] += a[i] * b[j];
+    return out;
+}
+
+std::vector<double> byTransform(const std::vector<double>& a, const std::vector<double>& b) {
     const size_t size = a.size() + b.size() - 1;
-    if (std::min(a.size(), b.size()) <= 32) {  // short: directly
-        std::vector<double> out(size, 0);
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != 0)
-                for (size_t j = 0; j < b.size(); ++j) out[i + j] += a[i] * b[j];
-        return out;
-    }
     size_t n = 1;
     while (n < size) n <<= 1;
     // Both real inputs in one transform, as z = a + i b: A(k) = (Z(k) + conj Z(n - k)) / 2 and
@@ -81,6 +82,10 @@ std::vector<double> convolve(const std::vector<double>& a, const std::vector<dou
     std::vector<double> out(size);
     for (size_t i = 0; i < size; ++i) out[i] = fa[i].real() < kNoise ? 0 : fa[i].real();
     return out;
+}
+
+std::vector<double> convolve(const std::vector<double>& a, const std::vector<double>& b) {
+    return std::min(a.size(), b.size()) <= 32 ? direct(a, b) : byTransform(a, b);  // short: directly
 }
 
 // Drops the ends holding less than kDropped each and scales to a whole; returns the points dropped
@@ -127,24 +132,33 @@ SumOfRounds add(SumOfRounds x, SumOfRounds y) {
     return out;
 }
 
-}  // namespace
-
-WinLattice latticeOf(const std::vector<double>& wins, int64_t rounds) {
-    WinLattice out;
+// The coarsest step among whole bets and the usual fractions that holds every win (a predicate
+// over the steps), else hundredths with rounding.
+template <class Fits>
+void chooseStep(WinLattice& out, Fits&& fits) {
     static constexpr double kSteps[] = {1, 0.5, 0.25, 0.2, 0.1, 0.05, 0.01};
     out.step = 0.01;
     out.rounded = true;
-    for (double step : kSteps) {
-        const bool fits = std::all_of(wins.begin(), wins.end(), [&](double w) {
-            const double k = w / step;
-            return std::abs(k - std::round(k)) <= 1e-9 * std::max(1.0, std::abs(k));
-        });
-        if (fits) {
+    for (double step : kSteps)
+        if (fits(step)) {
             out.step = step;
             out.rounded = false;
             break;
         }
-    }
+}
+
+bool onLattice(double w, double step) {
+    const double k = w / step;
+    return std::abs(k - std::round(k)) <= 1e-9 * std::max(1.0, std::abs(k));
+}
+
+}  // namespace
+
+WinLattice latticeOf(const std::vector<double>& wins, int64_t rounds) {
+    WinLattice out;
+    chooseStep(out, [&](double step) {
+        return std::all_of(wins.begin(), wins.end(), [&](double w) { return onLattice(w, step); });
+    });
     double largest = 0;
     for (double w : wins) largest = std::max(largest, w);
     out.chance.assign(static_cast<size_t>(std::llround(largest / out.step)) + 1, 0);
@@ -227,6 +241,203 @@ Volatility volatilityOf(const WinLattice& round, int64_t samples) {
             out.balance95 = quantile(sum, 1000, 0.95);
         }
     }
+    return out;
+}
+
+std::vector<double> directConvolution(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.empty() || b.empty() ? std::vector<double>{} : direct(a, b);
+}
+
+std::vector<double> transformConvolution(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.empty() || b.empty() ? std::vector<double>{} : byTransform(a, b);
+}
+
+void SpinStratum::add(double win, bool awards, double weight) {
+    ++samples;
+    wins[awards ? 1 : 0][win] += weight;
+    const double g[4] = {win, win * win, awards ? win : 0, awards ? 1.0 : 0};
+    const double w2 = weight * weight;
+    weights += weight;
+    squaredWeights += w2;
+    for (int i = 0; i < 4; ++i) {
+        sum[i] += weight * g[i];
+        squaredSum[i] += w2 * g[i];
+        for (int j = 0; j < 4; ++j) products[i][j] += w2 * g[i] * g[j];
+    }
+}
+
+void SpinStratum::add(const SpinStratum& o) {
+    samples += o.samples;
+    for (int a = 0; a < 2; ++a)
+        for (const auto& [win, w] : o.wins[a]) wins[a][win] += w;
+    weights += o.weights;
+    squaredWeights += o.squaredWeights;
+    for (int i = 0; i < 4; ++i) {
+        sum[i] += o.sum[i];
+        squaredSum[i] += o.squaredSum[i];
+        for (int j = 0; j < 4; ++j) products[i][j] += o.products[i][j];
+    }
+}
+
+namespace {
+
+Complex times(Complex x, Complex w) {  // by hand, as in fft
+    return {x.real() * w.real() - x.imag() * w.imag(), x.real() * w.imag() + x.imag() * w.real()};
+}
+
+Complex power(Complex z, int n) {
+    Complex out(1);
+    for (; n > 0; n >>= 1) {
+        if (n & 1) out = times(out, z);
+        z = times(z, z);
+    }
+    return out;
+}
+
+// A paid round's mean and standard deviation from e = (E[W], E[W²], E[W·award], P(award)) of one
+// spin: with S the n free spins' rounds, E[T] = E[W] + p·n·E[T] and
+// E[T²] = E[W²] + 2·E[W·award]·n·E[T] + p·(n·E[T²] + n(n - 1)·E[T]²).
+std::pair<double, double> roundFigures(const double e[4], int n) {
+    const double d = 1 - n * e[3];
+    const double mean = e[0] / d;
+    const double square = (e[1] + 2.0 * n * e[2] * mean + n * (n - 1.0) * e[3] * mean * mean) / d;
+    return {mean, std::sqrt(std::max(0.0, square - mean * mean))};
+}
+
+}  // namespace
+
+WinLattice roundOfSpins(const WinLattice& noAward, const WinLattice& award, int freeSpins) {
+    WinLattice out{noAward.step, {}, noAward.rounded || award.rounded};
+    const size_t length = std::max(noAward.chance.size(), award.chance.size());
+    double p = 0;
+    for (double x : award.chance) p += x;
+    if (freeSpins <= 0 || p <= 0) {
+        out.chance.assign(length, 0);
+        for (size_t k = 0; k < noAward.chance.size(); ++k) out.chance[k] += noAward.chance[k];
+        for (size_t k = 0; k < award.chance.size(); ++k) out.chance[k] += award.chance[k];
+        return out;
+    }
+    // In transforms the equation holds frequency by frequency, T(w) = F0(w) + F1(w)·T(w)^n, and
+    // z -> F0 + F1·z^n shrinks distances by n·p < 1 on the unit disc, so plain iteration finds
+    // its one root there. The lattice is long enough when its last quarter holds next to nothing
+    // (the round wins beyond it would wrap around).
+    size_t size = 64;
+    while (size < 4 * length) size <<= 1;
+    constexpr size_t kMaxSize = size_t{1} << 23;
+    for (;;) {
+        std::vector<Complex> f0(size), f1(size);
+        for (size_t k = 0; k < noAward.chance.size(); ++k) f0[k] = noAward.chance[k];
+        for (size_t k = 0; k < award.chance.size(); ++k) f1[k] = award.chance[k];
+        fft(f0, false);
+        fft(f1, false);
+        for (size_t k = 0; k < size; ++k) {
+            Complex z = f0[k] + f1[k];
+            // Each step shrinks the move at least n·p times, until the rounding's floor: stop there.
+            for (double before = INFINITY;;) {
+                const Complex next = f0[k] + times(f1[k], power(z, freeSpins));
+                const Complex moved = next - z;
+                const double now = moved.real() * moved.real() + moved.imag() * moved.imag();
+                z = next;
+                if (now <= 1e-34 || now >= before) break;
+                before = now;
+            }
+            f0[k] = z;
+        }
+        fft(f0, true);
+        out.chance.assign(size, 0);
+        double last = 0;
+        for (size_t k = 0; k < size; ++k) {
+            out.chance[k] = f0[k].real() < kNoise ? 0 : f0[k].real();
+            if (k >= size - size / 4) last += out.chance[k];
+        }
+        if (last <= 1e-13 || size >= kMaxSize) break;
+        size <<= 1;
+    }
+    while (out.chance.size() > 1 && out.chance.back() == 0) out.chance.pop_back();
+    return out;
+}
+
+Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpins, WinLattice* round) {
+    const int n = std::max(0, freeSpins);
+    // The spins' figures e and the covariance of their estimates: each sampled stratum's figures are
+    // ratio estimates (weighted sums over the weights' sum), whose variance is
+    // sum w²·(g - e)(g - e)ᵀ / (sum w)².
+    double e[4] = {}, covariance[4][4] = {};
+    bool sampled = false;
+    for (const SpinStratum& s : strata) {
+        if (s.weights <= 0) continue;
+        double m[4];
+        for (int i = 0; i < 4; ++i) {
+            m[i] = s.sum[i] / s.weights;
+            e[i] += s.chance * m[i];
+        }
+        if (s.enumerated || s.samples < 2) continue;
+        sampled = true;
+        const double scale = s.chance * s.chance / (s.weights * s.weights) * static_cast<double>(s.samples) /
+                             static_cast<double>(s.samples - 1);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                covariance[i][j] += scale * (s.products[i][j] - m[i] * s.squaredSum[j] - s.squaredSum[i] * m[j] +
+                                             m[i] * m[j] * s.squaredWeights);
+    }
+    // The strata's wins on one lattice, split by the award.
+    WinLattice spins[2];
+    chooseStep(spins[0], [&](double step) {
+        for (const SpinStratum& s : strata)
+            for (const auto& wins : s.wins)
+                for (const auto& [win, w] : wins)
+                    if (w != 0 && !onLattice(win, step)) return false;
+        return true;
+    });
+    double largest = 0;
+    for (const SpinStratum& s : strata)
+        for (const auto& wins : s.wins)
+            if (!wins.empty()) largest = std::max(largest, wins.rbegin()->first);
+    spins[1].step = spins[0].step;
+    spins[1].rounded = spins[0].rounded;
+    for (WinLattice& l : spins) l.chance.assign(static_cast<size_t>(std::llround(largest / spins[0].step)) + 1, 0);
+    for (const SpinStratum& s : strata)
+        if (s.weights > 0)
+            for (int a = 0; a < 2; ++a)
+                for (const auto& [win, w] : s.wins[a])
+                    spins[a].chance[static_cast<size_t>(std::llround(std::max(0.0, win) / spins[0].step))] +=
+                        s.chance * w / s.weights;
+    const WinLattice whole = roundOfSpins(spins[0], spins[1], n);
+    Volatility out = volatilityOf(whole, 0);
+    if (round) *round = whole;
+    if (!sampled) return out;
+    // The delta method: the figures' gradient in e, by central differences.
+    double gradient[2][4];
+    for (int i = 0; i < 4; ++i) {
+        const double h = 1e-6 * std::max(std::abs(e[i]), 1e-9);
+        double up[4], down[4];
+        std::copy(e, e + 4, up);
+        std::copy(e, e + 4, down);
+        up[i] += h;
+        down[i] = std::max(0.0, down[i] - h);
+        const auto a = roundFigures(up, n), b = roundFigures(down, n);
+        gradient[0][i] = (a.first - b.first) / (up[i] - down[i]);
+        gradient[1][i] = (a.second - b.second) / (up[i] - down[i]);
+    }
+    double spread[2] = {};
+    for (int f = 0; f < 2; ++f)
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) spread[f] += gradient[f][i] * covariance[i][j] * gradient[f][j];
+    out.meanHalfWidth = 1.96 * std::sqrt(std::max(0.0, spread[0]));
+    out.deviationHalfWidth = 1.96 * std::sqrt(std::max(0.0, spread[1]));
+    // Carried to the player's figures through their sensitivity near the normal curve: ahead after
+    // n spins is about Phi(z), z = (mean - 1)·sqrt(n) / deviation; a percentile about
+    // n·(mean - 1) + z_q·deviation·sqrt(n). The figures themselves come from the convolution.
+    if (out.deviation > 0)
+        for (int i = 0; i < 3; ++i) {
+            const double root = std::sqrt(static_cast<double>(out.spins[i]));
+            const double z = (out.mean - 1) * root / out.deviation;
+            const double density = std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi);
+            out.aheadHalfWidth[i] = density * std::hypot(root / out.deviation * out.meanHalfWidth,
+                                                         z / out.deviation * out.deviationHalfWidth);
+            if (out.spins[i] == 1000)
+                out.balanceHalfWidth = std::hypot(1000 * out.meanHalfWidth, 1.645 * root * out.deviationHalfWidth);
+        }
     return out;
 }
 

@@ -179,24 +179,32 @@ int check(const Folder& folder, const std::optional<fs::path>& shared, double mi
 // The spread of a round's win as the player lives it, at `bet` credits a spin.
 void printVolatility(const math::ExactReport& r, double bet) {
     const math::Volatility& v = r.volatility;
+    const std::string ordinary = r.ordinaryEnumerated
+                                     ? "every grid without a spreading wild (exact)"
+                                     : std::to_string(r.ordinarySpins) + " sampled spins without a spreading wild";
+    const std::string crystal = r.crystalSamples > 0
+                                    ? " and " + std::to_string(r.crystalSamples) +
+                                          " spreading-wild grids with their orbs played once each"
+                                    : "";
+    std::cout << "volatility of a paid round's win, free spins included (95 % intervals): one spin's win from\n"
+              << ordinary << crystal << ", each part at its exact chance; the free spins'\n"
+              << "rounds worked out from it exactly, and the rounds' sums by convolution"
+              << (v.rounded ? ", wins rounded to a lattice of the bet" : "") << "\n";
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "volatility of a paid round's win, free spins included: the distribution of the %lld sampled\n"
-                  "rounds (mean %s) convolved over many rounds%s\n",
-                  static_cast<long long>(r.sampledRounds), percent(v.mean).c_str(),
-                  v.rounded ? ", wins rounded to a lattice of the bet" : "");
+    std::snprintf(line, sizeof line, "mean of that distribution   %s\n", percent({v.mean, v.meanHalfWidth}).c_str());
     std::cout << line;
     std::snprintf(line, sizeof line, "standard deviation          %.2f bets +/- %.2f\n", v.deviation,
                   v.deviationHalfWidth);
     std::cout << line;
     for (int i = 0; i < 3; ++i) {
         const std::string label = "ahead after " + std::to_string(v.spins[i]) + " spins";
-        std::snprintf(line, sizeof line, "%-28s%.1f %%\n", label.c_str(), 100 * v.ahead[i]);
+        std::snprintf(line, sizeof line, "%-28s%.1f %% +/- %.1f\n", label.c_str(), 100 * v.ahead[i],
+                      100 * v.aheadHalfWidth[i]);
         std::cout << line;
     }
     std::snprintf(line, sizeof line,
-                  "balance after 1000 spins    %+.0f to %+.0f credits at bet %g (5th to 95th percentile)\n",
-                  v.balance5 * bet, v.balance95 * bet, bet);
+                  "balance after 1000 spins    %+.0f to %+.0f credits at bet %g (5th to 95th percentile, each +/- %.0f)\n",
+                  v.balance5 * bet, v.balance95 * bet, bet, v.balanceHalfWidth * bet);
     std::cout << line;
 }
 
