@@ -299,7 +299,7 @@ bool enumerateOrdinary(const SpinModel& model, const std::vector<Pattern>& patte
                 const LandedSummary landed = landAndSummarize(model, combos, spin.grid, spin.lines.columnKeys.data());
                 checkWinningPaylines(model, spin.grid, spin.lines);
                 const double won = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
-                all.add(won, scattersNeeded > 0 && landed.scatterIcons >= scattersNeeded, chance);
+                all.add(won, scattersNeeded > 0 && landed.scatterIcons >= scattersNeeded, chance, won);
                 size_t j = 0;
                 while (j < digit.size() && ++digit[j] == choices[j].size()) digit[j++] = 0;
                 if (j == digit.size()) break;
@@ -585,7 +585,7 @@ class CrystalDraw {
                     won = getPaylineWinnings(spin.lines.winningPaylines, 1,
                                              spin.firstDrawing.bonusBadges + spin.orbs.bonusBadges);
                 }
-                realized->add(won, scattersNeeded > 0 && landed.scatterIcons >= scattersNeeded, ratio);
+                realized->add(won, scattersNeeded > 0 && landed.scatterIcons >= scattersNeeded, ratio, outcome.win);
             }
             const double win = ratio * outcome.win, bonus = ratio * (outcome.win - outcome.withoutBonus);
             const double sends = counts.orbs > 0 ? ratio : 0;
@@ -708,20 +708,23 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
         }
     for (const ColumnOdds& col : odds) out.reelWeights.push_back(col.weight);
     double scatterChance = 0, crystalChance = 0;
+    double plainAwards = 0;  // a spin that draws no spreading wild and awards free spins
     std::vector<double> crystalWeight;
     for (const Pattern& pattern : patterns) {
         // The chance that no drawn position is a spreading wild, and the columns' distributions.
         double none = 1;
         std::vector<std::vector<std::vector<double>>> fed(static_cast<size_t>(columns));
         std::vector<double> scatters = {1};  // distribution of the scatters fed in
+        std::vector<double> plainScatters = {1};  // the same with no spreading wild drawn (not summing to 1)
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 std::vector<double> p(static_cast<size_t>(icons), 0);
-                double scatter = 0;
+                double scatter = 0, plainScatter = 0, plainOther = 0;
                 if (pattern.rows[r] > 0) {
                     const int id = model.forcedCombo(pattern.rows[r])[c];
                     p[id - 1] = 1;
                     scatter = model.landing[id - 1].fedScatter;
+                    (scatter ? plainScatter : plainOther) = 1;
                 } else {
                     const ColumnOdds& col = odds[c];
                     none *= 1 - col.spreading / col.total;
@@ -729,8 +732,16 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
                     for (int id = 1; id <= icons; ++id) {
                         if (!model.spreadsById[id] && kept > 0) p[id - 1] = col.weight[id - 1] / kept;
                         if (model.landing[id - 1].fedScatter) scatter += col.weight[id - 1] / col.total;
+                        if (!model.spreadsById[id])
+                            (model.landing[id - 1].fedScatter ? plainScatter : plainOther) += col.weight[id - 1] / col.total;
                     }
                 }
+                std::vector<double> plainNext(plainScatters.size() + 1, 0);
+                for (size_t s = 0; s < plainScatters.size(); ++s) {
+                    plainNext[s] += plainScatters[s] * plainOther;
+                    plainNext[s + 1] += plainScatters[s] * plainScatter;
+                }
+                plainScatters = std::move(plainNext);
                 fed[c].push_back(std::move(p));
                 std::vector<double> next(scatters.size() + 1, 0);
                 for (size_t s = 0; s < scatters.size(); ++s) {
@@ -743,6 +754,9 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
         if (rules.scatterIconsNeeded > 0)
             for (size_t s = static_cast<size_t>(rules.scatterIconsNeeded); s < scatters.size(); ++s)
                 scatterChance += pattern.probability * scatters[s];
+        if (rules.scatterIconsNeeded > 0 && !pattern.forcedSpreader)
+            for (size_t s = static_cast<size_t>(rules.scatterIconsNeeded); s < plainScatters.size(); ++s)
+                plainAwards += pattern.probability * plainScatters[s];
         const double crystal = pattern.forcedSpreader ? 1 : 1 - none;
         crystalChance += pattern.probability * crystal;
         crystalWeight.push_back(pattern.probability * crystal);
@@ -781,6 +795,9 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
     const int scattersNeeded = rules.scatterIconsNeeded > 0 ? rules.scatterIconsNeeded : 0;
     SpinStratum ordinary, crystal;
     ordinary.chance = 1 - crystalChance;
+    ordinary.exactMean = ordinary.chance > 0 ? out.lineReturn / ordinary.chance : 0;
+    ordinary.awardChance = ordinary.chance > 0 ? std::clamp(plainAwards / ordinary.chance, 0.0, 1.0) : -1;
+    crystal.awardChance = crystalChance > 0 ? std::clamp((scatterChance - plainAwards) / crystalChance, 0.0, 1.0) : -1;
     crystal.chance = crystalChance;
     SpinStratum* played = distribution && crystalChance > 0 ? &crystal : nullptr;
     if (crystalChance > 0 && !precise) {

@@ -111,7 +111,7 @@ void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random&
                 freeLeft += rules.freeSpinsFromScatters;
                 ++t.awards;
             }
-            if (ordinary && !drewSpreadingWild(model, spin.reelCombos)) ordinary->add(spin.totalSpinWinnings, awards, 1);
+            if (ordinary && !drewSpreadingWild(model, spin.reelCombos)) ordinary->add(spin.totalSpinWinnings, awards, 1, ordinary->exactMean);
         }
         const double won = paid + free;
         const double parts[3] = {won, paid, free};

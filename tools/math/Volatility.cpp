@@ -5,9 +5,11 @@
 #include "tools/math/Volatility.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <tuple>
 
 namespace slots::math {
 
@@ -252,30 +254,36 @@ std::vector<double> transformConvolution(const std::vector<double>& a, const std
     return a.empty() || b.empty() ? std::vector<double>{} : byTransform(a, b);
 }
 
-void SpinStratum::add(double win, bool awards, double weight) {
+void SpinStratum::add(double win, bool awards, double weight, double expected) {
     ++samples;
-    wins[awards ? 1 : 0][win] += weight;
-    const double g[4] = {win, win * win, awards ? win : 0, awards ? 1.0 : 0};
+    Wins& at = wins[awards ? 1 : 0][win];
+    at.weight += weight;
+    at.expected += weight * expected;
+    const double g[kFigures] = {win, win * win, awards ? win : 0, awards ? 1.0 : 0, win - expected};
     const double w2 = weight * weight;
     weights += weight;
     squaredWeights += w2;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kFigures; ++i) {
         sum[i] += weight * g[i];
         squaredSum[i] += w2 * g[i];
-        for (int j = 0; j < 4; ++j) products[i][j] += w2 * g[i] * g[j];
+        for (int j = 0; j < kFigures; ++j) products[i][j] += w2 * g[i] * g[j];
     }
 }
 
 void SpinStratum::add(const SpinStratum& o) {
     samples += o.samples;
     for (int a = 0; a < 2; ++a)
-        for (const auto& [win, w] : o.wins[a]) wins[a][win] += w;
+        for (const auto& [win, w] : o.wins[a]) {
+            Wins& at = wins[a][win];
+            at.weight += w.weight;
+            at.expected += w.expected;
+        }
     weights += o.weights;
     squaredWeights += o.squaredWeights;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kFigures; ++i) {
         sum[i] += o.sum[i];
         squaredSum[i] += o.squaredSum[i];
-        for (int j = 0; j < 4; ++j) products[i][j] += o.products[i][j];
+        for (int j = 0; j < kFigures; ++j) products[i][j] += o.products[i][j];
     }
 }
 
@@ -302,6 +310,52 @@ std::pair<double, double> roundFigures(const double e[4], int n) {
     const double mean = e[0] / d;
     const double square = (e[1] + 2.0 * n * e[2] * mean + n * (n - 1.0) * e[3] * mean * mean) / d;
     return {mean, std::sqrt(std::max(0.0, square - mean * mean))};
+}
+
+// The tilt for which the stratum's wins, weighted w·e^(λ·win + κ·[award]), meet their
+// expectations: sum over the spins of the tilted w·(win - expected) = 0 and, when the stratum's
+// award chance is known exactly, the tilted share of awards equals it. Newton's method from no
+// tilt, each step halved until it brings the gaps down; {0, 0} when it does not get there.
+std::pair<double, double> tiltOf(const SpinStratum& s, bool award) {
+    double largest = 1;
+    for (const auto& wins : s.wins)
+        if (!wins.empty()) largest = std::max(largest, std::abs(wins.rbegin()->first));
+    // The gaps and their derivatives in (λ, κ), all over the tilted weights' sum.
+    auto gaps = [&](double l, double k, double g[2], double d[2][2]) {
+        double total = 0;
+        g[0] = g[1] = d[0][0] = d[0][1] = d[1][0] = d[1][1] = 0;
+        for (int a = 0; a < 2; ++a)
+            for (const auto& [win, w] : s.wins[a]) {
+                const double t = std::exp(l * win + k * a - std::abs(l) * largest - std::abs(k));
+                const double h0 = w.weight * win - w.expected, h1 = w.weight * (a - s.awardChance);
+                total += t * w.weight;
+                g[0] += t * h0;
+                g[1] += t * h1;
+                d[0][0] += t * h0 * win;
+                d[0][1] += t * h0 * a;
+                d[1][0] += t * h1 * win;
+                d[1][1] += t * h1 * a;
+            }
+        for (double* x : {&g[0], &g[1], &d[0][0], &d[0][1], &d[1][0], &d[1][1]}) *x /= total;
+        if (!award) g[1] = d[1][0] = d[0][1] = 0, d[1][1] = 1;
+        return std::hypot(g[0], g[1]);
+    };
+    double l = 0, k = 0, g[2], d[2][2];
+    double size = gaps(l, k, g, d);
+    for (int i = 0; i < 100 && size > 1e-15; ++i) {
+        const double det = d[0][0] * d[1][1] - d[0][1] * d[1][0];
+        if (det == 0 || !std::isfinite(det)) return {0, 0};
+        const double dl = (g[0] * d[1][1] - g[1] * d[0][1]) / det, dk = (d[0][0] * g[1] - d[1][0] * g[0]) / det;
+        double step = 1, next = INFINITY, g2[2], d2[2][2];
+        for (; step > 1e-6; step /= 2)
+            if ((next = gaps(l - step * dl, k - step * dk, g2, d2)) < size) break;
+        if (!(next < size)) break;
+        l -= step * dl, k -= step * dk, size = next;
+        std::copy(&g2[0], &g2[0] + 2, g);
+        std::copy(&d2[0][0], &d2[0][0] + 4, &d[0][0]);
+    }
+    if (size > 1e-9 || std::abs(l) * largest > 20 || std::abs(k) > 20) return {0, 0};
+    return {l, k};
 }
 
 }  // namespace
@@ -359,49 +413,87 @@ WinLattice roundOfSpins(const WinLattice& noAward, const WinLattice& award, int 
 
 Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpins, WinLattice* round) {
     const int n = std::max(0, freeSpins);
-    // The spins' figures e and the covariance of their estimates: each sampled stratum's figures are
-    // ratio estimates (weighted sums over the weights' sum), whose variance is
-    // sum w²·(g - e)(g - e)ᵀ / (sum w)².
+    // The spins' figures e and the covariance of their estimates. A sampled stratum's figures are
+    // ratio estimates (weighted sums over the weights' sum), whose covariance is
+    // sum w²·(g - m)(g - m)ᵀ / (sum w)²; tilted to meet the expectations, they lose the part that
+    // goes with the last figure (W - expected): the covariance's Schur complement.
+    constexpr int F = SpinStratum::kFigures;
     double e[4] = {}, covariance[4][4] = {};
     bool sampled = false;
-    for (const SpinStratum& s : strata) {
+    // Each stratum's wins, tilted, on one lattice split by the award.
+    std::vector<std::array<std::vector<std::pair<double, double>>, 2>> weighted(strata.size());
+    for (size_t k = 0; k < strata.size(); ++k) {
+        const SpinStratum& s = strata[k];
         if (s.weights <= 0) continue;
-        double m[4];
-        for (int i = 0; i < 4; ++i) {
-            m[i] = s.sum[i] / s.weights;
-            e[i] += s.chance * m[i];
-        }
-        if (s.enumerated || s.samples < 2) continue;
+        const bool sampledHere = !s.enumerated && s.samples >= 2;
+        // The award is met too when its chance is known and both kinds of spin were sampled; failing
+        // that, the win alone.
+        const bool award = s.awardChance > 0 && s.awardChance < 1 && !s.wins[0].empty() && !s.wins[1].empty();
+        auto [tilt, awardTilt] = sampledHere ? tiltOf(s, award) : std::pair{0.0, 0.0};
+        bool awardMet = award && (tilt != 0 || awardTilt != 0);
+        if (sampledHere && award && !awardMet) std::tie(tilt, awardTilt) = tiltOf(s, false);
+        double total = 0;
+        for (int a = 0; a < 2; ++a)
+            for (const auto& [win, w] : s.wins[a]) {
+                const double weight = w.weight * std::exp(tilt * win + awardTilt * a);
+                weighted[k][a].emplace_back(win, weight);
+                total += weight;
+            }
+        for (int a = 0; a < 2; ++a)
+            for (auto& [win, w] : weighted[k][a]) {
+                w *= s.chance / total;
+                const double g[4] = {win, win * win, a ? win : 0, a ? 1.0 : 0};
+                for (int i = 0; i < 4; ++i) e[i] += w * g[i];
+            }
+        if (!sampledHere) continue;
         sampled = true;
+        double m[F], c[F][F];
+        for (int i = 0; i < F; ++i) m[i] = s.sum[i] / s.weights;
         const double scale = s.chance * s.chance / (s.weights * s.weights) * static_cast<double>(s.samples) /
                              static_cast<double>(s.samples - 1);
+        for (int i = 0; i < F; ++i)
+            for (int j = 0; j < F; ++j)
+                c[i][j] = scale * (s.products[i][j] - m[i] * s.squaredSum[j] - s.squaredSum[i] * m[j] +
+                                   m[i] * m[j] * s.squaredWeights);
+        // The controls met: W - expected, and the award when its chance is known.
+        std::vector<int> met;
+        if (tilt != 0 || awardTilt != 0) {
+            if (c[F - 1][F - 1] > 0) met.push_back(F - 1);
+            if (awardMet && c[3][3] > 0) met.push_back(3);
+        }
+        double inverse[2][2] = {{0, 0}, {0, 0}};
+        if (met.size() == 1) inverse[0][0] = 1 / c[met[0]][met[0]];
+        if (met.size() == 2) {
+            const double a = c[met[0]][met[0]], b = c[met[0]][met[1]], d = c[met[1]][met[1]], det = a * d - b * b;
+            if (det > 0) inverse[0][0] = d / det, inverse[0][1] = inverse[1][0] = -b / det, inverse[1][1] = a / det;
+        }
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j)
-                covariance[i][j] += scale * (s.products[i][j] - m[i] * s.squaredSum[j] - s.squaredSum[i] * m[j] +
-                                             m[i] * m[j] * s.squaredWeights);
+            for (int j = 0; j < 4; ++j) {
+                double part = 0;
+                for (size_t x = 0; x < met.size(); ++x)
+                    for (size_t y = 0; y < met.size(); ++y) part += c[i][met[x]] * inverse[x][y] * c[met[y]][j];
+                covariance[i][j] += c[i][j] - part;
+            }
     }
-    // The strata's wins on one lattice, split by the award.
     WinLattice spins[2];
     chooseStep(spins[0], [&](double step) {
-        for (const SpinStratum& s : strata)
-            for (const auto& wins : s.wins)
+        for (const auto& stratum : weighted)
+            for (const auto& wins : stratum)
                 for (const auto& [win, w] : wins)
                     if (w != 0 && !onLattice(win, step)) return false;
         return true;
     });
     double largest = 0;
-    for (const SpinStratum& s : strata)
-        for (const auto& wins : s.wins)
-            if (!wins.empty()) largest = std::max(largest, wins.rbegin()->first);
+    for (const auto& stratum : weighted)
+        for (const auto& wins : stratum)
+            for (const auto& [win, w] : wins) largest = std::max(largest, win);
     spins[1].step = spins[0].step;
     spins[1].rounded = spins[0].rounded;
     for (WinLattice& l : spins) l.chance.assign(static_cast<size_t>(std::llround(largest / spins[0].step)) + 1, 0);
-    for (const SpinStratum& s : strata)
-        if (s.weights > 0)
-            for (int a = 0; a < 2; ++a)
-                for (const auto& [win, w] : s.wins[a])
-                    spins[a].chance[static_cast<size_t>(std::llround(std::max(0.0, win) / spins[0].step))] +=
-                        s.chance * w / s.weights;
+    for (const auto& stratum : weighted)
+        for (int a = 0; a < 2; ++a)
+            for (const auto& [win, w] : stratum[a])
+                spins[a].chance[static_cast<size_t>(std::llround(std::max(0.0, win) / spins[0].step))] += w;
     const WinLattice whole = roundOfSpins(spins[0], spins[1], n);
     Volatility out = volatilityOf(whole, 0);
     if (round) *round = whole;

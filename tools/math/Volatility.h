@@ -47,15 +47,27 @@ struct Volatility {
 // without a spreading wild, say): the stratum's chance is known exactly; its spins are either all
 // enumerated, each with its own chance as the weight, or sampled, each with the weight its draw
 // gives it (1 when drawn as the reels draw). Weighted figures are normalised by the weights' sum,
-// so an importance-sampled stratum keeps exactly its chance.
+// so an importance-sampled stratum keeps exactly its chance. A sampled spin may come with what its
+// win is expected to be, exactly, given what was drawn before its chance parts (the stratum's
+// exact mean; a grid's orbs worked out): the sampled wins are then tilted (weights times
+// e^(λ·win + κ·[award])) until they meet those expectations and the award chance when that is known
+// exactly, which takes that part of the noise out of every figure.
 struct SpinStratum {
+    struct Wins {
+        double weight = 0, expected = 0;  // summed weights, and weights times expected wins
+    };
     double chance = 0;
+    double exactMean = 0;     // the mean win of its spins, when known exactly: what each is expected to win
+    double awardChance = -1;  // the chance that one of its spins awards free spins, when known exactly
     bool enumerated = false;
     int64_t samples = 0;
-    std::map<double, double> wins[2];  // [awards free spins]: win in bets -> summed weight
-    // For the intervals: sums of w, w², w·g and w²·g·gᵀ over the spins, g = (W, W², W·[award], [award]).
-    double weights = 0, squaredWeights = 0, sum[4] = {}, squaredSum[4] = {}, products[4][4] = {};
-    void add(double win, bool awards, double weight);
+    std::map<double, Wins> wins[2];  // [awards free spins]: win in bets -> its spins
+    // For the intervals: sums of w, w², w·g and w²·g·gᵀ over the spins, with
+    // g = (W, W², W·[award], [award], W - expected).
+    static constexpr int kFigures = 5;
+    double weights = 0, squaredWeights = 0, sum[kFigures] = {}, squaredSum[kFigures] = {},
+           products[kFigures][kFigures] = {};
+    void add(double win, bool awards, double weight, double expected);
     void add(const SpinStratum& later);
 };
 
