@@ -845,7 +845,7 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
                    ordinary.enumerated || ordinary.chance <= 0 ? nullptr : &ordinary);
         out.ordinarySpins = ordinary.enumerated ? 0 : ordinary.samples;
         out.ordinaryEnumerated = ordinary.enumerated;
-        out.volatility = volatilityOfSpins({ordinary, crystal}, static_cast<int>(n), &out.roundWins);
+        out.volatility = volatilityOfSpins({ordinary, crystal}, static_cast<int>(n), &out.roundWins, &out.spinWins);
         const SimulationReport r = reportOf(tally, rules);
         out.hitRate = r.hitRate;
         out.fiveInARow = r.fiveInARow;

@@ -411,7 +411,8 @@ WinLattice roundOfSpins(const WinLattice& noAward, const WinLattice& award, int 
     return out;
 }
 
-Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpins, WinLattice* round) {
+Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpins, WinLattice* round,
+                             WinLattice* spin) {
     const int n = std::max(0, freeSpins);
     // The spins' figures e and the covariance of their estimates. A sampled stratum's figures are
     // ratio estimates (weighted sums over the weights' sum), whose covariance is
@@ -497,6 +498,10 @@ Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpi
     const WinLattice whole = roundOfSpins(spins[0], spins[1], n);
     Volatility out = volatilityOf(whole, 0);
     if (round) *round = whole;
+    if (spin) {
+        *spin = spins[0];
+        for (size_t k = 0; k < spins[1].chance.size(); ++k) spin->chance[k] += spins[1].chance[k];
+    }
     if (!sampled) return out;
     // The delta method: the figures' gradient in e, by central differences.
     double gradient[2][4];

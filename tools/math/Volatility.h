@@ -74,9 +74,10 @@ struct SpinStratum {
 // A paid round's win from its spins' strata when a spin that awards gives `freeSpins` more spins,
 // each like a paid one (so a round is T = W + [award](T1 + ... + Tn)): the lattice of the strata's
 // wins, the round's distribution solved from that equation by repeated convolution, and its
-// figures, with intervals from the sampled strata by the delta method. `round`, when given, gets
-// the round's distribution. Needs n·P(award) < 1.
-Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpins, WinLattice* round = nullptr);
+// figures, with intervals from the sampled strata by the delta method. `round` and `spin`, when
+// given, get the round's and the spin's distributions. Needs n·P(award) < 1.
+Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpins, WinLattice* round = nullptr,
+                             WinLattice* spin = nullptr);
 
 // The distribution of T = W + [award](T1 + ... + Tn) from W's chances on a shared lattice, split by
 // whether the spin awards (`noAward` and `award` together sum to 1).
