@@ -77,6 +77,8 @@ TEST(TarkelFigures, ExactFindsWhatTheReadmeStates) {
         {"big-win picture", r.bigWin.value},
         {"coin celebration", r.celebration.value},
         {"diamond payments per spin", r.diamondPayments.value},
+        {"round-win deviation", r.volatility.deviation},
+        {"ahead after 10,000 spins", r.volatility.ahead[2]},
     };
     for (const auto& [name, s] : stated) {
         const auto it = found.find(name);
