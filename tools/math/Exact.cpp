@@ -845,7 +845,9 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
                    ordinary.enumerated || ordinary.chance <= 0 ? nullptr : &ordinary);
         out.ordinarySpins = ordinary.enumerated ? 0 : ordinary.samples;
         out.ordinaryEnumerated = ordinary.enumerated;
-        out.volatility = volatilityOfSpins({ordinary, crystal}, static_cast<int>(n), &out.roundWins, &out.spinWins);
+        // A part with a chance but no spin met (too few rounds) would leave the distribution short.
+        if ((ordinary.chance <= 0 || ordinary.weights > 0) && (crystal.chance <= 0 || crystal.weights > 0))
+            out.volatility = volatilityOfSpins({ordinary, crystal}, static_cast<int>(n), &out.roundWins, &out.spinWins);
         const SimulationReport r = reportOf(tally, rules);
         out.hitRate = r.hitRate;
         out.fiveInARow = r.fiveInARow;

@@ -254,7 +254,7 @@ int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed, 
               << "coin celebration            " << oneIn(r.celebration) << " rounds (win of "
               << std::setprecision(0) << loaded->rules.celebrationBets << " bets or more)\n"
               << std::setprecision(3) << "diamond payments per spin   " << r.diamondPayments.value << "\n";
-    if (r.sampledRounds > 0) printVolatility(r, bet, places);
+    if (!r.roundWins.chance.empty()) printVolatility(r, bet, places);
     std::cout << std::setprecision(2) << "time                        " << r.seconds << " s\n";
     return 0;
 }
