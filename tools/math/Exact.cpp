@@ -665,6 +665,14 @@ constexpr int64_t kBlock = 1 << 15;
 constexpr uint64_t kOrbSeed = 0x0b5ULL;  // the orbs played for the round-win distribution draw apart
 void runBlocks(const CrystalDraw& draw, uint64_t seed, int64_t from, int64_t to, int threads, CrystalSums& sums,
                SpinStratum* realized, int scattersNeeded) {
+    // The played spins' wins are held per block until added in order: a few hundred blocks at a time
+    // keep that memory small however many grids a precision takes.
+    constexpr int64_t kChunk = 256;
+    if (realized && to - from > kChunk) {
+        for (int64_t at = from; at < to; at += kChunk)
+            runBlocks(draw, seed, at, std::min(to, at + kChunk), threads, sums, realized, scattersNeeded);
+        return;
+    }
     std::vector<CrystalSums> blocks(static_cast<size_t>(to - from));
     std::vector<SpinStratum> played(realized ? blocks.size() : 0);
     std::atomic<int64_t> next{from};
