@@ -92,6 +92,10 @@ TEST(TarkelFigures, ExactFindsWhatTheReadmeStates) {
     }
     for (const auto& [name, value] : found)
         EXPECT_TRUE(stated.count(name)) << "the README does not state " << name;
+    // The volatility's distribution holds each part of a spin at its exact chance: its mean is the
+    // return, within both intervals.
+    EXPECT_NEAR(r.volatility.mean, r.total.value, r.volatility.meanHalfWidth + r.total.halfWidth);
+    EXPECT_LT(r.volatility.meanHalfWidth, 0.003);
 }
 
 }  // namespace
