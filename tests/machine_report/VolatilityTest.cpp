@@ -244,4 +244,24 @@ TEST(Volatility, ThePreciseDistributionIsTheSameOnAnyThreads) {
     EXPECT_NEAR(a.mean, runs[0].total.value, a.meanHalfWidth + runs[0].total.halfWidth);
 }
 
+// Wins in hundredths of a bet beside one of 12,000 bets, which awards a free spin: the rounds'
+// lattice would pass 4 million points, so the spin's is merged by neighbours first, and says it
+// was rounded; the mean moves by less than the merged step.
+TEST(Volatility, AFineLatticeUnderLargeWinsIsMerged) {
+    math::WinLattice noAward{0.01, std::vector<double>(1200002, 0), false}, award = noAward;
+    noAward.chance[0] = 0.5;
+    noAward.chance[1] = 0.49;
+    award.chance[1200001] = 0.01;
+    const math::WinLattice round = math::roundOfSpins(noAward, award, 1);
+    EXPECT_TRUE(round.rounded);
+    EXPECT_GT(round.step, 0.01);
+    double mean = 0, total = 0;
+    for (size_t k = 0; k < round.chance.size(); ++k) {
+        mean += static_cast<double>(k) * round.step * round.chance[k];
+        total += round.chance[k];
+    }
+    EXPECT_NEAR(total, 1, 1e-12);
+    EXPECT_NEAR(mean, (0.49 * 0.01 + 0.01 * 12000.01) / (1 - 0.01), round.step);
+}
+
 }  // namespace

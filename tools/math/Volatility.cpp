@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <stdexcept>
 #include <tuple>
 
 namespace slots::math {
@@ -360,13 +361,26 @@ std::pair<double, double> tiltOf(const SpinStratum& s, bool award) {
 
 }  // namespace
 
-WinLattice roundOfSpins(const WinLattice& noAward, const WinLattice& award, int freeSpins) {
-    WinLattice out{noAward.step, {}, noAward.rounded || award.rounded};
-    const size_t length = std::max(noAward.chance.size(), award.chance.size());
+namespace {
+
+// Merges neighbours of a lattice from 0 bets: the step doubles, odd points go up a step.
+void mergeNeighbours(WinLattice& l) {
+    std::vector<double> merged(l.chance.size() / 2 + 1, 0);
+    for (size_t k = 0; k < l.chance.size(); ++k) merged[(k + 1) / 2] += l.chance[k];
+    l.chance = std::move(merged);
+    l.step *= 2;
+    l.rounded = true;
+}
+
+}  // namespace
+
+WinLattice roundOfSpins(const WinLattice& noAwardIn, const WinLattice& awardIn, int freeSpins) {
+    WinLattice noAward = noAwardIn, award = awardIn;
     double p = 0;
     for (double x : award.chance) p += x;
     if (freeSpins <= 0 || p <= 0) {
-        out.chance.assign(length, 0);
+        WinLattice out{noAward.step, {}, noAward.rounded || award.rounded};
+        out.chance.assign(std::max(noAward.chance.size(), award.chance.size()), 0);
         for (size_t k = 0; k < noAward.chance.size(); ++k) out.chance[k] += noAward.chance[k];
         for (size_t k = 0; k < award.chance.size(); ++k) out.chance[k] += award.chance[k];
         return out;
@@ -374,41 +388,47 @@ WinLattice roundOfSpins(const WinLattice& noAward, const WinLattice& award, int 
     // In transforms the equation holds frequency by frequency, T(w) = F0(w) + F1(w)·T(w)^n, and
     // z -> F0 + F1·z^n shrinks distances by n·p < 1 on the unit disc, so plain iteration finds
     // its one root there. The lattice is long enough when its last quarter holds next to nothing
-    // (the round wins beyond it would wrap around).
-    size_t size = 64;
-    while (size < 4 * length) size <<= 1;
-    constexpr size_t kMaxSize = size_t{1} << 23;
+    // (the round wins beyond it would wrap around); past kMaxSize points the spin's lattice is
+    // merged by neighbours instead.
+    constexpr size_t kMaxSize = size_t{1} << 22;
     for (;;) {
-        std::vector<Complex> f0(size), f1(size);
-        for (size_t k = 0; k < noAward.chance.size(); ++k) f0[k] = noAward.chance[k];
-        for (size_t k = 0; k < award.chance.size(); ++k) f1[k] = award.chance[k];
-        fft(f0, false);
-        fft(f1, false);
-        for (size_t k = 0; k < size; ++k) {
-            Complex z = f0[k] + f1[k];
-            // Each step shrinks the move at least n·p times, until the rounding's floor: stop there.
-            for (double before = INFINITY;;) {
-                const Complex next = f0[k] + times(f1[k], power(z, freeSpins));
-                const Complex moved = next - z;
-                const double now = moved.real() * moved.real() + moved.imag() * moved.imag();
-                z = next;
-                if (now <= 1e-34 || now >= before) break;
-                before = now;
+        const size_t length = std::max(noAward.chance.size(), award.chance.size());
+        size_t size = 64;
+        while (size < 4 * length) size <<= 1;
+        for (; size <= kMaxSize; size <<= 1) {
+            std::vector<Complex> f0(size), f1(size);
+            for (size_t k = 0; k < noAward.chance.size(); ++k) f0[k] = noAward.chance[k];
+            for (size_t k = 0; k < award.chance.size(); ++k) f1[k] = award.chance[k];
+            fft(f0, false);
+            fft(f1, false);
+            for (size_t k = 0; k < size; ++k) {
+                Complex z = f0[k] + f1[k];
+                // Each step shrinks the move at least n·p times, until the rounding's floor: stop there.
+                for (double before = INFINITY;;) {
+                    const Complex next = f0[k] + times(f1[k], power(z, freeSpins));
+                    const Complex moved = next - z;
+                    const double now = moved.real() * moved.real() + moved.imag() * moved.imag();
+                    z = next;
+                    if (now <= 1e-34 || now >= before) break;
+                    before = now;
+                }
+                f0[k] = z;
             }
-            f0[k] = z;
+            fft(f0, true);
+            WinLattice out{noAward.step, std::vector<double>(size, 0), noAward.rounded || award.rounded};
+            double last = 0;
+            for (size_t k = 0; k < size; ++k) {
+                out.chance[k] = f0[k].real() < kNoise ? 0 : f0[k].real();
+                if (k >= size - size / 4) last += out.chance[k];
+            }
+            if (last <= 1e-13) {
+                while (out.chance.size() > 1 && out.chance.back() == 0) out.chance.pop_back();
+                return out;
+            }
         }
-        fft(f0, true);
-        out.chance.assign(size, 0);
-        double last = 0;
-        for (size_t k = 0; k < size; ++k) {
-            out.chance[k] = f0[k].real() < kNoise ? 0 : f0[k].real();
-            if (k >= size - size / 4) last += out.chance[k];
-        }
-        if (last <= 1e-13 || size >= kMaxSize) break;
-        size <<= 1;
+        mergeNeighbours(noAward);
+        mergeNeighbours(award);
     }
-    while (out.chance.size() > 1 && out.chance.back() == 0) out.chance.pop_back();
-    return out;
 }
 
 Volatility volatilityOfSpins(const std::vector<SpinStratum>& strata, int freeSpins, WinLattice* round,
