@@ -169,6 +169,7 @@ void BM_ExactReport(benchmark::State& state) {
     for (auto _ : state) {
         const auto report = slots::math::exactReturn(model, rules);
         benchmark::DoNotOptimize(report.total.value);
+        state.counters["deviation+/-"] = report.volatility.deviationHalfWidth;
     }
 }
 BENCHMARK(BM_ExactReport)->Unit(benchmark::kMillisecond);
@@ -189,8 +190,31 @@ void BM_ExactPrecise(benchmark::State& state) {
     }
     state.counters["grids"] = static_cast<double>(report.crystalSamples);
     state.counters["points"] = 100 * report.total.halfWidth;
+    state.counters["deviation"] = report.volatility.deviation;
+    state.counters["deviation+/-"] = report.volatility.deviationHalfWidth;
 }
 BENCHMARK(BM_ExactPrecise)->Arg(1)->Arg(8)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The round-win distribution's own cost in `exact`: tarkel's spin distribution (27,000 bets long)
+// split by the award at its exact chance, the free spins' rounds solved in transforms, then the
+// sums of 100, 1,000 and 10,000 rounds.
+void BM_RoundWinDistribution(benchmark::State& state) {
+    std::string name;
+    const slots::SpinModel model = loadModel(name);
+    const auto rules = tarkelRules(model);
+    const auto report = slots::math::exactReturn(model, rules, 20000, 200000, 1);
+    slots::math::WinLattice noAward = report.spinWins, award = report.spinWins;
+    for (double& p : noAward.chance) p *= 1 - report.freeSpinChance;
+    for (double& p : award.chance) p *= report.freeSpinChance;
+    double deviation = 0;
+    for (auto _ : state) {
+        const auto round = slots::math::roundOfSpins(noAward, award, rules.freeSpinsFromScatters);
+        deviation = slots::math::volatilityOf(round, 0).deviation;
+        benchmark::DoNotOptimize(deviation);
+    }
+    state.counters["points"] = static_cast<double>(report.spinWins.chance.size());
+}
+BENCHMARK(BM_RoundWinDistribution)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

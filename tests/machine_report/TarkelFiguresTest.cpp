@@ -77,6 +77,8 @@ TEST(TarkelFigures, ExactFindsWhatTheReadmeStates) {
         {"big-win picture", r.bigWin.value},
         {"coin celebration", r.celebration.value},
         {"diamond payments per spin", r.diamondPayments.value},
+        {"round-win deviation", r.volatility.deviation},
+        {"ahead after 10,000 spins", r.volatility.ahead[2]},
     };
     for (const auto& [name, s] : stated) {
         const auto it = found.find(name);
@@ -90,6 +92,10 @@ TEST(TarkelFigures, ExactFindsWhatTheReadmeStates) {
     }
     for (const auto& [name, value] : found)
         EXPECT_TRUE(stated.count(name)) << "the README does not state " << name;
+    // The volatility's distribution holds each part of a spin at its exact chance: its mean is the
+    // return, within both intervals.
+    EXPECT_NEAR(r.volatility.mean, r.total.value, r.volatility.meanHalfWidth + r.total.halfWidth);
+    EXPECT_LT(r.volatility.meanHalfWidth, 0.003);
 }
 
 }  // namespace

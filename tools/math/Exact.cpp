@@ -238,6 +238,79 @@ std::vector<std::vector<double>> shownColumn(const SpinModel& model,
     return shown;
 }
 
+// Every grid of the spins without a spreading wild, each with its chance (the pattern's times its
+// drawn icons'), scored at the stop as such a spin is, into `out`; false (and `out` untouched) when
+// there are more than kMaxOrdinaryGrids.
+constexpr double kMaxOrdinaryGrids = 1 << 20;
+bool enumerateOrdinary(const SpinModel& model, const std::vector<Pattern>& patterns,
+                       const std::vector<ColumnOdds>& odds, int scattersNeeded, SpinStratum& out) {
+    const int rows = model.rows, columns = model.columns;
+    double grids = 0;
+    for (const Pattern& pattern : patterns) {
+        if (pattern.forcedSpreader) continue;
+        double count = 1;
+        for (int r = 0; r < rows; ++r)
+            if (pattern.rows[r] == 0)
+                for (int c = 0; c < columns; ++c) {
+                    int icons = 0;
+                    for (int id = 1; id <= model.iconCount(); ++id)
+                        icons += odds[c].weight[id - 1] > 0 && !model.spreadsById[id];
+                    count *= icons;
+                }
+        grids += count;
+        if (grids > kMaxOrdinaryGrids) return false;
+    }
+    SpinStratum all;
+    all.enumerated = true;
+    SpinState spin;
+    ReelCombos combos;
+    combos.resize(rows, columns);
+    for (const Pattern& pattern : patterns) {
+        if (pattern.forcedSpreader) continue;
+        // The drawn positions and, for each, the icons it may show with their chances.
+        std::vector<std::vector<std::pair<int, double>>> choices;
+        std::vector<int> at;
+        bool drawable = true;
+        for (int r = 0; r < rows && drawable; ++r) {
+            if (pattern.rows[r] > 0) {
+                const auto combo = model.forcedCombo(pattern.rows[r]);
+                for (int c = 0; c < columns; ++c) combos.set(r + 1, c + 1, combo[c]);
+                continue;
+            }
+            for (int c = 0; c < columns; ++c) {
+                std::vector<std::pair<int, double>> icons;
+                for (int id = 1; id <= model.iconCount(); ++id)
+                    if (odds[c].weight[id - 1] > 0 && !model.spreadsById[id])
+                        icons.emplace_back(id, odds[c].weight[id - 1] / odds[c].total);
+                drawable = drawable && !icons.empty();  // else every position of the column spreads
+                choices.push_back(std::move(icons));
+                at.push_back(r * columns + c);
+            }
+        }
+        if (drawable) {
+            std::vector<size_t> digit(choices.size(), 0);
+            while (true) {
+                double chance = pattern.probability;
+                for (size_t j = 0; j < choices.size(); ++j) {
+                    const auto& [id, p] = choices[j][digit[j]];
+                    combos.set(at[j] / columns + 1, at[j] % columns + 1, id);
+                    chance *= p;
+                }
+                const LandedSummary landed = landAndSummarize(model, combos, spin.grid, spin.lines.columnKeys.data());
+                checkWinningPaylines(model, spin.grid, spin.lines);
+                const double won = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
+                all.add(won, scattersNeeded > 0 && landed.scatterIcons >= scattersNeeded, chance, won);
+                size_t j = 0;
+                while (j < digit.size() && ++digit[j] == choices[j].size()) digit[j++] = 0;
+                if (j == digit.size()) break;
+            }
+        }
+    }
+    all.chance = all.weights;
+    out = std::move(all);
+    return true;
+}
+
 // --- Spins with a spreading wild ---
 
 // Draws one position of column c from `weights` (restricted by `keep`), exactly in proportion.
@@ -426,7 +499,10 @@ class CrystalDraw {
         tilted_ = std::any_of(tilt_.begin(), tilt_.end(), [](int64_t t) { return t > 1; });
     }
 
-    void run(engine::Random& random, int64_t samples, CrystalSums& sums) const {
+    // With `realized`, each grid's orbs are also played once (from `orbRandom`, so the grids drawn
+    // are the same with or without) and its win and award added with the grid's weight.
+    void run(engine::Random& random, int64_t samples, CrystalSums& sums, SpinStratum* realized = nullptr,
+             engine::Random* orbRandom = nullptr, int scattersNeeded = 0) const {
         const int rows = model_.rows, columns = model_.columns;
         SpinState spin;
         ReelCombos combos;
@@ -497,6 +573,19 @@ class CrystalDraw {
                 outcome.win = getPaylineWinnings(spin.lines.winningPaylines, 1,
                                                  spin.firstDrawing.bonusBadges + spin.orbs.bonusBadges);
                 outcome.withoutBonus = getPaylineWinnings(spin.lines.winningPaylines, 1, 0);
+            }
+            if (realized) {
+                double won = outcome.win;
+                if (counts.orbs == 1 && spin.grid.positions() <= 64) {  // the expectation above, played once
+                    spin.orbs.orbsSent = spin.orbs.bonusBadges = 0;
+                    spin.orbs.minigameLanded = false;
+                    spin.orbs.targets.clear();
+                    resolveOrbs(spin.grid, *orbRandom, spin.firstDrawing, spin.orbs);
+                    checkWinningPaylines(model_, spin.grid, spin.lines);
+                    won = getPaylineWinnings(spin.lines.winningPaylines, 1,
+                                             spin.firstDrawing.bonusBadges + spin.orbs.bonusBadges);
+                }
+                realized->add(won, scattersNeeded > 0 && landed.scatterIcons >= scattersNeeded, ratio, outcome.win);
             }
             const double win = ratio * outcome.win, bonus = ratio * (outcome.win - outcome.withoutBonus);
             const double sends = counts.orbs > 0 ? ratio : 0;
@@ -573,21 +662,35 @@ uint64_t mixSeed(uint64_t x) {  // splitmix64: independent seeds for the blocks'
 // own generator, and the blocks' sums are added in order, so the result is the same for any
 // thread count.
 constexpr int64_t kBlock = 1 << 15;
-void runBlocks(const CrystalDraw& draw, uint64_t seed, int64_t from, int64_t to, int threads, CrystalSums& sums) {
+constexpr uint64_t kOrbSeed = 0x0b5ULL;  // the orbs played for the round-win distribution draw apart
+void runBlocks(const CrystalDraw& draw, uint64_t seed, int64_t from, int64_t to, int threads, CrystalSums& sums,
+               SpinStratum* realized, int scattersNeeded) {
+    // The played spins' wins are held per block until added in order: a few hundred blocks at a time
+    // keep that memory small however many grids a precision takes.
+    constexpr int64_t kChunk = 256;
+    if (realized && to - from > kChunk) {
+        for (int64_t at = from; at < to; at += kChunk)
+            runBlocks(draw, seed, at, std::min(to, at + kChunk), threads, sums, realized, scattersNeeded);
+        return;
+    }
     std::vector<CrystalSums> blocks(static_cast<size_t>(to - from));
+    std::vector<SpinStratum> played(realized ? blocks.size() : 0);
     std::atomic<int64_t> next{from};
     std::vector<std::thread> workers;
     for (int k = 0; k < std::max(1, threads); ++k)
         workers.emplace_back([&] {
             for (int64_t b; (b = next.fetch_add(1)) < to;) {
-                engine::Random random(mixSeed(seed ^ mixSeed(static_cast<uint64_t>(b) + 1)));
+                const uint64_t blockSeed = mixSeed(seed ^ mixSeed(static_cast<uint64_t>(b) + 1));
+                engine::Random random(blockSeed), orbRandom(mixSeed(blockSeed ^ kOrbSeed));
                 CrystalSums mine;
-                draw.run(random, kBlock, mine);
-                blocks[static_cast<size_t>(b - from)] = mine;
+                const size_t at = static_cast<size_t>(b - from);
+                draw.run(random, kBlock, mine, realized ? &played[at] : nullptr, &orbRandom, scattersNeeded);
+                blocks[at] = mine;
             }
         });
     for (auto& w : workers) w.join();
     for (const CrystalSums& b : blocks) sums.add(b);
+    for (const SpinStratum& p : played) realized->add(p);
 }
 
 }  // namespace
@@ -613,20 +716,23 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
         }
     for (const ColumnOdds& col : odds) out.reelWeights.push_back(col.weight);
     double scatterChance = 0, crystalChance = 0;
+    double plainAwards = 0;  // a spin that draws no spreading wild and awards free spins
     std::vector<double> crystalWeight;
     for (const Pattern& pattern : patterns) {
         // The chance that no drawn position is a spreading wild, and the columns' distributions.
         double none = 1;
         std::vector<std::vector<std::vector<double>>> fed(static_cast<size_t>(columns));
         std::vector<double> scatters = {1};  // distribution of the scatters fed in
+        std::vector<double> plainScatters = {1};  // the same with no spreading wild drawn (not summing to 1)
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 std::vector<double> p(static_cast<size_t>(icons), 0);
-                double scatter = 0;
+                double scatter = 0, plainScatter = 0, plainOther = 0;
                 if (pattern.rows[r] > 0) {
                     const int id = model.forcedCombo(pattern.rows[r])[c];
                     p[id - 1] = 1;
                     scatter = model.landing[id - 1].fedScatter;
+                    (scatter ? plainScatter : plainOther) = 1;
                 } else {
                     const ColumnOdds& col = odds[c];
                     none *= 1 - col.spreading / col.total;
@@ -634,8 +740,16 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
                     for (int id = 1; id <= icons; ++id) {
                         if (!model.spreadsById[id] && kept > 0) p[id - 1] = col.weight[id - 1] / kept;
                         if (model.landing[id - 1].fedScatter) scatter += col.weight[id - 1] / col.total;
+                        if (!model.spreadsById[id])
+                            (model.landing[id - 1].fedScatter ? plainScatter : plainOther) += col.weight[id - 1] / col.total;
                     }
                 }
+                std::vector<double> plainNext(plainScatters.size() + 1, 0);
+                for (size_t s = 0; s < plainScatters.size(); ++s) {
+                    plainNext[s] += plainScatters[s] * plainOther;
+                    plainNext[s + 1] += plainScatters[s] * plainScatter;
+                }
+                plainScatters = std::move(plainNext);
                 fed[c].push_back(std::move(p));
                 std::vector<double> next(scatters.size() + 1, 0);
                 for (size_t s = 0; s < scatters.size(); ++s) {
@@ -648,6 +762,9 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
         if (rules.scatterIconsNeeded > 0)
             for (size_t s = static_cast<size_t>(rules.scatterIconsNeeded); s < scatters.size(); ++s)
                 scatterChance += pattern.probability * scatters[s];
+        if (rules.scatterIconsNeeded > 0 && !pattern.forcedSpreader)
+            for (size_t s = static_cast<size_t>(rules.scatterIconsNeeded); s < plainScatters.size(); ++s)
+                plainAwards += pattern.probability * plainScatters[s];
         const double crystal = pattern.forcedSpreader ? 1 : 1 - none;
         crystalChance += pattern.probability * crystal;
         crystalWeight.push_back(pattern.probability * crystal);
@@ -681,9 +798,19 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
         const double variance = std::max(0.0, (sq - ns * mean * mean) / (ns - 1));
         return {crystalChance * mean, crystalChance * 1.96 * std::sqrt(variance / ns)};
     };
+    // The round-win distribution's strata: the spins without a spreading wild and those with one.
+    const bool distribution = rounds > 0 && std::isfinite(factor);
+    const int scattersNeeded = rules.scatterIconsNeeded > 0 ? rules.scatterIconsNeeded : 0;
+    SpinStratum ordinary, crystal;
+    ordinary.chance = 1 - crystalChance;
+    ordinary.exactMean = ordinary.chance > 0 ? out.lineReturn / ordinary.chance : 0;
+    ordinary.awardChance = ordinary.chance > 0 ? std::clamp(plainAwards / ordinary.chance, 0.0, 1.0) : -1;
+    crystal.awardChance = crystalChance > 0 ? std::clamp((scatterChance - plainAwards) / crystalChance, 0.0, 1.0) : -1;
+    crystal.chance = crystalChance;
+    SpinStratum* played = distribution && crystalChance > 0 ? &crystal : nullptr;
     if (crystalChance > 0 && !precise) {
-        engine::Random random(seed);
-        draw.run(random, std::max<int64_t>(crystalSamples, 2), sums);
+        engine::Random random(seed), orbRandom(seed ^ kOrbSeed);
+        draw.run(random, std::max<int64_t>(crystalSamples, 2), sums, played, &orbRandom, scattersNeeded);
     } else if (crystalChance > 0) {
         // Blocks until the return's interval is within the precision asked for: a first 4, then as
         // many as the spread so far says are needed (with a tenth more), up to kMaxBlocks.
@@ -691,7 +818,7 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
         int64_t done = 0, wanted = 4;
         constexpr int64_t kMaxBlocks = int64_t{1} << 16;  // 2^31 samples
         while (done < wanted) {
-            runBlocks(draw, seed, done, wanted, options.threads, sums);
+            runBlocks(draw, seed, done, wanted, options.threads, sums, played, scattersNeeded);
             done = wanted;
             const double halfWidth = scaled(sums.sum, sums.squares).halfWidth;
             if (halfWidth <= target || done >= kMaxBlocks) break;
@@ -716,13 +843,19 @@ ExactReport exactReport(const SpinModel& model, const RoundRules& rules, const P
     out.freeSpinReturn = {spinReturn * (factor - 1), out.crystalReturn.halfWidth * (factor - 1)};
 
     // What is not linear in the spins (whether any line wins, the round's whole win) from rounds.
-    if (rounds > 0 && std::isfinite(factor)) {
+    if (distribution) {
         RoundTally tally;
         engine::Random roundRandom(seed ^ 0x5eedULL);
-        std::vector<double> wins;
-        playRounds(model, rules, roundRandom, rounds, tally, nullptr, &wins);
-        out.roundWins = latticeOf(wins, rounds);
-        out.volatility = volatilityOf(out.roundWins, rounds);
+        // The spins without a spreading wild: every grid when there are few enough, else those the
+        // rounds play.
+        ordinary.enumerated = ordinary.chance > 0 && enumerateOrdinary(model, patterns, odds, scattersNeeded, ordinary);
+        playRounds(model, rules, roundRandom, rounds, tally, nullptr, nullptr,
+                   ordinary.enumerated || ordinary.chance <= 0 ? nullptr : &ordinary);
+        out.ordinarySpins = ordinary.enumerated ? 0 : ordinary.samples;
+        out.ordinaryEnumerated = ordinary.enumerated;
+        // A part with a chance but no spin met (too few rounds) would leave the distribution short.
+        if ((ordinary.chance <= 0 || ordinary.weights > 0) && (crystal.chance <= 0 || crystal.weights > 0))
+            out.volatility = volatilityOfSpins({ordinary, crystal}, static_cast<int>(n), &out.roundWins, &out.spinWins);
         const SimulationReport r = reportOf(tally, rules);
         out.hitRate = r.hitRate;
         out.fiveInARow = r.fiveInARow;

@@ -66,7 +66,10 @@ struct ExactReport {
     Volatility volatility;
     std::vector<PayRow> pays;                     // of the ordinary line wins, in table order
     std::vector<std::vector<double>> reelWeights;  // [column - 1][id - 1]: the draw's weight
-    WinLattice roundWins;
+    WinLattice roundWins;         // a paid round's win, free spins included
+    WinLattice spinWins;          // one spin's win (the distribution roundWins is worked out from)
+    int64_t ordinarySpins = 0;    // spins without a spreading wild sampled for it (0: enumerated)
+    bool ordinaryEnumerated = false;
     int64_t crystalSamples = 0;
     int64_t sampledRounds = 0;
     double seconds = 0;

@@ -109,14 +109,19 @@ std::vector<Row> figures(const ParSheetInput& in) {
         percentText(r.hitRate.value, r.hitRate.halfWidth));
 
     const Volatility& v = r.volatility;
+    const char* from = r.ordinaryEnumerated && r.crystalSamples == 0 ? "exact" : "round-win distribution";
+    add("volatility", "mean round win", std::string("per paid spin (") + from + ")", v.mean, v.meanHalfWidth,
+        percentText(v.mean, v.meanHalfWidth));
     add("volatility", "standard deviation", "of a paid round's win, in bets", v.deviation, v.deviationHalfWidth,
         format("%.2f bets", v.deviation) + (v.deviationHalfWidth > 0 ? format(" &plusmn; %.2f", v.deviationHalfWidth) : ""));
     for (int i = 0; i < 3; ++i)
-        add("volatility", "ahead after " + std::to_string(v.spins[i]) + " spins", "chance", v.ahead[i], 0,
-            percentText(v.ahead[i], 0, 1));
-    add("volatility", "balance after 1000 spins", "5th percentile, in bets", v.balance5, 0, format("%+.0f bets", v.balance5));
-    add("volatility", "balance after 1000 spins", "95th percentile, in bets", v.balance95, 0,
-        format("%+.0f bets", v.balance95));
+        add("volatility", "ahead after " + std::to_string(v.spins[i]) + " spins", "chance", v.ahead[i],
+            v.aheadHalfWidth[i], percentText(v.ahead[i], v.aheadHalfWidth[i], 1));
+    const std::string pm = v.balanceHalfWidth > 0 ? format(" &plusmn; %.0f", v.balanceHalfWidth) : "";
+    add("volatility", "balance after 1000 spins", "5th percentile, in bets", v.balance5, v.balanceHalfWidth,
+        format("%+.0f bets", v.balance5) + pm);
+    add("volatility", "balance after 1000 spins", "95th percentile, in bets", v.balance95, v.balanceHalfWidth,
+        format("%+.0f bets", v.balance95) + pm);
 
     for (int c = 0; c < m.columns && c < static_cast<int>(r.reelWeights.size()); ++c) {
         double total = 0;
@@ -168,12 +173,12 @@ std::vector<Row> figures(const ParSheetInput& in) {
         add("largest win", iconName(m, top->icon) + " " + std::to_string(top->count) + " in a row",
             "a line's top pay, in bets (ordinary spins, exact)", top->pay, 0,
             format("%g bets, ", top->pay) + oneInText(top->linesPerSpin) + " spins");
-    size_t last = r.roundWins.chance.size();
-    while (last > 0 && r.roundWins.chance[last - 1] <= 0) --last;
+    size_t last = r.spinWins.chance.size();
+    while (last > 0 && r.spinWins.chance[last - 1] <= 0) --last;
     if (last > 0) {
-        const double won = static_cast<double>(last - 1) * r.roundWins.step;
-        add("largest win", "largest round sampled", "in bets, seen once in " + std::to_string(r.sampledRounds) + " rounds",
-            won, 0, format("%.0f bets", won) + ", " + oneInText(r.roundWins.chance[last - 1]) + " rounds seen");
+        const double won = static_cast<double>(last - 1) * r.spinWins.step;
+        add("largest win", "largest spin win met", "in bets, its chance in the spins' distribution", won, 0,
+            format("%.0f bets", won) + ", " + oneInText(r.spinWins.chance[last - 1]) + " spins");
     }
     const auto bands = bandShares(r.roundWins);
     for (size_t b = 0; b < bands.size(); ++b)
@@ -295,7 +300,10 @@ std::string parSheetHtml(const ParSheetInput& in) {
          std::to_string(m.paylineCount) + " paylines, " + std::to_string(m.iconCount()) +
          " icons. Figures per paid spin at a bet of 1, its free spins included. Exact where marked; " +
          std::to_string(r.crystalSamples) + " sampled spreading-wild grids and " + std::to_string(r.sampledRounds) +
-         " sampled rounds (seed " + std::to_string(in.seed) + ") for the rest, with 95 % intervals.</p>\n";
+         " sampled rounds (seed " + std::to_string(in.seed) + ") for the rest, with 95 % intervals. The round wins "
+         "are a distribution built from the spins' parts at their exact chances (" +
+         (r.ordinaryEnumerated ? std::string("every ordinary grid") : std::to_string(r.ordinarySpins) + " sampled ordinary spins") +
+         ", the spreading-wild grids with their orbs played), the free spins worked out from it.</p>\n";
     h += "<div class=\"grid2\">" + figureTable("return", "Return") + figureTable("volatility", "Volatility") + "</div>\n";
 
     // Reels: one row an icon, its weight and share on each column.

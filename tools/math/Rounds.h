@@ -24,9 +24,14 @@ struct RoundTally {
 };
 
 // Plays `rounds` rounds into `t`; `done` counts them in steps of 4096 when given, and `wins`, when
-// given, gets every round's win that is not 0, in bets.
+// given, gets every round's win that is not 0, in bets. `ordinary`, when given, gets every spin
+// (paid or free: they are alike) that drew no spreading wild, with its win and award.
 void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random& random, int64_t rounds,
-                RoundTally& t, std::atomic<int64_t>* done = nullptr, std::vector<double>* wins = nullptr);
+                RoundTally& t, std::atomic<int64_t>* done = nullptr, std::vector<double>* wins = nullptr,
+                SpinStratum* ordinary = nullptr);
+
+// Whether a spin's draw holds a spreading wild.
+bool drewSpreadingWild(const SpinModel& model, const ReelCombos& combos);
 SimulationReport reportOf(const RoundTally& t, const RoundRules& rules);
 
 }  // namespace slots::math

@@ -72,8 +72,15 @@ void RoundTally::add(const RoundTally& o) {
     suffixLosses = o.suffixLosses == o.rounds ? suffixLosses + o.rounds : o.suffixLosses;
 }
 
+bool drewSpreadingWild(const SpinModel& model, const ReelCombos& combos) {
+    for (int r = 1; r <= combos.rows(); ++r)
+        for (int c = 1; c <= combos.columns(); ++c)
+            if (model.spreadsById[static_cast<size_t>(combos.at(r, c))]) return true;
+    return false;
+}
+
 void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random& random, int64_t rounds,
-                RoundTally& t, std::atomic<int64_t>* done, std::vector<double>* wins) {
+                RoundTally& t, std::atomic<int64_t>* done, std::vector<double>* wins, SpinStratum* ordinary) {
     SpinState spin;
     spin.layGrid = false;  // rounds are tallied from the results alone
     int64_t streak = 0;
@@ -99,10 +106,12 @@ void playRounds(const SpinModel& model, const RoundRules& rules, engine::Random&
             const double diamonds = spin.diamondIcons + spin.diamondChests;  // a chest pays twice
             t.diamonds += diamonds;
             t.diamondSquares += diamonds * diamonds;
-            if (rules.scatterIconsNeeded > 0 && spin.scatterIcons >= rules.scatterIconsNeeded) {
+            const bool awards = rules.scatterIconsNeeded > 0 && spin.scatterIcons >= rules.scatterIconsNeeded;
+            if (awards) {
                 freeLeft += rules.freeSpinsFromScatters;
                 ++t.awards;
             }
+            if (ordinary && !drewSpreadingWild(model, spin.reelCombos)) ordinary->add(spin.totalSpinWinnings, awards, 1, ordinary->exactMean);
         }
         const double won = paid + free;
         const double parts[3] = {won, paid, free};

@@ -176,27 +176,37 @@ int check(const Folder& folder, const std::optional<fs::path>& shared, double mi
     return 1;
 }
 
-// The spread of a round's win as the player lives it, at `bet` credits a spin.
-void printVolatility(const math::ExactReport& r, double bet) {
+// The spread of a round's win as the player lives it, at `bet` credits a spin; `places` decimals
+// for the chances (a precise run shows more).
+void printVolatility(const math::ExactReport& r, double bet, int places) {
     const math::Volatility& v = r.volatility;
+    std::cout << "volatility of a paid round's win, free spins included (95 % intervals), from one spin's win:\n";
+    if (r.ordinaryEnumerated)
+        std::cout << "  every grid without a spreading wild (exact)\n";
+    else
+        std::cout << "  " << r.ordinarySpins
+                  << " sampled spins without a spreading wild, held to their exact mean and award rate\n";
+    if (r.crystalSamples > 0)
+        std::cout << "  " << r.crystalSamples
+                  << " spreading-wild grids, orbs played once each, held to the orbs' exact expectation\n";
+    std::cout << "  each part at its exact chance; the free spins' rounds and the sums of many rounds worked\n"
+              << "  out from it by convolution" << (v.rounded ? ", wins rounded to a lattice of the bet" : "") << "\n";
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "volatility of a paid round's win, free spins included: the distribution of the %lld sampled\n"
-                  "rounds (mean %s) convolved over many rounds%s\n",
-                  static_cast<long long>(r.sampledRounds), percent(v.mean).c_str(),
-                  v.rounded ? ", wins rounded to a lattice of the bet" : "");
+    std::snprintf(line, sizeof line, "mean of that distribution   %s\n",
+                  percent(math::Estimate{v.mean, v.meanHalfWidth}, places).c_str());
     std::cout << line;
     std::snprintf(line, sizeof line, "standard deviation          %.2f bets +/- %.2f\n", v.deviation,
                   v.deviationHalfWidth);
     std::cout << line;
     for (int i = 0; i < 3; ++i) {
         const std::string label = "ahead after " + std::to_string(v.spins[i]) + " spins";
-        std::snprintf(line, sizeof line, "%-28s%.1f %%\n", label.c_str(), 100 * v.ahead[i]);
+        std::snprintf(line, sizeof line, "%-28s%.*f %% +/- %.*f\n", label.c_str(), places - 1, 100 * v.ahead[i],
+                      places - 1, 100 * v.aheadHalfWidth[i]);
         std::cout << line;
     }
     std::snprintf(line, sizeof line,
-                  "balance after 1000 spins    %+.0f to %+.0f credits at bet %g (5th to 95th percentile)\n",
-                  v.balance5 * bet, v.balance95 * bet, bet);
+                  "balance after 1000 spins    %+.0f to %+.0f credits at bet %g (5th to 95th percentile, each +/- %.0f)\n",
+                  v.balance5 * bet, v.balance95 * bet, bet, v.balanceHalfWidth * bet);
     std::cout << line;
 }
 
@@ -244,7 +254,7 @@ int exact(const Folder& folder, int64_t samples, int64_t rounds, uint64_t seed, 
               << "coin celebration            " << oneIn(r.celebration) << " rounds (win of "
               << std::setprecision(0) << loaded->rules.celebrationBets << " bets or more)\n"
               << std::setprecision(3) << "diamond payments per spin   " << r.diamondPayments.value << "\n";
-    if (r.sampledRounds > 0) printVolatility(r, bet);
+    if (!r.roundWins.chance.empty()) printVolatility(r, bet, places);
     std::cout << std::setprecision(2) << "time                        " << r.seconds << " s\n";
     return 0;
 }
