@@ -154,6 +154,7 @@ void PayoutChain::finishCount(double win, double added) {
     s.setCredits(addCredits(s.credits(), win - added));
     if (s_.watchers.credited) s_.watchers.credited(win);
     m_.record().credited(win);
+    m_.autoplay().credited(win);
     s_.number.amountWon = win;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -165,6 +166,7 @@ void PayoutChain::creditWin() {
     s.setCredits(addCredits(s.credits(), s_.number.totalSpinWinnings));
     if (s_.watchers.credited) s_.watchers.credited(s_.number.totalSpinWinnings);
     m_.record().credited(s_.number.totalSpinWinnings);
+    m_.autoplay().credited(s_.number.totalSpinWinnings);
     s_.number.amountWon = s_.number.totalSpinWinnings;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -230,6 +232,7 @@ void PayoutChain::roundOver() {
     }
     periodicPlayed_ = false;
     m_.record().finish();
+    m_.autoplay().roundOver();
     // No minigame owed outlives the round.
     s_.owed.drop(OwedSteps::Step::Minigame);
     s_.boolean.isPayoutRunning = false;
@@ -259,6 +262,7 @@ void PayoutChain::showFreeSpinPopup(int count) {
     PlayerStore& s = m_.app().storeTable;
     s_.number.scatterIcons = 0;
     s.set(store::freeSpins, s.freeSpins() + count);
+    m_.autoplay().featureWon();
     OverlayOptions o{.isModal = true};
     o.params.typed = FreeSpinsParams{count};
     if (!rt_.scenes().showOverlay(screens::kFreeSpins, std::move(o))) {
@@ -318,8 +322,10 @@ void PayoutChain::startMinigame() {
     // A minigame this build does not have: the machine goes on as if it had paid nothing.
     if (!showChainOverlay(screens::minigame(name), {.isModal = true, .fade = true}))
         s_.boolean.isInMinigame = false;
-    else
+    else {
         m_.record().minigameStarted();
+        m_.autoplay().featureWon();
+    }
 }
 
 }  // namespace slots
