@@ -96,7 +96,7 @@ void Autoplay::tick() {
     showOnButton();
 }
 
-void Autoplay::credited(double amount) {
+void Autoplay::won(double amount) {
     if (!running_ || !roundOpen_) return;
     if (rules_.winAbove > 0 && amount > rules_.winAbove) return stop(AutoplayStop::WinAbove);
     if (rules_.winBets > 0 && amount >= rules_.winBets * m_.app().storeTable.betAmount())

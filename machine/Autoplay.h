@@ -34,7 +34,8 @@ enum class AutoplayStop { Done, Tapped, Win, Feature, Floor, WinAbove, CannotPay
 // (the machine free, nothing on screen above it). A popup or minigame that waits for the player
 // holds it; it goes on once they close. A screen the player opens (the menu and what it opens, the
 // shop, the pay table) ends it, as do a tap on SPIN (the spin under way plays out), the app going to
-// the background, a spin the credits cannot pay (it never tops them up) and the player's rules.
+// the background, a spin the credits cannot pay (it never tops them up) and the player's rules; a
+// rule met stops it then and there, the round under way playing out as usual.
 // It draws nothing from the game's generator, so a seed plays the same game by hand or on autoplay.
 class Autoplay {
   public:
@@ -50,7 +51,9 @@ class Autoplay {
     const AutoplayRules& rules() const { return rules_; }
 
     // What the machine tells it of the round it started.
-    void credited(double amount);  // a payment into the credits
+    // A win: a spin's line win (a free spin's too) or a minigame's prize. Rewards (a level-up's
+    // credits, a gift) are not wins.
+    void won(double amount);
     void featureWon();             // free spins or a minigame
     void roundOver();
 

@@ -31,6 +31,7 @@ void PayoutChain::runPayout(double amount) {
     if (amount > 0) {
         if (s_.watchers.owed) s_.watchers.owed(amount);
         m_.record().handed(amount);
+        if (boolean.isInMinigame) m_.autoplay().won(amount);  // a minigame's prize; a reward is no win
         boolean.isInMinigame = false;
         if (s.freeSpins() > 0)
             number.freeSpinWinnings = addCredits(number.freeSpinWinnings, amount);
@@ -154,7 +155,6 @@ void PayoutChain::finishCount(double win, double added) {
     s.setCredits(addCredits(s.credits(), win - added));
     if (s_.watchers.credited) s_.watchers.credited(win);
     m_.record().credited(win);
-    m_.autoplay().credited(win);
     s_.number.amountWon = win;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
@@ -166,7 +166,6 @@ void PayoutChain::creditWin() {
     s.setCredits(addCredits(s.credits(), s_.number.totalSpinWinnings));
     if (s_.watchers.credited) s_.watchers.credited(s_.number.totalSpinWinnings);
     m_.record().credited(s_.number.totalSpinWinnings);
-    m_.autoplay().credited(s_.number.totalSpinWinnings);
     s_.number.amountWon = s_.number.totalSpinWinnings;
     s_.number.freeSpinWinnings = 0;
     s_.number.totalSpinWinnings = 0;
