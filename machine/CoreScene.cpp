@@ -404,6 +404,7 @@ void CoreScene::spinButtonPressed() {
         updateTextFields();
         return;
     }
+    if (state_.watchers.betTaken) state_.watchers.betTaken(s.betAmount());
     // The spin, its diamonds flying up from the spin button, and the stop schedule.
     record_.begin(s.betAmount());
     startReelsSpinning();
