@@ -46,7 +46,7 @@ Group& stepKey(Group& parent, double x, double y, const std::string& sign, const
 }  // namespace
 
 std::string AutoplayPanel::betsText(double bets) {
-    return bets > 0 ? number_format(bets, 0) + "x BET" : "OFF";
+    return bets > 0 ? number_format(bets, 0) + "\u00d7 BET" : "OFF";
 }
 
 std::string AutoplayPanel::creditsText(double credits) {

@@ -24,7 +24,7 @@ class AutoplayPanel final : public engine::Scene {
     void create(const engine::SceneParams& params) override;
 
     const AutoplayRules& rules() const { return rules_; }
-    // A stepper's value as its row shows it: "OFF", "25x BET", "10,000".
+    // A stepper's value as its row shows it: "OFF", "25× BET", "10,000".
     static std::string betsText(double bets);
     static std::string creditsText(double credits);
 

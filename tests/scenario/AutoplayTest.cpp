@@ -115,7 +115,7 @@ TEST(Autoplay, ThePanelStartsARunThatPlaysItsCountToTheEnd) {
     EXPECT_EQ(g.app.storeTable.get(slots::store::autoplayWinBets), 10);
     press(g, "spinButton", 700);
     g.rt.advance(400);
-    EXPECT_EQ(g.text("winBetsValue"), "10x BET");
+    EXPECT_EQ(g.text("winBetsValue"), "10\u00d7 BET");
     g.tapId("autoplayClose");
     g.rt.advance(400);
     EXPECT_EQ(g.rt.scenes().overlay(), nullptr);
