@@ -112,7 +112,7 @@ void Autoplay::roundOver() {
 }
 
 std::string Autoplay::countText(int spinsLeft) {
-    return spinsLeft < 0 ? "AUTO" : number_format(spinsLeft, 0) + " LEFT";
+    return spinsLeft < 0 ? "\u221e" : number_format(spinsLeft, 0) + " LEFT";
 }
 
 void Autoplay::showOnButton() {
@@ -132,7 +132,9 @@ void Autoplay::showOnButton() {
     stop.emboss = true;
     stop.embossShadow = {0, 0.15f, 0, 0.8f};
     stop.id = "autoplayStop";
-    Text& left = newText(face, countText(spinsLeft()), 0, 30, "system-bold", 22, 0, TextAlign::Center);
+    // In the machine's narrow face, as its credits are, which also carries the infinity sign.
+    Text& left = newText(face, countText(spinsLeft()), 0, 31, "Bebas Neue", spinsLeft() < 0 ? 72 : 30, 0,
+                         TextAlign::Center);
     left.setFillColor(1, 0.86f, 0.4f);
     left.id = "autoplayLeft";
     face_ = &face;

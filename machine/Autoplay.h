@@ -57,7 +57,7 @@ class Autoplay {
     void featureWon();             // free spins or a minigame
     void roundOver();
 
-    // The SPIN button's face while it runs: "STOP" over the spins left (built on the button).
+    // The SPIN button's face while it runs: "STOP" over the spins left, "24 LEFT" or ∞ until stopped.
     static std::string countText(int spinsLeft);
 
   private:
