@@ -16,8 +16,10 @@ using namespace engine;
 
 const std::vector<int> AutoplayRules::kSpins = {10, 25, 50, 100, 0};
 const std::vector<double> AutoplayRules::kWinBets = {0, 10, 25, 50, 100};
-const std::vector<double> AutoplayRules::kCreditFloors = {0, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000, 250000, 1000000};
-const std::vector<double> AutoplayRules::kWinsAbove = {0, 1000, 2500, 5000, 10000, 25000, 50000, 100000, 250000, 1000000};
+const std::vector<double> AutoplayRules::kCreditFloors = {0,     500,   1000,   2500,   5000,   10000,
+                                                          25000, 50000, 100000, 250000, 1000000};
+const std::vector<double> AutoplayRules::kWinsAbove = {0,     1000,  2500,   5000,   10000,
+                                                       25000, 50000, 100000, 250000, 1000000};
 
 namespace {
 template <class T>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/ListenerList.h"
 #include "engine/core/Lifetime.h"
+#include "engine/core/ListenerList.h"
 #include "engine/display/Display.h"
 
 namespace slots {
@@ -14,11 +14,11 @@ class PlayerStore;
 
 // What the player chose on the autoplay panel: how many paid spins, and when to stop sooner.
 struct AutoplayRules {
-    int spins = 10;             // paid spins to play; 0 plays until stopped
-    double winBets = 0;         // stop on a win of at least this many bets (0: off)
-    bool onFeature = false;     // stop when free spins or a minigame are won
-    double creditFloor = 0;     // stop once the credits are below this (0: off)
-    double winAbove = 0;        // stop on a single win of more than this many credits (0: off)
+    int spins = 10;          // paid spins to play; 0 plays until stopped
+    double winBets = 0;      // stop on a win of at least this many bets (0: off)
+    bool onFeature = false;  // stop when free spins or a minigame are won
+    double creditFloor = 0;  // stop once the credits are below this (0: off)
+    double winAbove = 0;     // stop on a single win of more than this many credits (0: off)
 
     // The choices the panel offers, in order; a stored value off its list reads as the first.
     static const std::vector<int> kSpins;
@@ -54,7 +54,7 @@ class Autoplay {
     // A win: a spin's line win (a free spin's too) or a minigame's prize. Rewards (a level-up's
     // credits, a gift) are not wins.
     void won(double amount);
-    void featureWon();             // free spins or a minigame
+    void featureWon();  // free spins or a minigame
     void roundOver();
 
     // The SPIN button's face while it runs: "STOP" over the spins left, "24 LEFT" or ∞ until stopped.

@@ -65,11 +65,13 @@ void AutoplayPanel::create(const SceneParams&) {
     chips_ = &newGroup(g);
     showSpins();
     // The stop rules, one band each.
-    screenart::caption(g, "STOP WHEN", kCanvasWidth / 2 - kRowWidth / 2 + 10, kFirstRowY - kRowHeight / 2 - 26, 22);
+    screenart::caption(g, "STOP WHEN", kCanvasWidth / 2 - kRowWidth / 2 + 10,
+                       kFirstRowY - kRowHeight / 2 - 26, 22);
     const double left = kCanvasWidth / 2 - kRowWidth / 2;
     auto band = [&](size_t i, const std::string& title) {
         const double y = kFirstRowY + static_cast<double>(i) * (kRowHeight + 10);
-        popups::listRowBand(g, kCanvasWidth / 2, y, kRowWidth, kRowHeight, i).id = "autoplayRow" + std::to_string(i + 1);
+        popups::listRowBand(g, kCanvasWidth / 2, y, kRowWidth, kRowHeight, i).id =
+            "autoplayRow" + std::to_string(i + 1);
         screenart::rowFrame(g, kCanvasWidth / 2, y, kRowWidth, kRowHeight);
         Text& t = newText(g, title, left + 25, y, "system", 28, 250);
         t.anchorX = 0;
@@ -77,11 +79,13 @@ void AutoplayPanel::create(const SceneParams&) {
         return y;
     };
     // A rule with a ladder of values: "-" and "+" step along it, the value between them.
-    auto stepper = [&](size_t row, const std::string& title, const std::string& name, const std::vector<double>& list,
-                       double AutoplayRules::*field, std::string (*shown)(double)) {
+    auto stepper = [&](size_t row, const std::string& title, const std::string& name,
+                       const std::vector<double>& list, double AutoplayRules::*field,
+                       std::string (*shown)(double)) {
         const double y = band(row, title);
         const double right = left + kRowWidth - 25 - 29;
-        Text& value = newText(g, shown(rules_.*field), right - 112, y, "system-bold", 28, 0, TextAlign::Center);
+        Text& value =
+            newText(g, shown(rules_.*field), right - 112, y, "system-bold", 28, 0, TextAlign::Center);
         value.fill = Paint::solid(kGold);
         value.id = name + "Value";
         Ref<Text> valueRef = &value;
@@ -111,7 +115,8 @@ void AutoplayPanel::create(const SceneParams&) {
     }
     stepper(2, "Credits fall below", "creditFloor", AutoplayRules::kCreditFloors, &AutoplayRules::creditFloor,
             &creditsText);
-    stepper(3, "A single win over", "winAbove", AutoplayRules::kWinsAbove, &AutoplayRules::winAbove, &creditsText);
+    stepper(3, "A single win over", "winAbove", AutoplayRules::kWinsAbove, &AutoplayRules::winAbove,
+            &creditsText);
     // START, the machine's green under a gold rim.
     {
         const double y = kFirstRowY + 4 * (kRowHeight + 10) + 40;
@@ -145,7 +150,8 @@ void AutoplayPanel::showSpins() {
         const int count = counts[i];
         const bool picked = count == rules_.spins;
         Group& chip = newGroup(*chips);
-        chip.x = kCanvasWidth / 2 - width / 2 + kChipWidth / 2 + static_cast<double>(i) * (kChipWidth + kChipGap);
+        chip.x =
+            kCanvasWidth / 2 - width / 2 + kChipWidth / 2 + static_cast<double>(i) * (kChipWidth + kChipGap);
         chip.y = kChipsY;
         chip.id = count > 0 ? "autoplaySpins" + std::to_string(count) : "autoplayUntilStopped";
         RoundedRect& rim = newRoundedRect(chip, 0, 0, kChipWidth, kChipHeight, 20);
@@ -155,8 +161,9 @@ void AutoplayPanel::showSpins() {
         face.fill = picked ? Paint::vertical({1, 0.9f, 0.5f, 1}, {0.93f, 0.63f, 0.1f, 1})
                            : Paint::vertical({0.3f, 0.12f, 0.42f, 1}, {0.16f, 0.05f, 0.26f, 1});
         // Until stopped: the infinity sign, which only the narrow display face carries.
-        Text& t = count > 0 ? newText(chip, std::to_string(count), 0, -2, "system-bold", 34, 0, TextAlign::Center)
-                            : newText(chip, "\u221e", 0, 4, "Bebas Neue", 64, 0, TextAlign::Center);
+        Text& t = count > 0
+                      ? newText(chip, std::to_string(count), 0, -2, "system-bold", 34, 0, TextAlign::Center)
+                      : newText(chip, "\u221e", 0, 4, "Bebas Neue", 64, 0, TextAlign::Center);
         t.fill = Paint::solid(picked ? kPlum : kLight);
         chip.onTap([this, count](const TapEvent&) {
             rules_.spins = count;

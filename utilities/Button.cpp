@@ -51,7 +51,8 @@ Group& makeButton(Group& parent, const std::string& defaultImage, const std::str
                                                       restRef->isVisible = true;
                                                       overRef->isVisible = false;
                                                       // What opens under the finger takes no tap from it.
-                                                      if (Stage* s = self->stage()) s->keepFromTapping(touchId);
+                                                      if (Stage* s = self->stage())
+                                                          s->keepFromTapping(touchId);
                                                       if (held->hold->onHold) held->hold->onHold();
                                                   });
             } else if (held->fired) {

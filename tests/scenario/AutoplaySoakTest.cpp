@@ -27,7 +27,8 @@ TEST(SoakAutoplay, RunsWithTapsPanelsAndPopupsKeepTheBooksAndEverySpinEnds) {
         [](Game& game) {
             withPopupsAndMinigames(game);
             slots::registerPlayerScreens(game.rt.scenes(), game.app);
-            ASSERT_TRUE(game.rt.files().writeDocumentAtomic("gamestore.json", R"({"username": "Lucky Star"})"));
+            ASSERT_TRUE(
+                game.rt.files().writeDocumentAtomic("gamestore.json", R"({"username": "Lucky Star"})"));
         },
         MachineSetup{"tarkel"});
     ASSERT_TRUE(g.core && g.core->isBuilt());
@@ -91,8 +92,10 @@ TEST(SoakAutoplay, RunsWithTapsPanelsAndPopupsKeepTheBooksAndEverySpinEnds) {
         step(100);
     }
     if (g.core->autoplay().running()) g.tapId("spinButton");
-    for (double t = 0; t < 3600000 && (g.core->isLocked() || !g.rt.scenes().overlayName().empty()); t += 100) {
-        if (g.rt.scenes().overlayName() == slots::screens::kAutoplay || g.rt.scenes().overlayName() == slots::screens::kMenu)
+    for (double t = 0; t < 3600000 && (g.core->isLocked() || !g.rt.scenes().overlayName().empty());
+         t += 100) {
+        if (g.rt.scenes().overlayName() == slots::screens::kAutoplay ||
+            g.rt.scenes().overlayName() == slots::screens::kMenu)
             g.rt.key("back");
         else
             answer(g, choice);
@@ -107,7 +110,8 @@ TEST(SoakAutoplay, RunsWithTapsPanelsAndPopupsKeepTheBooksAndEverySpinEnds) {
     EXPECT_GT(tapped, 10);
     EXPECT_GT(panelsMidSpin, 20);
     EXPECT_GT(menus, 5);
-    EXPECT_TRUE(ledger.faults.empty()) << ledger.faults.size() << " wrong, the first: " << ledger.faults.front();
+    EXPECT_TRUE(ledger.faults.empty())
+        << ledger.faults.size() << " wrong, the first: " << ledger.faults.front();
     EXPECT_EQ(ledger.owed, 0);
     EXPECT_EQ(g.app.storeTable.freeSpins(), 0);
     EXPECT_EQ(g.credits(), start - bets + ledger.paidIn);

@@ -20,7 +20,7 @@ using slots::AutoplayRules;
 using slots::AutoplayStop;
 
 const std::vector<int> kLose = {1, 1, 1};
-const std::vector<int> kWin30 = {1, 3, 2};     // 6 bets at the bet of 5
+const std::vector<int> kWin30 = {1, 3, 2};      // 6 bets at the bet of 5
 const std::vector<int> kFreeSpins = {3, 3, 6};  // 40, and three scatters
 
 // Every screen registered, on a second launch (no welcome in the way).
@@ -54,7 +54,8 @@ struct Results {
 
 // Answers what waits for the player: the chests, the video offer, a level-up, the gift.
 void answer(Game& g) {
-    for (const char* id : {"chest1", "chest2", "chest3", "adPopupNoThanks", "levelUpOk", "giftClosed", "giftOpened"})
+    for (const char* id :
+         {"chest1", "chest2", "chest3", "adPopupNoThanks", "levelUpOk", "giftClosed", "giftOpened"})
         if (engine::DisplayObject* o = g.find(id); o && o->visibleOnCanvas()) g.tapId(id);
 }
 
@@ -167,7 +168,8 @@ TEST_P(StopRule, EndsTheRunAfterTheSpinThatMetIt) {
 
 AutoplayRules rules(int spins, double winBets, bool onFeature, double floor, double winAbove) {
     AutoplayRules r;
-    r.spins = spins, r.winBets = winBets, r.onFeature = onFeature, r.creditFloor = floor, r.winAbove = winAbove;
+    r.spins = spins, r.winBets = winBets, r.onFeature = onFeature, r.creditFloor = floor,
+    r.winAbove = winAbove;
     return r;
 }
 
@@ -176,8 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RuleCase{"WinOfAtLeastBets", rules(10, 5, false, 0, 0), {kLose, kLose, kWin30}, AutoplayStop::Win, 3},
         RuleCase{"WinBelowTheBets", rules(5, 10, false, 0, 0), {kLose, kWin30}, AutoplayStop::Done, 5},
-        RuleCase{"FreeSpinsWon", rules(10, 0, true, 0, 0), {kLose, kLose, kFreeSpins}, AutoplayStop::Feature, 3},
-        RuleCase{"FreeSpinsWithoutTheRule", rules(5, 0, false, 0, 0), {kLose, kFreeSpins}, AutoplayStop::Done, 5},
+        RuleCase{
+            "FreeSpinsWon", rules(10, 0, true, 0, 0), {kLose, kLose, kFreeSpins}, AutoplayStop::Feature, 3},
+        RuleCase{
+            "FreeSpinsWithoutTheRule", rules(5, 0, false, 0, 0), {kLose, kFreeSpins}, AutoplayStop::Done, 5},
         RuleCase{"CreditsBelowTheFloor", rules(0, 0, false, 980, 0), {}, AutoplayStop::Floor, 5},
         RuleCase{"SingleWinOver", rules(0, 0, false, 0, 25), {kLose, kWin30}, AutoplayStop::WinAbove, 2},
         RuleCase{"SingleWinOfExactlyTheAmount", rules(4, 0, false, 0, 30), {kWin30}, AutoplayStop::Done, 4}),
@@ -269,7 +273,8 @@ TEST(Autoplay, ASeedPlaysTheSameGameByHandAndOnAutoplay) {
         };
         if (autoplay) g.core->startAutoplay(rules(30, 0, false, 0, 0));
         for (int t = 0; t < 200000 && landed.size() < 30; ++t) {
-            if (!autoplay && !g.core->isLocked() && g.rt.scenes().overlayName().empty()) g.tapId("spinButton");
+            if (!autoplay && !g.core->isLocked() && g.rt.scenes().overlayName().empty())
+                g.tapId("spinButton");
             answer(g);
             g.rt.advance(engine::Runtime::kFrameMs);
         }
