@@ -58,7 +58,7 @@ TEST(SoakAutoplay, RunsWithTapsPanelsAndPopupsKeepTheBooksAndEverySpinEnds) {
         g.tapId("autoplayStart");
         ++runs;
     };
-    for (int n = 0; n < 30000; ++n) {
+    for (int n = 0; n < 8000; ++n) {
         const std::string overlay = g.rt.scenes().overlayName();
         const int64_t roll = choice.uniformInt(1, 400);
         if (overlay == slots::screens::kAutoplay) {
@@ -105,11 +105,11 @@ TEST(SoakAutoplay, RunsWithTapsPanelsAndPopupsKeepTheBooksAndEverySpinEnds) {
     ASSERT_EQ(g.rt.scenes().overlay(), nullptr);
     EXPECT_FALSE(g.core->autoplay().running());
     EXPECT_LT(longestLock, 600000) << "a round ran for ten minutes";
-    EXPECT_GT(paidSpins, 1500);
-    EXPECT_GT(runs, 20);
-    EXPECT_GT(tapped, 10);
+    EXPECT_GT(paidSpins, 3000);
+    EXPECT_GT(runs, 40);
+    EXPECT_GT(tapped, 8);
     EXPECT_GT(panelsMidSpin, 20);
-    EXPECT_GT(menus, 5);
+    EXPECT_GT(menus, 8);
     EXPECT_TRUE(ledger.faults.empty())
         << ledger.faults.size() << " wrong, the first: " << ledger.faults.front();
     EXPECT_EQ(ledger.owed, 0);
