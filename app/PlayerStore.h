@@ -58,6 +58,13 @@ inline const NumberField effectsVolume{"effectsVolume", 1};
 inline const FlagField quickSpin{"quickSpin", false};
 // Reduced motion: every result and payment as always, without the screen-filling motion.
 inline const FlagField reducedMotion{"reducedMotion", false};
+// The autoplay panel's last choices, shown again next time: the spins (0 until stopped) and the stop
+// rules (0 or false: off). Never a run under way: autoplay starts only from the panel.
+inline const NumberField autoplaySpins{"autoplay.spins", 10};
+inline const NumberField autoplayWinBets{"autoplay.winBets", 0};
+inline const FlagField autoplayOnFeature{"autoplay.onFeature", false};
+inline const NumberField autoplayCreditFloor{"autoplay.creditFloor", 0};
+inline const NumberField autoplayWinAbove{"autoplay.winAbove", 0};
 
 // The bounds of what the record can hold, shared by the load and the restore.
 inline constexpr double kMaxLevel = 1000000;  // the need stays below 2^53 (level 1000 needs 2.7 million)

@@ -20,6 +20,7 @@ inline constexpr const char* kMenu = "scenes.menu";
 inline constexpr const char* kMyProfile = "scenes.myprofile";
 inline constexpr const char* kSettings = "scenes.settings";
 inline constexpr const char* kHistory = "scenes.history";
+inline constexpr const char* kAutoplay = "scenes.autoplay";
 inline constexpr const char* kAdPopup = "scenes.adPopup";
 inline constexpr const char* kAdPromote = "scenes.adPromote";
 inline constexpr const char* kDebugger = "utilities.debugger";

@@ -36,7 +36,8 @@ CoreScene::CoreScene(App& app)
       boosts_(*this),
       gifts_(*this),
       grants_(*this),
-      record_(*this) {}
+      record_(*this),
+      autoplay_(*this) {}
 
 // Whatever the machine scheduled belongs to its scope; ending it here covers a scene destroyed
 // outside the scene manager too.
@@ -133,6 +134,7 @@ void CoreScene::create(const SceneParams& params) {
     rt_.onLifecycle(scope(), [this](LifecycleEvent e) {
         if (e == LifecycleEvent::Start) return;  // the machine did its start when it was built (below)
         if (e == LifecycleEvent::Suspend || e == LifecycleEvent::Exit) {
+            autoplay_.stop(AutoplayStop::Suspended);
             payout_.settleInFlight();
             topBar_.settleInFlight();
             app_.saveStore();
@@ -256,10 +258,15 @@ void CoreScene::setupButtons() {
     const std::string base = "machines/" + levelPath + "/images/buttons/";
     for (const ButtonLayout& button : buttons.items) {
         const std::optional<ButtonId> role = button.role;
-        Group& b = newButton(*groups.buttonGroup, base + button.defaultImage, base + button.overImage,
-                             button.x, button.y, [this, role](Point at) {
-                                 if (role) buttonTap(*role, at);
-                             });
+        auto tap = [this, role](Point at) {
+            if (role) buttonTap(*role, at);
+        };
+        const std::string rest = base + button.defaultImage, over = base + button.overImage;
+        // SPIN held down opens the autoplay panel instead of spinning.
+        Group& b = role == ButtonId::Spin
+                       ? newButton(*groups.buttonGroup, rest, over, button.x, button.y, tap,
+                                   ButtonHold{rt_, scope(), [this] { openAutoplayPanel(); }})
+                       : newButton(*groups.buttonGroup, rest, over, button.x, button.y, tap);
         b.id = button.id;
     }
     if (!app_.storeTable.soundEffects())
@@ -290,6 +297,10 @@ void CoreScene::buttonTap(ButtonId id) {
         return;
     }
     if (id == ButtonId::Spin) {
+        if (autoplay_.running()) {
+            autoplay_.stop(AutoplayStop::Tapped);  // the spin under way plays out as usual
+            return;
+        }
         if (!isLocked()) {
             spinButtonPressed();
         } else if (description_.reels.allowInstantStop) {
@@ -301,6 +312,9 @@ void CoreScene::buttonTap(ButtonId id) {
         }
         return;
     }
+    // A screen asked for ends autoplay, even when the spin under way keeps it from opening yet.
+    if (id == ButtonId::Leaderboards || id == ButtonId::Powerups || id == ButtonId::Paylines)
+        autoplay_.stop(AutoplayStop::Screen);
     if (isLocked()) return;  // everything else waits for the spin (or a waiting grant) to end
     switch (id) {
         case ButtonId::Leaderboards:
@@ -380,15 +394,17 @@ void CoreScene::spinButtonPressed() {
     if (groups.bigWin) groups.bigWin->removeAll();
     tables.tmpReelIcons.resize(0, 0);
     // The bet, or a top-up when the credits run low.
+    const bool paid = canPaySpin();
     s.setCredits(addCredits(s.credits(), -s.betAmount()));
     app_.saveStore();
-    if (s.credits() < s.betAmount()) {
+    if (!paid) {
         rt_.toasts().show("You're running low on credits. Here is 500 more.", 1500);
         s.setCredits(addCredits(s.credits(), 500));
         app_.saveStore();
         updateTextFields();
         return;
     }
+    if (state_.watchers.betTaken) state_.watchers.betTaken(s.betAmount());
     // The spin, its diamonds flying up from the spin button, and the stop schedule.
     record_.begin(s.betAmount());
     startReelsSpinning();
@@ -404,6 +420,17 @@ void CoreScene::spinButtonPressed() {
         if (from) runDiamondPayout(from->x, from->y, s.betAmount() * (isDoubleDiamonds() ? 2 : 1));
     }
     reels_.startStopSchedule();
+}
+
+bool CoreScene::canPaySpin() const {
+    const PlayerStore& s = app_.storeTable;
+    return addCredits(s.credits(), -s.betAmount()) >= s.betAmount();
+}
+
+void CoreScene::openAutoplayPanel() {
+    if (!model || rt_.scenes().overlay() || rt_.scenes().busy()) return;
+    autoplay_.stop(AutoplayStop::Screen);
+    rt_.scenes().showOverlay(screens::kAutoplay, {.isModal = true});
 }
 
 bool CoreScene::isDoubleDiamonds() const {

@@ -10,6 +10,7 @@
 #include "engine/display/Display.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/scene/Scene.h"
+#include "machine/Autoplay.h"
 #include "machine/Boosts.h"
 #include "machine/Gifts.h"
 #include "machine/Grants.h"
@@ -61,6 +62,7 @@ class CoreScene final : public engine::Scene, public Machine {
         boosts_.runPowerupItem(kind, amount, afterMs);
     }
     void setupNotification(int64_t seconds) override { gifts_.setupNotification(seconds); }
+    void startAutoplay(const AutoplayRules& rules) override { autoplay_.start(rules); }
 
     // The shared state, named as the game names it.
     MachineState state_;
@@ -81,6 +83,7 @@ class CoreScene final : public engine::Scene, public Machine {
     Gifts& gifts() { return gifts_; }
     Grants& grants() { return grants_; }
     RoundRecord& record() { return record_; }
+    Autoplay& autoplay() { return autoplay_; }
     // The buttons are locked: a spin or its payout is in progress, or a grant waits for its turn.
     bool isLocked() const { return boolean.areReelsSpinning || grants_.pending(); }
 
@@ -89,6 +92,11 @@ class CoreScene final : public engine::Scene, public Machine {
     void reelsStopped() { wins_.reelsStopped(); }
     void roundOver() { payout_.roundOver(); }
     void spinButtonPressed();
+    // A tap on SPIN now would spin: the credits pay the bet and keep at least one more (with less,
+    // the tap tops the credits up instead of spinning).
+    bool canPaySpin() const;
+    // The long press on SPIN: the autoplay panel (a run under way ends; the panel starts the next).
+    void openAutoplayPanel();
     void updateBetAmount(const std::string& direction);
     void maxBet();
     void keepBetPlayable();  // a stored bet the machine cannot take becomes the ladder's first
@@ -130,6 +138,7 @@ class CoreScene final : public engine::Scene, public Machine {
     Gifts gifts_;
     Grants grants_;
     RoundRecord record_;
+    Autoplay autoplay_;
     std::unique_ptr<MachineFiles> files_;
     bool built_ = false;
     std::optional<engine::Point> spinTouch_;  // where the spin button was last released

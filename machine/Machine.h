@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/Scene.h"
+#include "machine/Autoplay.h"
 #include "machine/ChainScreens.h"
 #include "machine/MachineDescription.h"
 #include "machine/MachineState.h"
@@ -38,6 +39,9 @@ class Machine {
     void runPowerupItem(PowerupKind kind, double amount) { runPowerupItem(kind, amount, 0); }
     // The gift notification, `seconds` from now (the developer console tries it out in 10 s).
     virtual void setupNotification(int64_t /*seconds*/) {}
+    // Autoplay with the player's rules (the autoplay panel's start); its first spin comes as soon as
+    // the machine is free.
+    virtual void startAutoplay(const AutoplayRules& /*rules*/) {}
 };
 
 // The machine beneath an overlay (its parent scene); null without one (a test, the splash).

@@ -77,6 +77,7 @@ struct MachineWatchers {
     std::function<void(double amount)> owed;
     std::function<void()> doubled;
     std::function<void(double amount)> credited;
+    std::function<void(double bet)> betTaken;  // a paid spin's bet, as it is taken
 };
 
 // The machine's shared state, named as the game names it. The scene owns it; its parts and the

@@ -31,6 +31,7 @@ void PayoutChain::runPayout(double amount) {
     if (amount > 0) {
         if (s_.watchers.owed) s_.watchers.owed(amount);
         m_.record().handed(amount);
+        if (boolean.isInMinigame) m_.autoplay().won(amount);  // a minigame's prize; a reward is no win
         boolean.isInMinigame = false;
         if (s.freeSpins() > 0)
             number.freeSpinWinnings = addCredits(number.freeSpinWinnings, amount);
@@ -230,6 +231,7 @@ void PayoutChain::roundOver() {
     }
     periodicPlayed_ = false;
     m_.record().finish();
+    m_.autoplay().roundOver();
     // No minigame owed outlives the round.
     s_.owed.drop(OwedSteps::Step::Minigame);
     s_.boolean.isPayoutRunning = false;
@@ -259,6 +261,7 @@ void PayoutChain::showFreeSpinPopup(int count) {
     PlayerStore& s = m_.app().storeTable;
     s_.number.scatterIcons = 0;
     s.set(store::freeSpins, s.freeSpins() + count);
+    m_.autoplay().featureWon();
     OverlayOptions o{.isModal = true};
     o.params.typed = FreeSpinsParams{count};
     if (!rt_.scenes().showOverlay(screens::kFreeSpins, std::move(o))) {
@@ -318,8 +321,10 @@ void PayoutChain::startMinigame() {
     // A minigame this build does not have: the machine goes on as if it had paid nothing.
     if (!showChainOverlay(screens::minigame(name), {.isModal = true, .fade = true}))
         s_.boolean.isInMinigame = false;
-    else
+    else {
         m_.record().minigameStarted();
+        m_.autoplay().featureWon();
+    }
 }
 
 }  // namespace slots

@@ -60,6 +60,7 @@ void WinDisplay::checkWinningPaylines() {
     s_.number.totalSpinWinnings = addCredits(getPaylineWinnings(), 0);  // finite, however the lines add up
     if (s_.watchers.owed && s_.number.totalSpinWinnings > 0) s_.watchers.owed(s_.number.totalSpinWinnings);
     m_.record().spinScored(s_.number.totalSpinWinnings);
+    m_.autoplay().won(s_.number.totalSpinWinnings);
     rt_.after(m_.scope(), 250, [this](const TimerEvent&) { m_.runPayout(0); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/Screens.h"
+#include "scenes/AutoplayPanel.h"
 #include "scenes/Menu.h"
 #include "scenes/MyProfile.h"
 #include "scenes/PayScreens.h"
@@ -17,6 +18,7 @@ void registerPlayerScreens(engine::SceneManager& scenes, App& app) {
     scenes.registerScene(screens::kMenu, [&app] { return std::make_unique<Menu>(app); });
     scenes.registerScene(screens::kSettings, [&app] { return std::make_unique<SettingsScreen>(app); });
     scenes.registerScene(screens::kHistory, [&app] { return std::make_unique<HistoryScreen>(app); });
+    scenes.registerScene(screens::kAutoplay, [&app] { return std::make_unique<AutoplayPanel>(app); });
     scenes.registerScene(screens::kMyProfile, [&app] { return std::make_unique<MyProfile>(app); });
     scenes.registerScene(screens::kSplash, [&app] { return std::make_unique<SplashScene>(app); });
     scenes.registerScene(screens::kWelcome, [&app] { return std::make_unique<Welcome>(app); });

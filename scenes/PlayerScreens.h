@@ -13,7 +13,7 @@ namespace slots {
 
 struct App;
 
-// Registers the screens a player opens: "scenes.menu", "scenes.settings", "scenes.myprofile",
+// Registers the screens a player opens: "scenes.menu", "scenes.settings", "scenes.myprofile", "scenes.autoplay",
 // "scenes.splashScene", "scenes.welcome", "scenes.payinfo" and "scenes.paylines".
 void registerPlayerScreens(engine::SceneManager& scenes, App& app);
 

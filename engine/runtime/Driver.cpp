@@ -241,6 +241,24 @@ bool Driver::runLine(const std::string& line, std::string& error) {
             return error = "no visible object with id '" + shown(w[1]) + "'", false;
         const Bounds b = o->contentBounds();
         rt_.tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+    } else if (cmd == "hold-id") {
+        // A finger kept still on the object's centre for MS: no move in between, as on a phone.
+        if (w.size() != 3) return error = "'hold-id' takes an object id and a time in ms", false;
+        DisplayObject* o = rt_.stage().root().findById(w[1]);
+        if (!o || !o->visibleOnCanvas())
+            return error = "no visible object with id '" + shown(w[1]) + "'", false;
+        double ms = 0;
+        if (number(w[2], ms) != Parsed::Number || ms < 0)
+            return error = "'hold-id' takes an object id and a time in ms", false;
+        if (!duration(ms)) return false;
+        const Bounds b = o->contentBounds();
+        const double x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+        rt_.touch(TouchPhase::Began, x, y);
+        const double end = rt_.now() + ms;
+        while (!rt_.exitRequested() &&
+               (static_cast<double>(rt_.frameCount()) + 1) * Runtime::kFrameMs <= end + 1e-6)
+            rt_.stepFrame();
+        rt_.touch(TouchPhase::Ended, x, y);
     } else if (cmd == "drag") {
         if (!numbers(5)) return false;
         if (!duration(n[4])) return false;

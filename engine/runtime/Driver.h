@@ -11,12 +11,13 @@
 namespace engine {
 
 // Plays a game from a script, one command a line, on the runtime's virtual clock:
-//   seed N | now EPOCH | wait MS | wait-replies [MS] | tap X Y | tap-id ID | drag X1 Y1 X2 Y2 MS
+//   seed N | now EPOCH | wait MS | wait-replies [MS] | tap X Y | tap-id ID | hold-id ID MS
+//   drag X1 Y1 X2 Y2 MS
 //   key NAME | type TEXT | suspend | resume | exit | alert N | dump WHAT | screenshot FILE
 //   ad NETWORK fill|fail|late MS | ad close [early] | ad click
 // '#' starts a comment, except in `type`, which types the rest of its line as it stands into the
 // text field that has the keyboard. A bad command or argument stops the run with a message naming the line
-// (cut to its first 80 bytes). `wait` and `drag` cover at most a day of virtual time each; `now` takes whole
+// (cut to its first 80 bytes). `wait`, `hold-id` and `drag` cover at most a day of virtual time each; `now` takes whole
 // seconds from 1970 to the end of 9999; `seed` any 64-bit whole number.
 //
 // Virtual time never waits for the network: a reply that has come in (in real time) is delivered at

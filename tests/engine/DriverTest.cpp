@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/display/Display.h"
 #include "engine/platform/AdStandIns.h"
@@ -49,6 +51,25 @@ TEST(Driver, PlaysAScriptOnTheVirtualClockAndDumps) {
     EXPECT_EQ(g.rt.wallClock().now(), 1767225601);  // 1.5 s of play after `now`
 }
 
+// `hold-id` keeps the finger still on the object's centre for its time: no move in between.
+TEST(Driver, HoldIdKeepsTheFingerStillForItsTime) {
+    Game g;
+    Rect& pad = newRect(g.rt.sceneLayer(), 200, 300, 100, 100);
+    pad.id = "pad";
+    std::vector<std::pair<TouchPhase, double>> seen;
+    pad.onTouch([&](const TouchEvent& e) {
+        seen.emplace_back(e.phase, g.rt.now());
+        EXPECT_EQ(e.x, 200);
+        EXPECT_EQ(e.y, 300);
+        return true;
+    });
+    ASSERT_EQ(g.play("wait 100\nhold-id pad 700\n"), 0) << g.err.str();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, TouchPhase::Began);
+    EXPECT_EQ(seen[1].first, TouchPhase::Ended);
+    EXPECT_NEAR(seen[1].second - seen[0].second, 700, Runtime::kFrameMs);
+}
+
 struct BadLine {
     const char* name;
     const char* script;
@@ -80,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"WaitOfTheLargestTimes", "wait 1e300", "at most 86400000 ms"},
                       BadLine{"WaitBeyondEveryNumber", "wait 1e400", "'1e400' is too large"},
                       BadLine{"DragOfOneDayAndMore", "drag 0 0 10 10 1e8", "at most 86400000 ms"},
+                      BadLine{"HoldIdOfNothing", "hold-id nothing 700", "no visible object with id"},
+                      BadLine{"HoldIdWithoutTime", "hold-id spinButton", "'hold-id' takes an object id"},
+                      BadLine{"HoldIdOfANegativeTime", "hold-id spinButton -5", "'hold-id' takes an"},
+                      BadLine{"HoldIdOfOneDayAndMore", "hold-id spinButton 1e8", "at most 86400000 ms"},
                       BadLine{"NegativeSeed", "seed -1", "'seed' takes one whole number"},
                       BadLine{"SeedBeyondSixtyFourBits", "seed 1e300", "'seed' takes one whole number"},
                       BadLine{"SeedOfAFraction", "seed 7.5", "'seed' takes one whole number"},

@@ -87,6 +87,12 @@ shot settings 5 "tap-id menuButton" "wait 600" "tap-id menu_showSettings" "wait 
 # Settings again: the music turned down to about a third with the finger, quick spin and reduced motion on.
 shot settings-levels 5 "tap-id menuButton" "wait 600" "tap-id menu_showSettings" "wait 300" \
   "drag 560 482 300 484 300" "tap-id quickSpin" "tap-id reducedMotion" "wait 100"
+# Autoplay: SPIN held down opens its panel, 25 spins picked, stopping on a win
+# of 25 bets or when free spins or a minigame are won; then a run under way, SPIN reading STOP over
+# the spins left.
+hold=("hold-id spinButton 700" "wait 400")
+shot autoplay-panel 5 "${hold[@]}" "tap-id autoplaySpins25" "tap-id winBetsUp" "tap-id winBetsUp" "tap-id onFeature" "wait 100"
+shot autoplay-running 5 "${hold[@]}" "tap-id autoplaySpins25" "tap-id autoplayStart" "wait 6500"
 # The profile: a name being typed, page 2 of the avatars, avatar 20 picked.
 shot profile 5 "tap-id userAvatar" "wait 300" "tap-id nameField" "key backspace" "key backspace" "type ar" \
   "type  7" "tap-id avatarsNext" "tap-id avatar20" "wait 300"
