@@ -120,8 +120,10 @@ struct Route {
 class Connection;
 
 struct Server::Impl {
-    explicit Impl(Settings s) : settings(s) {
-        if (settings.threads == 0) settings.threads = std::max(2u, std::thread::hardware_concurrency());
+    explicit Impl(Settings s) : settings(withThreads(s)) {}
+    static Settings withThreads(Settings s) {
+        if (s.threads == 0) s.threads = std::max(2u, std::thread::hardware_concurrency());
+        return s;
     }
 
     Settings settings;
@@ -144,11 +146,23 @@ struct Server::Impl {
     std::atomic<bool> running{false}, stopping{false};
     std::mutex runMutex;
 
-    // Declared after what connections touch as they go: the context (and the handlers it still
-    // holds) goes first.
-    net::io_context ioc;
-    tcp::acceptor acceptor{net::make_strand(ioc)};
-    net::steady_timer retry{acceptor.get_executor()};
+    // One context per thread, each connection on one of them: a request is read, handled and
+    // answered on one thread, with no hand-over between threads on the way (which cost a third of
+    // the rate with one context shared by the pool). Declared after what connections touch as they
+    // go: the contexts (and the handlers they still hold) go first.
+    std::vector<std::unique_ptr<net::io_context>> contexts = [this] {
+        std::vector<std::unique_ptr<net::io_context>> c;
+        for (size_t i = 0; i < settings.threads; ++i) c.push_back(std::make_unique<net::io_context>(1));
+        return c;
+    }();
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning = [this] {
+        std::vector<net::executor_work_guard<net::io_context::executor_type>> w;
+        for (auto& c : contexts) w.push_back(net::make_work_guard(*c));
+        return w;
+    }();
+    size_t nextContext = 0;
+    tcp::acceptor acceptor{*contexts[0]};
+    net::steady_timer retry{*contexts[0]};
 
     void accept();
     void admit(tcp::socket socket);
@@ -384,7 +398,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 };
 
 void Server::Impl::accept() {
-    acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(*contexts[nextContext++ % contexts.size()], [this](beast::error_code ec, tcp::socket socket) {
         if (!acceptor.is_open() || stopping) return;
         if (ec) {
             // Out of descriptors, most likely: try again in a moment rather than spin.
@@ -464,7 +478,7 @@ bool Server::Impl::shedIdle(const std::string* address) {
             (oldest == open.end() || it->second.idleSince < oldest->second.idleSince))
             oldest = it;
     if (oldest == open.end()) return false;
-    // Counted out now, so the newcomer fits; the socket itself is closed on its own strand.
+    // Counted out now, so the newcomer fits; the socket itself is closed on its own thread.
     if (auto c = oldest->second.connection.lock()) c->shed();
     forget(oldest);
     return true;
@@ -486,7 +500,7 @@ void Server::setLogger(Logger logger) {
 
 int Server::bind(const std::string& host, int port) {
     beast::error_code ec;
-    tcp::resolver resolver(impl_->ioc);
+    tcp::resolver resolver(*impl_->contexts[0]);
     auto results = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, ec);
     if (ec) return -1;
     for (const auto& entry : results) {
@@ -508,10 +522,10 @@ bool Server::run() {
     if (!s.acceptor.is_open() || s.stopping) return false;
     net::post(s.acceptor.get_executor(), [&s] { s.accept(); });
     s.running = true;
-    auto work = [&s] {
+    auto work = [&s](size_t i) {
         for (;;) {
             try {
-                s.ioc.run();
+                s.contexts[i]->run();
                 return;
             } catch (const std::exception& e) {
                 std::cerr << "slots-server: " << e.what() << '\n';
@@ -519,8 +533,8 @@ bool Server::run() {
         }
     };
     std::vector<std::thread> pool;
-    for (size_t i = 1; i < s.settings.threads; ++i) pool.emplace_back(work);
-    work();
+    for (size_t i = 1; i < s.contexts.size(); ++i) pool.emplace_back(work, i);
+    work(0);
     for (auto& t : pool) t.join();
     s.running = false;
     return true;
@@ -545,7 +559,8 @@ void Server::stop() {
     std::unique_lock lock(s.mutex);
     s.drained.wait_for(lock, seconds(kStopSeconds), [&s] { return s.open.empty(); });
     lock.unlock();
-    s.ioc.stop();
+    for (auto& w : s.keepRunning) w.reset();
+    for (auto& c : s.contexts) c->stop();
     // run() returns once its threads have seen the stop.
     std::lock_guard runLock(s.runMutex);
 }
