@@ -349,17 +349,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
         writing_ = true;
         stream_.expires_after(seconds(s.bodySeconds + static_cast<double>(body.size()) /
                                                           static_cast<double>(std::max<size_t>(s.minBodyBytesPerSecond, 1))));
-        bhttp::async_write(stream_, *reply_, [self = shared_from_this(), thenClose](beast::error_code ec, size_t) {
+        bhttp::async_write(stream_, *reply_, [self = shared_from_this()](beast::error_code ec, size_t) {
             self->writing_ = false;
             self->reply_.reset();
             if (ec) return self->closeNow();
-            if (thenClose) return self->linger();
-            if (self->closeAfter_) return self->closeNow();
+            // Closing with bytes of the client's still unread would reset the connection, and the
+            // reset may reach the client before it has read the reply.
+            if (self->closeAfter_) return self->linger();
             self->awaitRequest();
         });
     }
 
-    // After a refusal: our side is done, and what the client still sends is read and dropped for a
+    // After the last reply: our side is done, and what the client still sends is read and dropped for a
     // moment, so the reply is not lost to a reset.
     void linger() {
         beast::error_code ec;
