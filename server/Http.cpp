@@ -174,7 +174,8 @@ struct Server::Impl {
     void forget(std::unordered_map<uint64_t, Entry>::iterator it);
 
     const Route* find(const Request& req, std::vector<std::string>& matches) const {
-        const std::string_view method = req.method == "HEAD" ? "GET" : req.method;
+        std::string_view method = req.method;
+        if (method == "HEAD") method = "GET";
         std::smatch m;
         for (const Route& r : routes)
             if (r.method == method && std::regex_match(req.path, m, r.pattern)) {
