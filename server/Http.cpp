@@ -119,6 +119,12 @@ struct Route {
 
 class Connection;
 
+struct IdleState {
+    enum : int { busy, idle, shed };
+    std::atomic<int> state{busy};
+    std::atomic<uint64_t> since{0};
+};
+
 struct Server::Impl {
     explicit Impl(Settings s) : settings(withThreads(s)) {}
     static Settings withThreads(Settings s) {
@@ -130,18 +136,19 @@ struct Server::Impl {
     std::vector<Route> routes;
     Logger logger;
 
-    // The open connections, by id: what the caps count and what stop() and shedding reach.
+    // The open connections, by id: what the caps count and what stop() and shedding reach. A
+    // connection's idleness is an atomic it shares with its entry, so a request takes no lock for it.
     struct Entry {
         std::weak_ptr<Connection> connection;
         std::string address;
-        bool idle = false;
-        uint64_t idleSince = 0;
+        std::shared_ptr<IdleState> idle;
     };
     std::mutex mutex;
     std::condition_variable drained;
     std::unordered_map<uint64_t, Entry> open;
     std::unordered_map<std::string, size_t> perAddress;
-    uint64_t nextId = 0, idleTick = 0;
+    uint64_t nextId = 0;
+    std::atomic<uint64_t> idleTick{0};
 
     std::atomic<bool> running{false}, stopping{false};
     std::mutex runMutex;
@@ -167,8 +174,6 @@ struct Server::Impl {
     void accept();
     void admit(tcp::socket socket);
     void release(uint64_t id);
-    void markIdle(uint64_t id);
-    bool markBusy(uint64_t id);  // false: the connection was shed meanwhile
     // Under the mutex: closes the longest-idle connection (of `address` when given); false: none idle.
     bool shedIdle(const std::string* address);
     void forget(std::unordered_map<uint64_t, Entry>::iterator it);
@@ -188,8 +193,9 @@ struct Server::Impl {
 
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(Server::Impl& server, tcp::socket socket, uint64_t id, std::string address)
-        : server_(server), stream_(std::move(socket)), id_(id), address_(std::move(address)) {}
+    Connection(Server::Impl& server, tcp::socket socket, uint64_t id, std::string address,
+               std::shared_ptr<IdleState> idle)
+        : server_(server), stream_(std::move(socket)), id_(id), address_(std::move(address)), idle_(std::move(idle)) {}
     ~Connection() { server_.release(id_); }
 
     void start() {
@@ -213,12 +219,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void awaitRequest() {
         if (server_.stopping) return closeNow();
         if (buffer_.size() > 0) return readHeader();  // the next one of a pipeline is already here
-        server_.markIdle(id_);
+        idle_->since = server_.idleTick++;
+        idle_->state = IdleState::idle;
         stream_.expires_after(seconds(server_.settings.idleSeconds));
         stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
             if (ec) return self->closeNow();
             self->buffer_.commit(n);
-            if (!self->server_.markBusy(self->id_)) return self->closeNow();
+            int expected = IdleState::idle;
+            if (!self->idle_->state.compare_exchange_strong(expected, IdleState::busy))
+                return self->closeNow();  // shed meanwhile
             self->readHeader();
         });
     }
@@ -397,6 +406,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     bool keepAlive_ = true, closeAfter_ = false, writing_ = false;
     const uint64_t id_;
     const std::string address_;
+    const std::shared_ptr<IdleState> idle_;
 };
 
 void Server::Impl::accept() {
@@ -438,8 +448,9 @@ void Server::Impl::admit(tcp::socket socket) {
             return;
         }
         const uint64_t id = nextId++;
-        connection = std::make_shared<Connection>(*this, std::move(socket), id, address);
-        open.emplace(id, Entry{connection, address});
+        auto idle = std::make_shared<IdleState>();
+        connection = std::make_shared<Connection>(*this, std::move(socket), id, address, idle);
+        open.emplace(id, Entry{connection, address, idle});
         ++perAddress[address];
     }
     connection->start();
@@ -457,29 +468,20 @@ void Server::Impl::release(uint64_t id) {
     if (auto it = open.find(id); it != open.end()) forget(it);
 }
 
-void Server::Impl::markIdle(uint64_t id) {
-    std::lock_guard lock(mutex);
-    if (auto it = open.find(id); it != open.end()) {
-        it->second.idle = true;
-        it->second.idleSince = idleTick++;
-    }
-}
-
-bool Server::Impl::markBusy(uint64_t id) {
-    std::lock_guard lock(mutex);
-    auto it = open.find(id);
-    if (it == open.end()) return false;
-    it->second.idle = false;
-    return true;
-}
-
 bool Server::Impl::shedIdle(const std::string* address) {
     auto oldest = open.end();
-    for (auto it = open.begin(); it != open.end(); ++it)
-        if (it->second.idle && (!address || it->second.address == *address) &&
-            (oldest == open.end() || it->second.idleSince < oldest->second.idleSince))
-            oldest = it;
-    if (oldest == open.end()) return false;
+    for (;;) {
+        oldest = open.end();
+        for (auto it = open.begin(); it != open.end(); ++it)
+            if (it->second.idle->state == IdleState::idle && (!address || it->second.address == *address) &&
+                (oldest == open.end() || it->second.idle->since < oldest->second.idle->since))
+                oldest = it;
+        if (oldest == open.end()) return false;
+        // Taken only if still idle: one that has just begun a request is left alone, and the next
+        // longest-idle tried.
+        int expected = IdleState::idle;
+        if (oldest->second.idle->state.compare_exchange_strong(expected, IdleState::shed)) break;
+    }
     // Counted out now, so the newcomer fits; the socket itself is closed on its own thread.
     if (auto c = oldest->second.connection.lock()) c->shed();
     forget(oldest);
