@@ -100,8 +100,7 @@ void GameServer::stop() {
 }
 
 GameServer::Handler GameServer::guarded(Handler handler, Reply errorForm) {
-    return [this, handler = std::move(handler), errorForm](const http::Request& req,
-                                                           http::Response& res) {
+    return [this, handler = std::move(handler), errorForm](const http::Request& req, http::Response& res) {
         auto refuse = [&](int status, const std::string& reason) {
             res.status = status;
             if (errorForm == Reply::json)
@@ -138,7 +137,9 @@ void GameServer::routes() {
         return [this, m](const http::Request& req, http::Response& res) { (this->*m)(req, res); };
     };
     // The game's own paths take the game's small bodies; the analytics paths take a bulk batch.
-    auto get = [this](const char* pattern, Handler h) { http_.route("GET", pattern, kMaxBodyBytes, std::move(h)); };
+    auto get = [this](const char* pattern, Handler h) {
+        http_.route("GET", pattern, kMaxBodyBytes, std::move(h));
+    };
     auto both = [this](const char* path, Handler h) {
         http_.route("GET", path, kMaxAnalyticsBodyBytes, h);
         http_.route("POST", path, kMaxAnalyticsBodyBytes, std::move(h));
@@ -157,14 +158,16 @@ void GameServer::routes() {
     // The rest of Countly's read API that SDKs call: no remote configuration, and a live server.
     for (const char* path : {"/o/sdk", "/o/ping"}) {
         both(path, guarded([body = std::string_view(path) == "/o/sdk" ? "{}" : R"({"result":"Success"})"](
-                               const http::Request&, http::Response& res) { res.setContent(std::string(body), kJson); },
+                               const http::Request&,
+                               http::Response& res) { res.setContent(std::string(body), kJson); },
                            Reply::json));
     }
     // The web game answers every other GET, last, so no path of the game's is ever taken for a file.
     if (web_)
         get(".*", guarded(
                       [this](const http::Request& req, http::Response& res) {
-                          WebReply w = web_->get(req.path, req.header("Accept-Encoding"), req.header("If-None-Match"));
+                          WebReply w =
+                              web_->get(req.path, req.header("Accept-Encoding"), req.header("If-None-Match"));
                           res.status = w.status;
                           for (auto& [name, value] : w.headers)
                               if (name == "Content-Type")
@@ -270,7 +273,7 @@ void GameServer::supportPage(const http::Request& req, http::Response& res) {
     res.setHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     res.setHeader("X-Content-Type-Options", "nosniff");
     res.setContent(slots_server::supportPage(records_.find(app, deviceId), deviceId, email),
-                    "text/html; charset=utf-8");
+                   "text/html; charset=utf-8");
 }
 
 }  // namespace slots_server

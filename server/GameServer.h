@@ -8,8 +8,8 @@
 #include <string>
 
 #include "server/Analytics.h"
-#include "server/Http.h"
 #include "server/BoardCache.h"
+#include "server/Http.h"
 #include "server/MachineConfigs.h"
 #include "server/RateLimiter.h"
 #include "server/Records.h"

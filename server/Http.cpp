@@ -27,7 +27,8 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -104,8 +105,9 @@ Fields parseQuery(std::string_view text) {
         const size_t eq = piece.find('=');
         const std::string_view name = piece.substr(0, eq);
         if (name.empty()) continue;
-        out.emplace_back(decodeUrl(name, true),
-                         eq == std::string_view::npos ? std::string() : decodeUrl(piece.substr(eq + 1), true));
+        out.emplace_back(decodeUrl(name, true), eq == std::string_view::npos
+                                                    ? std::string()
+                                                    : decodeUrl(piece.substr(eq + 1), true));
     }
     return out;
 }
@@ -195,7 +197,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   public:
     Connection(Server::Impl& server, tcp::socket socket, uint64_t id, std::string address,
                std::shared_ptr<IdleState> idle)
-        : server_(server), stream_(std::move(socket)), id_(id), address_(std::move(address)), idle_(std::move(idle)) {}
+        : server_(server),
+          stream_(std::move(socket)),
+          id_(id),
+          address_(std::move(address)),
+          idle_(std::move(idle)) {}
     ~Connection() { server_.release(id_); }
 
     void start() {
@@ -222,14 +228,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
         idle_->since = server_.idleTick++;
         idle_->state = IdleState::idle;
         stream_.expires_after(seconds(server_.settings.idleSeconds));
-        stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
-            if (ec) return self->closeNow();
-            self->buffer_.commit(n);
-            int expected = IdleState::idle;
-            if (!self->idle_->state.compare_exchange_strong(expected, IdleState::busy))
-                return self->closeNow();  // shed meanwhile
-            self->readHeader();
-        });
+        stream_.async_read_some(
+            buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
+                if (ec) return self->closeNow();
+                self->buffer_.commit(n);
+                int expected = IdleState::idle;
+                if (!self->idle_->state.compare_exchange_strong(expected, IdleState::busy))
+                    return self->closeNow();  // shed meanwhile
+                self->readHeader();
+            });
     }
 
     void readHeader() {
@@ -241,8 +248,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         // Each route's own limit is set once its headers are in (none here would refuse every body).
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(seconds(server_.settings.headerSeconds));
-        bhttp::async_read_header(stream_, buffer_, *parser_,
-                                 [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+        bhttp::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
     }
 
     void onHeader(beast::error_code ec) {
@@ -266,11 +274,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
             ++count;
         }
         keepAlive_ = msg.keep_alive();
-        if (request_.target.size() > server_.settings.maxRequestLineBytes) return refuse(414, "request target too long");
+        if (request_.target.size() > server_.settings.maxRequestLineBytes)
+            return refuse(414, "request target too long");
         if (count > server_.settings.maxHeaderCount) return refuse(431, "too many request headers");
         // A body's length must be stated one way only: a proxy in front may read it the other way.
         if (msg.count(bhttp::field::transfer_encoding) > 0) {
-            if (msg.count(bhttp::field::content_length) > 0 || msg.count(bhttp::field::transfer_encoding) > 1 ||
+            if (msg.count(bhttp::field::content_length) > 0 ||
+                msg.count(bhttp::field::transfer_encoding) > 1 ||
                 !sameName(trimmed(msg[bhttp::field::transfer_encoding]), "chunked"))
                 return refuse(400, "conflicting message framing");
         }
@@ -306,14 +316,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
         const auto& s = server_.settings;
         const uint64_t bytes = parser_->content_length().value_or(parser_->get().body().size());
         stream_.expires_at(bodyStart_ + seconds(s.bodySeconds + static_cast<double>(bytes) /
-                                                                     static_cast<double>(std::max<size_t>(s.minBodyBytesPerSecond, 1))));
-        bhttp::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec == bhttp::error::body_limit) return self->refuse(413, "body too large");
-            if (malformed(ec)) return self->refuse(400, "malformed body");
-            if (ec) return self->closeNow();
-            if (!self->parser_->is_done()) return self->readBody();
-            self->handle();
-        });
+                                                                    static_cast<double>(std::max<size_t>(
+                                                                        s.minBodyBytesPerSecond, 1))));
+        bhttp::async_read_some(stream_, buffer_, *parser_,
+                               [self = shared_from_this()](beast::error_code ec, size_t) {
+                                   if (ec == bhttp::error::body_limit)
+                                       return self->refuse(413, "body too large");
+                                   if (malformed(ec)) return self->refuse(400, "malformed body");
+                                   if (ec) return self->closeNow();
+                                   if (!self->parser_->is_done()) return self->readBody();
+                                   self->handle();
+                               });
     }
 
     void handle() {
@@ -346,19 +359,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (server_.logger && !request_.method.empty()) server_.logger(request_, response_.status);
         const auto& s = server_.settings;
         const std::string& body = response_.sharedBody ? *response_.sharedBody : response_.body;
-        reply_.emplace(static_cast<bhttp::status>(response_.status), parser_ && parser_->is_header_done()
-                                                                         ? parser_->get().version()
-                                                                         : 11);
+        reply_.emplace(static_cast<bhttp::status>(response_.status),
+                       parser_ && parser_->is_header_done() ? parser_->get().version() : 11);
         if (!response_.contentType.empty()) reply_->set(bhttp::field::content_type, response_.contentType);
         for (const auto& [name, value] : response_.headers) reply_->insert(name, value);
         // A HEAD reply says how long the body would be and sends none.
-        if (request_.method != "HEAD") reply_->body() = bhttp::span_body<const char>::value_type(body.data(), body.size());
+        if (request_.method != "HEAD")
+            reply_->body() = bhttp::span_body<const char>::value_type(body.data(), body.size());
         reply_->content_length(body.size());
         closeAfter_ = thenClose || !keepAlive_ || server_.stopping;
         reply_->keep_alive(!closeAfter_);
         writing_ = true;
-        stream_.expires_after(seconds(s.bodySeconds + static_cast<double>(body.size()) /
-                                                          static_cast<double>(std::max<size_t>(s.minBodyBytesPerSecond, 1))));
+        stream_.expires_after(
+            seconds(s.bodySeconds + static_cast<double>(body.size()) /
+                                        static_cast<double>(std::max<size_t>(s.minBodyBytesPerSecond, 1))));
         bhttp::async_write(stream_, *reply_, [self = shared_from_this()](beast::error_code ec, size_t) {
             self->writing_ = false;
             self->reply_.reset();
@@ -380,11 +394,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
     void drain() {
         buffer_.clear();
-        stream_.async_read_some(buffer_.prepare(65536), [self = shared_from_this()](beast::error_code ec, size_t n) {
-            self->drained_ += n;
-            if (ec || self->drained_ > kLingerBytes) return self->closeNow();
-            self->drain();
-        });
+        stream_.async_read_some(buffer_.prepare(65536),
+                                [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                    self->drained_ += n;
+                                    if (ec || self->drained_ > kLingerBytes) return self->closeNow();
+                                    self->drain();
+                                });
     }
 
     void closeNow() {
@@ -410,17 +425,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
 };
 
 void Server::Impl::accept() {
-    acceptor.async_accept(*contexts[nextContext++ % contexts.size()], [this](beast::error_code ec, tcp::socket socket) {
-        if (!acceptor.is_open() || stopping) return;
-        if (ec) {
-            // Out of descriptors, most likely: try again in a moment rather than spin.
-            retry.expires_after(std::chrono::milliseconds(50));
-            retry.async_wait([this](beast::error_code) { accept(); });
-            return;
-        }
-        admit(std::move(socket));
-        accept();
-    });
+    acceptor.async_accept(*contexts[nextContext++ % contexts.size()],
+                          [this](beast::error_code ec, tcp::socket socket) {
+                              if (!acceptor.is_open() || stopping) return;
+                              if (ec) {
+                                  // Out of descriptors, most likely: try again in a moment rather than spin.
+                                  retry.expires_after(std::chrono::milliseconds(50));
+                                  retry.async_wait([this](beast::error_code) { accept(); });
+                                  return;
+                              }
+                              admit(std::move(socket));
+                              accept();
+                          });
 }
 
 void Server::Impl::admit(tcp::socket socket) {

@@ -16,18 +16,18 @@ namespace slots_server::http {
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct Request {
-    std::string method;         // as sent: "GET", "POST", "HEAD"...
-    std::string target;         // as sent, with the query
-    std::string path;           // %-decoded, without the query
-    Fields params;              // the query's, decoded, in order
-    Fields headers;             // in order, names as sent
+    std::string method;  // as sent: "GET", "POST", "HEAD"...
+    std::string target;  // as sent, with the query
+    std::string path;    // %-decoded, without the query
+    Fields params;       // the query's, decoded, in order
+    Fields headers;      // in order, names as sent
     std::string body;
-    std::string remoteAddress;  // the socket's peer
+    std::string remoteAddress;         // the socket's peer
     std::vector<std::string> matches;  // the route's groups; [0] is the whole path
 
     std::string header(std::string_view name) const;  // the first of that name (any case); "" when none
     bool hasParam(std::string_view name) const;
-    std::string param(std::string_view name) const;   // the first; "" when none
+    std::string param(std::string_view name) const;  // the first; "" when none
 };
 
 struct Response {
@@ -42,7 +42,9 @@ struct Response {
         body = std::move(content);
         contentType = std::move(type);
     }
-    void setHeader(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
+    void setHeader(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+    }
 };
 
 using Handler = std::function<void(const Request&, Response&)>;
@@ -53,16 +55,16 @@ Fields parseQuery(std::string_view text);
 std::string decodeUrl(std::string_view text, bool plusIsSpace);
 
 struct Settings {
-    size_t threads = 0;                 // 0: one per core
-    double headerSeconds = 10;          // the request line and every header, from the first byte
-    double bodySeconds = 10;            // the body: this, plus its size at minBodyBytesPerSecond
+    size_t threads = 0;         // 0: one per core
+    double headerSeconds = 10;  // the request line and every header, from the first byte
+    double bodySeconds = 10;    // the body: this, plus its size at minBodyBytesPerSecond
     size_t minBodyBytesPerSecond = 64 * 1024;
-    double idleSeconds = 5;             // a keep-alive connection between requests
-    size_t maxRequestLineBytes = 8192;  // the target; longer: 414
-    size_t maxHeaderCount = 100;        // more: 431
-    size_t maxHeaderBytes = 16 * 1024;  // request line and headers together; more: 431
-    size_t defaultBodyBytes = 8 * 1024; // for a request no route takes
-    size_t maxConnections = 4096;       // open at once, in all
+    double idleSeconds = 5;              // a keep-alive connection between requests
+    size_t maxRequestLineBytes = 8192;   // the target; longer: 414
+    size_t maxHeaderCount = 100;         // more: 431
+    size_t maxHeaderBytes = 16 * 1024;   // request line and headers together; more: 431
+    size_t defaultBodyBytes = 8 * 1024;  // for a request no route takes
+    size_t maxConnections = 4096;        // open at once, in all
     size_t maxConnectionsPerAddress = 256;
 };
 
@@ -82,7 +84,7 @@ class Server {
     void setLogger(Logger logger);
 
     int bind(const std::string& host, int port);  // port 0: any free one; returns the port, or -1
-    bool run();   // serves on the pool until stop(); false when not bound
+    bool run();                                   // serves on the pool until stop(); false when not bound
     void stop();  // stops accepting, lets replies in flight finish (a few seconds at most), ends run()
     bool isRunning() const;
 

@@ -27,8 +27,8 @@ const std::string kBody = [] {
     std::string b = R"({"leaderboardData":[)";
     for (int i = 0; i < 100; ++i)
         b += std::string(i ? "," : "") + R"({"avatar":"12","deviceID":")" + std::string(64, 'a') +
-             R"(","score":)" + std::to_string(5'000'000 - i) + R"(,"username":"Player)" + std::to_string(50000 + i) +
-             "\"}";
+             R"(","score":)" + std::to_string(5'000'000 - i) + R"(,"username":"Player)" +
+             std::to_string(50000 + i) + "\"}";
     return b + "]}";
 }();
 
@@ -37,17 +37,18 @@ class Session : public std::enable_shared_from_this<Session> {
     explicit Session(tcp::socket s) : stream_(std::move(s)) {}
     void read() {
         request_ = {};
-        http::async_read(stream_, buffer_, request_, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) return;
-            self->reply_ = {http::status::ok, self->request_.version()};
-            self->reply_.set(http::field::content_type, "application/json");
-            self->reply_.body() = kBody;
-            self->reply_.keep_alive(self->request_.keep_alive());
-            self->reply_.prepare_payload();
-            http::async_write(self->stream_, self->reply_, [self](beast::error_code ec, size_t) {
-                if (!ec && self->reply_.keep_alive()) self->read();
+        http::async_read(
+            stream_, buffer_, request_, [self = shared_from_this()](beast::error_code ec, size_t) {
+                if (ec) return;
+                self->reply_ = {http::status::ok, self->request_.version()};
+                self->reply_.set(http::field::content_type, "application/json");
+                self->reply_.body() = kBody;
+                self->reply_.keep_alive(self->request_.keep_alive());
+                self->reply_.prepare_payload();
+                http::async_write(self->stream_, self->reply_, [self](beast::error_code ec, size_t) {
+                    if (!ec && self->reply_.keep_alive()) self->read();
+                });
             });
-        });
     }
 
   private:
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
         contexts.push_back(std::make_unique<net::io_context>(1));
         work.push_back(net::make_work_guard(*contexts.back()));
     }
-    tcp::acceptor acceptor(*contexts[0], {net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+    tcp::acceptor acceptor(*contexts[0],
+                           {net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
     size_t next = 0;
     std::function<void()> accept = [&] {
         acceptor.async_accept(*contexts[next++ % contexts.size()], [&](beast::error_code ec, tcp::socket s) {
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
         });
     };
     accept();
-    std::cout << "slots-server listening on http://127.0.0.1:" << acceptor.local_endpoint().port() << std::endl;
+    std::cout << "slots-server listening on http://127.0.0.1:" << acceptor.local_endpoint().port()
+              << std::endl;
     std::vector<std::thread> pool;
     for (size_t i = 1; i < threads; ++i) pool.emplace_back([&, i] { contexts[i]->run(); });
     contexts[0]->run();

@@ -8,9 +8,9 @@
 //   bench_server_load [--benchmark_filter=...]   (SLOTS_BENCH_SECONDS sets a phase's length, default 5;
 //                                                 SLOTS_BENCH_SERVER another slots-server to measure,
 //                                                 SLOTS_BENCH_THREADS its --threads, else its default)
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,8 +97,11 @@ class ServerProcess {
             // The load comes from one address: the per-address limits are off for it.
             const char* other = std::getenv("SLOTS_BENCH_SERVER");
             const std::string binary = other ? other : SLOTS_SERVER_BINARY;
-            std::vector<std::string> args{binary, "--port", "0", "--db", dbPath(), "--requests-per-minute", "0",
-                                          "--submissions-per-minute", "0"};
+            std::vector<std::string> args{binary,   "--port",
+                                          "0",      "--db",
+                                          dbPath(), "--requests-per-minute",
+                                          "0",      "--submissions-per-minute",
+                                          "0"};
             if (const char* threads = std::getenv("SLOTS_BENCH_THREADS")) {
                 args.push_back("--threads");
                 args.push_back(threads);
@@ -166,7 +169,8 @@ PhaseResult runPhase(int port, Mix mix, int connections = kConnections) {
                 const auto t0 = std::chrono::steady_clock::now();
                 auto send = [&]() -> httplib::Result {
                     if (mix == Mix::restores)
-                        return client.Get(("/get/slots/restore/player-" + std::to_string(rng() % kPlayers) + "/").c_str());
+                        return client.Get(
+                            ("/get/slots/restore/player-" + std::to_string(rng() % kPlayers) + "/").c_str());
                     if (!submit)
                         return client.Get(
                             (std::string("/get/slots/leaderboard/") + boards[rng() % 4] + "/").c_str());
@@ -277,8 +281,9 @@ void BM_SlowClients(benchmark::State& state) {
             auto open = [&](int i) {
                 fds[i] = connectFrom(port, from(i));
                 if (fds[i] < 0) return;
-                const std::string head = i % 2 ? "POST /i HTTP/1.1\r\nHost: b\r\nContent-Length: 100000\r\n\r\n"
-                                               : "GET /o/ping HTTP/1.1\r\n";
+                const std::string head = i % 2
+                                             ? "POST /i HTTP/1.1\r\nHost: b\r\nContent-Length: 100000\r\n\r\n"
+                                             : "GET /o/ping HTTP/1.1\r\n";
                 send(fds[i], head.data(), head.size(), MSG_NOSIGNAL);
             };
             for (int i = 0; i < kSlowConnections; ++i) open(i);
@@ -312,7 +317,8 @@ void BM_SlowClients(benchmark::State& state) {
             });
         std::this_thread::sleep_for(std::chrono::seconds(2));  // the slow ones in place first
         auto r = runPhase(port, Mix::boardReads, 1);
-        const int64_t rss = residentKiB(running->pid(), "VmRSS:"), peak = residentKiB(running->pid(), "VmHWM:");
+        const int64_t rss = residentKiB(running->pid(), "VmRSS:"),
+                      peak = residentKiB(running->pid(), "VmHWM:");
         done = true;
         trickle.join();
         for (auto& t : flood) t.join();
@@ -329,17 +335,26 @@ void BM_SlowClients(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(BM_ServerLoad, Submissions, Mix::submissions)
-    ->Arg(1)->Arg(8)->Arg(32)->Arg(256)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(256)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ServerLoad, BoardReads, Mix::boardReads)
-    ->Arg(1)->Arg(8)->Arg(32)->Arg(256)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(256)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ServerLoad, Restores, Mix::restores)
-    ->Arg(1)->Arg(8)->Arg(32)->Arg(256)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(32)
+    ->Arg(256)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

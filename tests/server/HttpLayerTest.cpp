@@ -67,7 +67,8 @@ class Socket {
     // Whole replies, up to `count`, as they come within `seconds`; fewer when the server closes.
     std::vector<Reply> read(size_t count, double seconds = 10) {
         std::vector<Reply> out;
-        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(seconds));
         while (out.size() < count) {
             if (auto r = takeReply()) {
                 out.push_back(*r);
@@ -79,7 +80,8 @@ class Socket {
     }
     // True when the server closes the connection within `seconds` (whatever it sends before).
     bool closedWithin(double seconds) {
-        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(seconds));
         while (fill(until)) {
         }
         return closed_;
@@ -128,8 +130,14 @@ class Socket {
 };
 
 ServerProcess start(const TempDir& dir, std::vector<std::string> options = {}) {
-    std::vector<std::string> args{"--port", "0", "--db", dir.file("players.db"), "--requests-per-minute", "0",
-                                  "--submissions-per-minute", "0"};
+    std::vector<std::string> args{"--port",
+                                  "0",
+                                  "--db",
+                                  dir.file("players.db"),
+                                  "--requests-per-minute",
+                                  "0",
+                                  "--submissions-per-minute",
+                                  "0"};
     args.insert(args.end(), options.begin(), options.end());
     return ServerProcess(args);
 }
@@ -201,17 +209,21 @@ const FramingCase kFraming[] = {
              chunked(formBody({{"deviceID", "d1"}, {"score", "5"}, {"pad", std::string(9000, 'p')}}), 1024)),
      413},
     {"SizedPastTheLimit", request("POST", "/i", kFormType + "Content-Length: 3000000\r\n"), 413},
-    {"SizedPastTheGamesLimit", request("POST", "/post/slots/score/", kFormType + "Content-Length: 9000\r\n"), 413},
+    {"SizedPastTheGamesLimit", request("POST", "/post/slots/score/", kFormType + "Content-Length: 9000\r\n"),
+     413},
     {"LengthAndChunked",
-     request("POST", "/i", kFormType + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", chunked(kSession)),
+     request("POST", "/i", kFormType + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n",
+             chunked(kSession)),
      400},
     {"ChunkedAndLength",
-     request("POST", "/i", kFormType + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", chunked(kSession)),
+     request("POST", "/i", kFormType + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n",
+             chunked(kSession)),
      400},
     {"OtherCodingAndLength",
-     request("POST", "/i",
-             kFormType + "Transfer-Encoding: gzip\r\nContent-Length: " + std::to_string(kSession.size()) + "\r\n",
-             kSession),
+     request(
+         "POST", "/i",
+         kFormType + "Transfer-Encoding: gzip\r\nContent-Length: " + std::to_string(kSession.size()) + "\r\n",
+         kSession),
      400},
     {"TwoDifferentLengths",
      request("POST", "/i",
@@ -223,9 +235,11 @@ const FramingCase kFraming[] = {
     {"CodingBeforeChunked",
      request("POST", "/i", kFormType + "Transfer-Encoding: gzip, chunked\r\n", chunked(kSession)), 400},
     {"BadChunkSize",
-     request("POST", "/i", kFormType + "Transfer-Encoding: chunked\r\n", "zz\r\n" + kSession + "\r\n0\r\n\r\n"), 400},
-    {"ChunkedWithinTheLimit", request("POST", "/i", kFormType + "Transfer-Encoding: chunked\r\n", chunked(kSession, 7)),
-     200},
+     request("POST", "/i", kFormType + "Transfer-Encoding: chunked\r\n",
+             "zz\r\n" + kSession + "\r\n0\r\n\r\n"),
+     400},
+    {"ChunkedWithinTheLimit",
+     request("POST", "/i", kFormType + "Transfer-Encoding: chunked\r\n", chunked(kSession, 7)), 200},
     {"TwoEqualLengths",
      request("POST", "/i",
              kFormType + "Content-Length: " + std::to_string(kSession.size()) +
@@ -310,8 +324,9 @@ TEST(HttpLayer, AClientThatAsksBeforeSendingItsBodyIsToldToGoOn) {
     ServerProcess server = start(dir);
     Socket s(server.port());
     const std::string body = formBody({{"deviceID", "asker"}, {"score", "3"}});
-    s.send(request("POST", "/post/slots/score/",
-                   kFormType + "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"));
+    s.send(request(
+        "POST", "/post/slots/score/",
+        kFormType + "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"));
     const auto go = s.read(1);
     ASSERT_EQ(go.size(), 1u);
     EXPECT_EQ(go[0].status, 100);
