@@ -169,9 +169,21 @@ struct Server::Impl {
         for (auto& c : contexts) w.push_back(net::make_work_guard(*c));
         return w;
     }();
-    size_t nextContext = 0;
+    size_t nextContext = 0, acceptingInto = 0;
     tcp::acceptor acceptor{*contexts[0]};
     net::steady_timer retry{*contexts[0]};
+    // Deadlines are kept as plain times and enforced by a sweep on each context every 100 ms: a timer
+    // armed and cancelled for every read and write cost a fifth of the rate.
+    struct Sweep {
+        std::vector<std::weak_ptr<Connection>> connections;  // touched only on the context's thread
+        std::unique_ptr<net::steady_timer> timer;
+    };
+    std::vector<Sweep> sweeps = [this] {
+        std::vector<Sweep> w(contexts.size());
+        for (size_t i = 0; i < contexts.size(); ++i) w[i].timer = std::make_unique<net::steady_timer>(*contexts[i]);
+        return w;
+    }();
+    void sweep(size_t context);
 
     void accept();
     void admit(tcp::socket socket);
@@ -195,28 +207,39 @@ struct Server::Impl {
 
 class Connection : public std::enable_shared_from_this<Connection> {
   public:
-    Connection(Server::Impl& server, tcp::socket socket, uint64_t id, std::string address,
+    Connection(Server::Impl& server, tcp::socket socket, size_t context, uint64_t id, std::string address,
                std::shared_ptr<IdleState> idle)
         : server_(server),
-          stream_(std::move(socket)),
+          socket_(std::move(socket)),
+          context_(context),
           id_(id),
           address_(std::move(address)),
           idle_(std::move(idle)) {}
     ~Connection() { server_.release(id_); }
 
     void start() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
+        net::dispatch(socket_.get_executor(), [self = shared_from_this()] {
+            self->server_.sweeps[self->context_].connections.push_back(self->weak_from_this());
+            self->readHeader();
+        });
+    }
+
+    // On the connection's own thread, from its context's sweep.
+    void expireIfPast(Clock::time_point now) {
+        if (now < deadline_) return;
+        deadline_ = Clock::time_point::max();
+        closeNow();
     }
 
     // On stop: a connection waiting for (or in the middle of) a request goes now; one whose reply is
     // on its way goes after it.
     void stopSoon() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+        net::dispatch(socket_.get_executor(), [self = shared_from_this()] {
             if (!self->writing_) self->closeNow();
         });
     }
     void shed() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->closeNow(); });
+        net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->closeNow(); });
     }
 
   private:
@@ -227,8 +250,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (buffer_.size() > 0) return readHeader();  // the next one of a pipeline is already here
         idle_->since = server_.idleTick++;
         idle_->state = IdleState::idle;
-        stream_.expires_after(seconds(server_.settings.idleSeconds));
-        stream_.async_read_some(
+        deadline_ = Clock::now() + (seconds(server_.settings.idleSeconds));
+        socket_.async_read_some(
             buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
                 if (ec) return self->closeNow();
                 self->buffer_.commit(n);
@@ -247,9 +270,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         parser_->header_limit(static_cast<uint32_t>(server_.settings.maxHeaderBytes));
         // Each route's own limit is set once its headers are in (none here would refuse every body).
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
-        stream_.expires_after(seconds(server_.settings.headerSeconds));
+        deadline_ = Clock::now() + (seconds(server_.settings.headerSeconds));
         bhttp::async_read_header(
-            stream_, buffer_, *parser_,
+            socket_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
     }
 
@@ -294,8 +317,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         bodyStart_ = Clock::now();
         if (sameName(trimmed(msg[bhttp::field::expect]), "100-continue")) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-            stream_.expires_after(seconds(server_.settings.headerSeconds));
-            return net::async_write(stream_, net::buffer(kContinue),
+            deadline_ = Clock::now() + (seconds(server_.settings.headerSeconds));
+            return net::async_write(socket_, net::buffer(kContinue),
                                     [self = shared_from_this()](beast::error_code ec, size_t) {
                                         if (ec) return self->closeNow();
                                         self->readBody();
@@ -315,10 +338,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void readBody() {
         const auto& s = server_.settings;
         const uint64_t bytes = parser_->content_length().value_or(parser_->get().body().size());
-        stream_.expires_at(bodyStart_ + seconds(s.bodySeconds + static_cast<double>(bytes) /
+        deadline_ = (bodyStart_ + seconds(s.bodySeconds + static_cast<double>(bytes) /
                                                                     static_cast<double>(std::max<size_t>(
                                                                         s.minBodyBytesPerSecond, 1))));
-        bhttp::async_read_some(stream_, buffer_, *parser_,
+        bhttp::async_read_some(socket_, buffer_, *parser_,
                                [self = shared_from_this()](beast::error_code ec, size_t) {
                                    if (ec == bhttp::error::body_limit)
                                        return self->refuse(413, "body too large");
@@ -370,10 +393,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
         closeAfter_ = thenClose || !keepAlive_ || server_.stopping;
         reply_->keep_alive(!closeAfter_);
         writing_ = true;
-        stream_.expires_after(
+        deadline_ = Clock::now() + (
             seconds(s.bodySeconds + static_cast<double>(body.size()) /
                                         static_cast<double>(std::max<size_t>(s.minBodyBytesPerSecond, 1))));
-        bhttp::async_write(stream_, *reply_, [self = shared_from_this()](beast::error_code ec, size_t) {
+        bhttp::async_write(socket_, *reply_, [self = shared_from_this()](beast::error_code ec, size_t) {
             self->writing_ = false;
             self->reply_.reset();
             if (ec) return self->closeNow();
@@ -388,13 +411,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // moment, so the reply is not lost to a reset.
     void linger() {
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        stream_.expires_after(seconds(kLingerSeconds));
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
+        deadline_ = Clock::now() + (seconds(kLingerSeconds));
         drain();
     }
     void drain() {
         buffer_.clear();
-        stream_.async_read_some(buffer_.prepare(65536),
+        socket_.async_read_some(buffer_.prepare(65536),
                                 [self = shared_from_this()](beast::error_code ec, size_t n) {
                                     self->drained_ += n;
                                     if (ec || self->drained_ > kLingerBytes) return self->closeNow();
@@ -404,12 +427,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     void closeNow() {
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
-        stream_.close();
+        socket_.shutdown(tcp::socket::shutdown_both, ec);
+        socket_.close(ec);
     }
 
     Server::Impl& server_;
-    beast::tcp_stream stream_;
+    tcp::socket socket_;
+    const size_t context_;
+    // The deadline of whatever the connection waits for now; its context's sweep closes it once past.
+    Clock::time_point deadline_ = Clock::time_point::max();
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     std::optional<Reply> reply_;
@@ -425,7 +451,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 };
 
 void Server::Impl::accept() {
-    acceptor.async_accept(*contexts[nextContext++ % contexts.size()],
+    acceptingInto = nextContext++ % contexts.size();
+    acceptor.async_accept(*contexts[acceptingInto],
                           [this](beast::error_code ec, tcp::socket socket) {
                               if (!acceptor.is_open() || stopping) return;
                               if (ec) {
@@ -465,7 +492,7 @@ void Server::Impl::admit(tcp::socket socket) {
         }
         const uint64_t id = nextId++;
         auto idle = std::make_shared<IdleState>();
-        connection = std::make_shared<Connection>(*this, std::move(socket), id, address, idle);
+        connection = std::make_shared<Connection>(*this, std::move(socket), acceptingInto, id, address, idle);
         open.emplace(id, Entry{connection, address, idle});
         ++perAddress[address];
     }
@@ -502,6 +529,24 @@ bool Server::Impl::shedIdle(const std::string* address) {
     if (auto c = oldest->second.connection.lock()) c->shed();
     forget(oldest);
     return true;
+}
+
+void Server::Impl::sweep(size_t context) {
+    Sweep& w = sweeps[context];
+    const auto now = Clock::now();
+    for (size_t k = 0; k < w.connections.size();) {
+        if (auto c = w.connections[k].lock()) {
+            c->expireIfPast(now);
+            ++k;
+        } else {
+            w.connections[k] = std::move(w.connections.back());
+            w.connections.pop_back();
+        }
+    }
+    w.timer->expires_after(std::chrono::milliseconds(100));
+    w.timer->async_wait([this, context](beast::error_code ec) {
+        if (!ec) sweep(context);
+    });
 }
 
 Server::Server(Settings settings) : impl_(std::make_shared<Impl>(settings)) {}
@@ -541,6 +586,7 @@ bool Server::run() {
     std::lock_guard runLock(s.runMutex);
     if (!s.acceptor.is_open() || s.stopping) return false;
     net::post(s.acceptor.get_executor(), [&s] { s.accept(); });
+    for (size_t i = 0; i < s.contexts.size(); ++i) net::post(*s.contexts[i], [&s, i] { s.sweep(i); });
     s.running = true;
     auto work = [&s](size_t i) {
         for (;;) {
