@@ -117,7 +117,50 @@ struct Route {
     std::regex pattern;
     size_t maxBodyBytes;
     Handler handler;
+    // Plain text every match must contain: a path without one of them skips the regex, which was the
+    // largest cost of a request of ours.
+    std::vector<std::string> literals;
 };
+
+// The runs of plain characters outside groups and brackets, each cut before a quantifier. Nothing for
+// a pattern with alternatives, where no run is certain.
+std::vector<std::string> requiredLiterals(std::string_view pattern) {
+    std::vector<std::string> out;
+    if (pattern.find('|') != std::string_view::npos) return out;
+    std::string run;
+    int depth = 0;
+    bool bracket = false;
+    auto flush = [&] {
+        if (run.size() >= 2) out.push_back(run);
+        run.clear();
+    };
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-';
+        if (bracket) {
+            if (c == ']') bracket = false;
+        } else if (c == '\\') {
+            flush();
+            ++i;  // the escaped character is not taken
+        } else if (c == '[') {
+            flush();
+            bracket = true;
+        } else if (c == '(') {
+            flush();
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && plain) {
+            run += c;
+        } else {
+            // A quantifier makes the character before it optional.
+            if ((c == '?' || c == '*' || c == '{') && !run.empty()) run.pop_back();
+            flush();
+        }
+    }
+    flush();
+    return out;
+}
 
 class Connection;
 
@@ -197,7 +240,10 @@ struct Server::Impl {
         if (method == "HEAD") method = "GET";
         std::smatch m;
         for (const Route& r : routes)
-            if (r.method == method && std::regex_match(req.path, m, r.pattern)) {
+            if (r.method == method &&
+                std::all_of(r.literals.begin(), r.literals.end(),
+                            [&](const std::string& l) { return req.path.find(l) != std::string::npos; }) &&
+                std::regex_match(req.path, m, r.pattern)) {
                 matches.assign(m.begin(), m.end());
                 return &r;
             }
@@ -556,7 +602,9 @@ Server::~Server() {
 }
 
 void Server::route(std::string method, std::string pattern, size_t maxBodyBytes, Handler handler) {
-    impl_->routes.push_back(Route{std::move(method), std::regex(pattern), maxBodyBytes, std::move(handler)});
+    auto literals = requiredLiterals(pattern);
+    impl_->routes.push_back(
+        Route{std::move(method), std::regex(pattern), maxBodyBytes, std::move(handler), std::move(literals)});
 }
 
 void Server::setLogger(Logger logger) {
