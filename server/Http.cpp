@@ -56,6 +56,11 @@ constexpr size_t kLingerBytes = 4 * 1024 * 1024;
 constexpr double kLingerSeconds = 2;
 constexpr double kStopSeconds = 5;
 
+// Seconds a byte of a body may take at the slowest rate allowed.
+double perByte(const Settings& s) {
+    return 1.0 / static_cast<double>(std::max<size_t>(s.minBodyBytesPerSecond, 1));
+}
+
 // A parse error, as against the client going away or cutting the message short.
 bool malformed(const beast::error_code& ec) {
     return ec && ec.category() == make_error_code(bhttp::error::end_of_stream).category() &&
@@ -223,7 +228,8 @@ struct Server::Impl {
     };
     std::vector<Sweep> sweeps = [this] {
         std::vector<Sweep> w(contexts.size());
-        for (size_t i = 0; i < contexts.size(); ++i) w[i].timer = std::make_unique<net::steady_timer>(*contexts[i]);
+        for (size_t i = 0; i < contexts.size(); ++i)
+            w[i].timer = std::make_unique<net::steady_timer>(*contexts[i]);
         return w;
     }();
     void sweep(size_t context);
@@ -296,7 +302,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (buffer_.size() > 0) return readHeader();  // the next one of a pipeline is already here
         idle_->since = server_.idleTick++;
         idle_->state = IdleState::idle;
-        deadline_ = Clock::now() + (seconds(server_.settings.idleSeconds));
+        deadline_ = Clock::now() + seconds(server_.settings.idleSeconds);
         socket_.async_read_some(
             buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
                 if (ec) return self->closeNow();
@@ -316,7 +322,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         parser_->header_limit(static_cast<uint32_t>(server_.settings.maxHeaderBytes));
         // Each route's own limit is set once its headers are in (none here would refuse every body).
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
-        deadline_ = Clock::now() + (seconds(server_.settings.headerSeconds));
+        deadline_ = Clock::now() + seconds(server_.settings.headerSeconds);
         bhttp::async_read_header(
             socket_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
@@ -363,7 +369,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         bodyStart_ = Clock::now();
         if (sameName(trimmed(msg[bhttp::field::expect]), "100-continue")) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-            deadline_ = Clock::now() + (seconds(server_.settings.headerSeconds));
+            deadline_ = Clock::now() + seconds(server_.settings.headerSeconds);
             return net::async_write(socket_, net::buffer(kContinue),
                                     [self = shared_from_this()](beast::error_code ec, size_t) {
                                         if (ec) return self->closeNow();
@@ -384,9 +390,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void readBody() {
         const auto& s = server_.settings;
         const uint64_t bytes = parser_->content_length().value_or(parser_->get().body().size());
-        deadline_ = (bodyStart_ + seconds(s.bodySeconds + static_cast<double>(bytes) /
-                                                                    static_cast<double>(std::max<size_t>(
-                                                                        s.minBodyBytesPerSecond, 1))));
+        deadline_ = bodyStart_ + seconds(s.bodySeconds + perByte(s) * static_cast<double>(bytes));
         bhttp::async_read_some(socket_, buffer_, *parser_,
                                [self = shared_from_this()](beast::error_code ec, size_t) {
                                    if (ec == bhttp::error::body_limit)
@@ -439,9 +443,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         closeAfter_ = thenClose || !keepAlive_ || server_.stopping;
         reply_->keep_alive(!closeAfter_);
         writing_ = true;
-        deadline_ = Clock::now() + (
-            seconds(s.bodySeconds + static_cast<double>(body.size()) /
-                                        static_cast<double>(std::max<size_t>(s.minBodyBytesPerSecond, 1))));
+        deadline_ = Clock::now() + seconds(s.bodySeconds + perByte(s) * static_cast<double>(body.size()));
         bhttp::async_write(socket_, *reply_, [self = shared_from_this()](beast::error_code ec, size_t) {
             self->writing_ = false;
             self->reply_.reset();
@@ -458,7 +460,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void linger() {
         beast::error_code ec;
         socket_.shutdown(tcp::socket::shutdown_send, ec);
-        deadline_ = Clock::now() + (seconds(kLingerSeconds));
+        deadline_ = Clock::now() + seconds(kLingerSeconds);
         drain();
     }
     void drain() {
@@ -498,18 +500,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 void Server::Impl::accept() {
     acceptingInto = nextContext++ % contexts.size();
-    acceptor.async_accept(*contexts[acceptingInto],
-                          [this](beast::error_code ec, tcp::socket socket) {
-                              if (!acceptor.is_open() || stopping) return;
-                              if (ec) {
-                                  // Out of descriptors, most likely: try again in a moment rather than spin.
-                                  retry.expires_after(std::chrono::milliseconds(50));
-                                  retry.async_wait([this](beast::error_code) { accept(); });
-                                  return;
-                              }
-                              admit(std::move(socket));
-                              accept();
-                          });
+    acceptor.async_accept(*contexts[acceptingInto], [this](beast::error_code ec, tcp::socket socket) {
+        if (!acceptor.is_open() || stopping) return;
+        if (ec) {
+            // Out of descriptors, most likely: try again in a moment rather than spin.
+            retry.expires_after(std::chrono::milliseconds(50));
+            retry.async_wait([this](beast::error_code) { accept(); });
+            return;
+        }
+        admit(std::move(socket));
+        accept();
+    });
 }
 
 void Server::Impl::admit(tcp::socket socket) {
