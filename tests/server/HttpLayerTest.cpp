@@ -426,7 +426,7 @@ TEST_P(Caps, IdleConnectionsAreShedFirstThenNewcomersAreTurnedAway) {
 
     b.send("GET /o/ping HTTP/1.1\r\n");  // both in the middle of a request: nothing idle to shed
     c.send("GET /o/ping HTTP/1.1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // for the server to have read them
     Socket d(server.port());
     const auto r = d.read(1);
     EXPECT_TRUE(r.empty() ? d.closedWithin(10) : r[0].status == 503);
