@@ -12,7 +12,7 @@ packages=(
   ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev
-  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core
   # The window on a machine with no display of its own: xvfb-run scripts/run-game.sh
   xvfb xauth

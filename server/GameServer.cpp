@@ -16,13 +16,12 @@
 // page's own error form, with its close link, in the web view.
 #include "server/GameServer.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 
 #include "server/Input.h"
+#include "server/Multipart.h"
 #include "server/SupportPage.h"
 #include "utilities/Sha256.h"
 
@@ -37,6 +36,18 @@ void logLine(const std::string& line) {
     static std::mutex m;
     std::lock_guard lock(m);
     std::cerr << line << '\n';
+}
+
+http::Settings httpSettings(const ServerOptions& o) {
+    http::Settings s;
+    s.threads = o.threads;
+    s.headerSeconds = o.headerSeconds;
+    s.bodySeconds = o.bodySeconds;
+    s.idleSeconds = o.idleSeconds;
+    s.maxConnections = o.maxConnections;
+    s.maxConnectionsPerAddress = o.maxConnectionsPerAddress;
+    s.defaultBodyBytes = kMaxBodyBytes;
+    return s;
 }
 
 }  // namespace
@@ -56,32 +67,18 @@ GameServer::GameServer(const std::string& dbPath, MachineConfigs configs, Server
       clock_(std::move(clock)),
       records_(dbPath),
       boards_(records_),
-      analytics_(records_.database(), options.analyticsAppKeys),
+      analytics_(records_.database(), options.analyticsAppKeys, options.analyticsSalt),
       requestLimit_(options.requestsPerMinute),
-      submissionLimit_(options.submissionsPerMinute) {
+      submissionLimit_(options.submissionsPerMinute),
+      http_(httpSettings(options)) {
     if (!options_.webRoot.empty()) web_ = WebFiles::load(options_.webRoot);
     if (!options_.adminToken.empty()) adminDigest_ = slots::sha256(options_.adminToken);
     std::fill(options_.adminToken.begin(), options_.adminToken.end(), '\0');
     options_.adminToken.clear();
-    const size_t threads = std::max<size_t>(options_.threads, 2);
-    http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // The analytics paths take larger bodies; the game's own paths keep theirs (guarded()).
-    http_.set_payload_max_length(kMaxAnalyticsBodyBytes);
-    http_.set_read_timeout(5, 0);
-    http_.set_write_timeout(5, 0);
-    http_.set_keep_alive_timeout(2);
-    http_.set_keep_alive_max_count(1000);
-    // Headers and body go out in separate writes; with Nagle's algorithm the body would wait for
-    // the client's delayed ACK, some 40 ms a reply.
-    http_.set_tcp_nodelay(true);
-    http_.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content("server error", kText);
-    });
     if (options_.logRequests) {
-        http_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            logLine(req.remote_addr + " " + req.method + " " + redactedPath(req.path) + " " +
-                    std::to_string(res.status));
+        http_.setLogger([](const http::Request& req, int status) {
+            logLine(req.remoteAddress + " " + req.method + " " + redactedPath(req.path) + " " +
+                    std::to_string(status));
         });
     }
     routes();
@@ -92,36 +89,32 @@ GameServer::~GameServer() {
 }
 
 int GameServer::bind(const std::string& host, int port) {
-    const int bound = port == 0 ? http_.bind_to_any_port(host) : (http_.bind_to_port(host, port) ? port : -1);
-    if (bound > 0)
-        ::listen(http_.listeningSocket(), SOMAXCONN);  // again on a listening socket: a new backlog
-    return bound;
+    return http_.bind(host, port);
 }
 
 bool GameServer::run() {
-    return http_.listen_after_bind();
+    return http_.run();
 }
 
 void GameServer::stop() {
-    if (http_.is_running()) http_.stop();
+    http_.stop();
 }
 
 GameServer::Handler GameServer::guarded(Handler handler, Reply errorForm) {
-    return [this, handler = std::move(handler), errorForm](const httplib::Request& req,
-                                                           httplib::Response& res) {
+    return [this, handler = std::move(handler), errorForm](const http::Request& req, http::Response& res) {
         auto refuse = [&](int status, const std::string& reason) {
             res.status = status;
             if (errorForm == Reply::json)
-                res.set_content(nlohmann::json{{"result", reason}}.dump(), kJson);
+                res.setContent(nlohmann::json{{"result", reason}}.dump(), kJson);
             else if (errorForm == Reply::html)
-                res.set_content(
+                res.setContent(
                     slots_server::supportErrorPage("Sorry, this page cannot be shown (" + reason + ")."),
                     "text/html; charset=utf-8");
             else
-                res.set_content(reason, kText);
+                res.setContent(reason, kText);
         };
-        if (!requestLimit_.allow(req.remote_addr)) {
-            res.set_header("Retry-After", "60");
+        if (!requestLimit_.allow(req.remoteAddress)) {
+            res.setHeader("Retry-After", "60");
             refuse(429, "too many requests");
             return;
         }
@@ -141,72 +134,51 @@ GameServer::Handler GameServer::guarded(Handler handler, Reply errorForm) {
 }
 
 void GameServer::routes() {
-    auto bound = [this](void (GameServer::*m)(const httplib::Request&, httplib::Response&)) {
-        return [this, m](const httplib::Request& req, httplib::Response& res) { (this->*m)(req, res); };
+    auto bound = [this](void (GameServer::*m)(const http::Request&, http::Response&)) {
+        return [this, m](const http::Request& req, http::Response& res) { (this->*m)(req, res); };
     };
-    http_.Post(R"(/post/([^/]+)/score/?)", guarded(bound(&GameServer::submitScore), Reply::text));
-    http_.Get(R"(/get/([^/]+)/restore/([^/]+)/?)", guarded(bound(&GameServer::restore), Reply::text));
-    http_.Get(R"(/get/([^/]+)/machineconfigs/([^/]+)/?)",
-              guarded(bound(&GameServer::machineConfig), Reply::text));
-    http_.Get(R"(/get/([^/]+)/currentrank/([^/]+)/?)", guarded(bound(&GameServer::currentRank), Reply::text));
-    http_.Get(R"(/get/([^/]+)/leaderboard/([^/]+)/?)", guarded(bound(&GameServer::leaderboard), Reply::text));
-    http_.Get(R"(/get/([^/]+)/webviewsupport/([^/]+)/?)",
-              guarded(bound(&GameServer::supportPage), Reply::html));
-    http_.Get(R"(/crons/create_json\.php)", guarded(bound(&GameServer::rebuild), Reply::text));
-    // httplib refuses form bodies over 8 KiB before any handler sees them, and a bulk batch is larger:
-    // the analytics paths read their bodies themselves (within the payload limit).
-    auto withBody = [](Handler handler) {
-        return [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res,
-                                              const httplib::ContentReader& read) {
-            httplib::Request whole = req;
-            read([&whole](const char* data, size_t length) {
-                whole.body.append(data, length);
-                return true;
-            });
-            handler(whole, res);
-        };
+    // The game's own paths take the game's small bodies; the analytics paths take a bulk batch.
+    auto get = [this](const char* pattern, Handler h) {
+        http_.route("GET", pattern, kMaxBodyBytes, std::move(h));
     };
-    for (const char* path : {"/i", "/i/bulk"}) {
-        Handler h = guarded(bound(std::string_view(path) == "/i" ? &GameServer::analyticsRequest
-                                                                 : &GameServer::analyticsBulk),
-                            Reply::json);
-        http_.Get(path, h);
-        http_.Post(path, withBody(h));
-    }
-    http_.Get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
+    auto both = [this](const char* path, Handler h) {
+        http_.route("GET", path, kMaxAnalyticsBodyBytes, h);
+        http_.route("POST", path, kMaxAnalyticsBodyBytes, std::move(h));
+    };
+    http_.route("POST", R"(/post/([^/]+)/score/?)", kMaxBodyBytes,
+                guarded(bound(&GameServer::submitScore), Reply::text));
+    get(R"(/get/([^/]+)/restore/([^/]+)/?)", guarded(bound(&GameServer::restore), Reply::text));
+    get(R"(/get/([^/]+)/machineconfigs/([^/]+)/?)", guarded(bound(&GameServer::machineConfig), Reply::text));
+    get(R"(/get/([^/]+)/currentrank/([^/]+)/?)", guarded(bound(&GameServer::currentRank), Reply::text));
+    get(R"(/get/([^/]+)/leaderboard/([^/]+)/?)", guarded(bound(&GameServer::leaderboard), Reply::text));
+    get(R"(/get/([^/]+)/webviewsupport/([^/]+)/?)", guarded(bound(&GameServer::supportPage), Reply::html));
+    get(R"(/crons/create_json\.php)", guarded(bound(&GameServer::rebuild), Reply::text));
+    both("/i", guarded(bound(&GameServer::analyticsRequest), Reply::json));
+    both("/i/bulk", guarded(bound(&GameServer::analyticsBulk), Reply::json));
+    get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
     // The rest of Countly's read API that SDKs call: no remote configuration, and a live server.
     for (const char* path : {"/o/sdk", "/o/ping"}) {
-        Handler h = guarded([body = std::string_view(path) == "/o/sdk" ? "{}" : R"({"result":"Success"})"](
-                                const httplib::Request&,
-                                httplib::Response& res) { res.set_content(std::string(body), kJson); },
-                            Reply::json);
-        http_.Get(path, h);
-        http_.Post(path, withBody(h));
+        both(path, guarded([body = std::string_view(path) == "/o/sdk" ? "{}" : R"({"result":"Success"})"](
+                               const http::Request&,
+                               http::Response& res) { res.setContent(std::string(body), kJson); },
+                           Reply::json));
     }
     // The web game answers every other GET, last, so no path of the game's is ever taken for a file.
     if (web_)
-        http_.Get(".*", guarded(
-                            [this](const httplib::Request& req, httplib::Response& res) {
-                                WebReply w = web_->get(req.path, req.get_header_value("Accept-Encoding"),
-                                                       req.get_header_value("If-None-Match"));
-                                res.status = w.status;
-                                std::string type;
-                                for (auto& [name, value] : w.headers)
-                                    if (name == "Content-Type")
-                                        type = value;
-                                    else
-                                        res.set_header(name, value);
-                                if (!w.body) return;
-                                // The bytes stay where they are, shared by every reply that sends them.
-                                auto body = w.body;
-                                res.set_content_provider(
-                                    body->size(), type,
-                                    [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                        return sink.write(body->data() + offset,
-                                                          std::min(length, body->size() - offset));
-                                    });
-                            },
-                            Reply::text));
+        get(".*", guarded(
+                      [this](const http::Request& req, http::Response& res) {
+                          WebReply w =
+                              web_->get(req.path, req.header("Accept-Encoding"), req.header("If-None-Match"));
+                          res.status = w.status;
+                          for (auto& [name, value] : w.headers)
+                              if (name == "Content-Type")
+                                  res.contentType = value;
+                              else
+                                  res.setHeader(name, value);
+                          // The bytes stay where they are, shared by every reply that sends them.
+                          res.sharedBody = w.body;
+                      },
+                      Reply::text));
 }
 
 std::string GameServer::knownApp(const std::string& segment) const {
@@ -215,13 +187,13 @@ std::string GameServer::knownApp(const std::string& segment) const {
     return app;
 }
 
-void GameServer::submitScore(const httplib::Request& req, httplib::Response& res) {
-    const std::string app = knownApp(req.matches[1].str());
-    if (!submissionLimit_.allow(req.remote_addr)) {
-        res.set_header("Retry-After", "60");
+void GameServer::submitScore(const http::Request& req, http::Response& res) {
+    const std::string app = knownApp(req.matches[1]);
+    if (!submissionLimit_.allow(req.remoteAddress)) {
+        res.setHeader("Retry-After", "60");
         throw Rejected(429, "too many submissions");
     }
-    if (!req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+    if (!req.header("Content-Type").starts_with("application/x-www-form-urlencoded"))
         throw Rejected(415, "the body must be application/x-www-form-urlencoded");
     const auto form = parseForm(req.body);
     auto field = [&](const char* name) -> const std::string* {
@@ -244,12 +216,12 @@ void GameServer::submitScore(const httplib::Request& req, httplib::Response& res
 
     const bool moved = records_.submit(s, clock_());
     boards_.noteSubmission(app, s.deviceId, s.score, moved ? s.oldDeviceId : std::nullopt);
-    res.set_content(R"({"result":"ok"})", kJson);
+    res.setContent(R"({"result":"ok"})", kJson);
 }
 
-void GameServer::restore(const httplib::Request& req, httplib::Response& res) {
-    const std::string app = knownApp(req.matches[1].str());
-    const std::string deviceId = checkDeviceId(req.matches[2].str());
+void GameServer::restore(const http::Request& req, http::Response& res) {
+    const std::string app = knownApp(req.matches[1]);
+    const std::string deviceId = checkDeviceId(req.matches[2]);
     nlohmann::json reply = nlohmann::json::object();
     if (auto r = records_.find(app, deviceId)) {
         // Only what the record holds: the client stores every member it is sent into its player
@@ -259,50 +231,50 @@ void GameServer::restore(const httplib::Request& req, httplib::Response& res) {
         reply["avatar"] = r->avatar;
         if (r->level) reply["userData"] = {{"level", *r->level}};
     }
-    res.set_content(reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
+    res.setContent(reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
 }
 
-void GameServer::machineConfig(const httplib::Request& req, httplib::Response& res) {
-    const std::string app = knownApp(req.matches[1].str());
-    checkDeviceId(req.matches[2].str());
+void GameServer::machineConfig(const http::Request& req, http::Response& res) {
+    const std::string app = knownApp(req.matches[1]);
+    checkDeviceId(req.matches[2]);
     const std::string* reply = configs_.replyFor(app);
     if (!reply) throw Rejected(404, "no machine configuration for this app");
-    res.set_content(*reply, kJson);
+    res.setContent(*reply, kJson);
 }
 
-void GameServer::currentRank(const httplib::Request& req, httplib::Response& res) {
-    const std::string app = knownApp(req.matches[1].str());
-    const int64_t score = checkWholeNumber(req.matches[2].str(), kMaxScore, "score");
-    res.set_content(std::to_string(1 + records_.playersAbove(app, score)), kText);
+void GameServer::currentRank(const http::Request& req, http::Response& res) {
+    const std::string app = knownApp(req.matches[1]);
+    const int64_t score = checkWholeNumber(req.matches[2], kMaxScore, "score");
+    res.setContent(std::to_string(1 + records_.playersAbove(app, score)), kText);
 }
 
-void GameServer::leaderboard(const httplib::Request& req, httplib::Response& res) {
-    const std::string app = knownApp(req.matches[1].str());
-    const auto board = boardNamed(req.matches[2].str());
+void GameServer::leaderboard(const http::Request& req, http::Response& res) {
+    const std::string app = knownApp(req.matches[1]);
+    const auto board = boardNamed(req.matches[2]);
     if (!board) throw Rejected(400, "unknown board");
     const auto reply = boards_.reply(app, *board, clock_());
-    res.set_content(*reply, kJson);
+    res.setContent(*reply, kJson);
 }
 
-void GameServer::rebuild(const httplib::Request& req, httplib::Response& res) {
-    if (!req.has_param("updateTable")) throw Rejected(400, "updateTable is needed");
-    const std::string app = knownApp(req.get_param_value("updateTable"));
+void GameServer::rebuild(const http::Request& req, http::Response& res) {
+    if (!req.hasParam("updateTable")) throw Rejected(400, "updateTable is needed");
+    const std::string app = knownApp(req.param("updateTable"));
     boards_.invalidate(app);
-    res.set_content("OK", kText);
+    res.setContent("OK", kText);
 }
 
-void GameServer::supportPage(const httplib::Request& req, httplib::Response& res) {
-    const std::string app = knownApp(req.matches[1].str());
-    const std::string deviceId = checkDeviceId(req.matches[2].str());
+void GameServer::supportPage(const http::Request& req, http::Response& res) {
+    const std::string app = knownApp(req.matches[1]);
+    const std::string deviceId = checkDeviceId(req.matches[2]);
     std::string email;
     if (const auto* config = configs_.configFor(app)) {
         if (auto it = config->find("supportEmail"); it != config->end() && it->is_string())
             email = it->get<std::string>();
     }
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(slots_server::supportPage(records_.find(app, deviceId), deviceId, email),
-                    "text/html; charset=utf-8");
+    res.setHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    res.setHeader("X-Content-Type-Options", "nosniff");
+    res.setContent(slots_server::supportPage(records_.find(app, deviceId), deviceId, email),
+                   "text/html; charset=utf-8");
 }
 
 }  // namespace slots_server
@@ -313,36 +285,47 @@ namespace {
 
 // The write API's parameters wherever the client put them: the query, a form body or a JSON body.
 // A key given twice keeps its first value.
-AnalyticsCollector::Params analyticsParams(const httplib::Request& req) {
+AnalyticsCollector::Params analyticsParams(const http::Request& req) {
     AnalyticsCollector::Params p;
     for (const auto& [k, v] : req.params) p.emplace(k, v);
     if (req.method != "POST" || req.body.empty()) return p;
-    if (req.get_header_value("Content-Type").starts_with("application/json")) {
+    if (req.header("Content-Type").starts_with("application/json")) {
         const auto body = boundedJson(req.body, kMaxAnalyticsBodyBytes);
         if (!body || !body->is_object()) throw Rejected(400, "the body is not a JSON object");
         for (auto it = body->begin(); it != body->end(); ++it)
             p.emplace(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
+    } else if (req.header("Content-Type").starts_with("multipart/")) {
+        // The SDKs' picture upload. A body that does not parse gives no fields, so the collector
+        // answers its own "missing parameter" refusal.
+        if (auto fields = multipartFields(req.header("Content-Type"), req.body))
+            for (auto& f : *fields) p.emplace(std::move(f.name), std::move(f.value));
     } else {
-        httplib::Params form;
-        httplib::detail::parse_query_text(req.body, form);
-        for (const auto& [k, v] : form) p.emplace(k, v);
+        for (auto& [k, v] : http::parseQuery(req.body)) p.emplace(std::move(k), std::move(v));
     }
     return p;
 }
 
-void reply(httplib::Response& res, const AnalyticsReply& r) {
+// What checksum256 covers: the query as sent (without its '?') and the body.
+RawRequest rawOf(const http::Request& req) {
+    const auto mark = req.target.find('?');
+    const std::string_view query =
+        mark == std::string::npos ? std::string_view() : std::string_view(req.target).substr(mark + 1);
+    return {query, req.body};
+}
+
+void reply(http::Response& res, const AnalyticsReply& r) {
     res.status = r.status;
-    res.set_content(r.body, kJson);
+    res.setContent(r.body, kJson);
 }
 
 }  // namespace
 
-void GameServer::analyticsRequest(const httplib::Request& req, httplib::Response& res) {
-    reply(res, analytics_.single(analyticsParams(req), clock_()));
+void GameServer::analyticsRequest(const http::Request& req, http::Response& res) {
+    reply(res, analytics_.single(analyticsParams(req), clock_(), rawOf(req)));
 }
 
-void GameServer::analyticsBulk(const httplib::Request& req, httplib::Response& res) {
-    reply(res, analytics_.bulk(analyticsParams(req), clock_()));
+void GameServer::analyticsBulk(const http::Request& req, http::Response& res) {
+    reply(res, analytics_.bulk(analyticsParams(req), clock_(), rawOf(req)));
 }
 
 namespace {
@@ -381,8 +364,8 @@ std::optional<std::string> base64Decoded(std::string_view text) {
 
 // The token a request offers: "Authorization: Bearer TOKEN", or Basic with the token as the password
 // (what a browser's own prompt sends; the user name is not looked at).
-std::optional<std::string> offeredToken(const httplib::Request& req) {
-    const std::string header = req.get_header_value("Authorization");
+std::optional<std::string> offeredToken(const http::Request& req) {
+    const std::string header = req.header("Authorization");
     if (header.starts_with("Bearer ")) return header.substr(7);
     if (header.starts_with("Basic ")) {
         auto pair = base64Decoded(std::string_view(header).substr(6));
@@ -396,7 +379,7 @@ std::optional<std::string> offeredToken(const httplib::Request& req) {
 
 }  // namespace
 
-bool GameServer::holdsOperatorToken(const httplib::Request& req) const {
+bool GameServer::holdsOperatorToken(const http::Request& req) const {
     const auto offered = offeredToken(req);
     if (!adminDigest_ || !offered) return false;
     // Digests of equal length compared in full: the time taken says nothing about the token.
@@ -406,24 +389,24 @@ bool GameServer::holdsOperatorToken(const httplib::Request& req) const {
     return difference == 0;
 }
 
-void GameServer::analyticsAdmin(const httplib::Request& req, httplib::Response& res) {
+void GameServer::analyticsAdmin(const http::Request& req, http::Response& res) {
     // Device ids and crash texts are for the operator: the page is served to this machine only (an
     // SSH tunnel reaches it from elsewhere), and, since a proxy on this machine makes every client
     // look local, to the holder of the operator's token.
-    if (!isLoopbackAddress(req.remote_addr))
+    if (!isLoopbackAddress(req.remoteAddress))
         throw Rejected(403, "the analytics page is served to this machine only");
     if (!adminDigest_)
         throw Rejected(403,
                        "the analytics page is closed: start slots-server with SLOTS_ADMIN_TOKEN (or "
                        "--admin-token-file FILE) set to a token of 16 characters or more");
     if (!holdsOperatorToken(req)) {
-        res.set_header("WWW-Authenticate", R"(Basic realm="slots-server analytics", charset="UTF-8")");
+        res.setHeader("WWW-Authenticate", R"(Basic realm="slots-server analytics", charset="UTF-8")");
         throw Rejected(
             401, "the analytics page needs the operator's token (any user name, the token as password)");
     }
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_content(analyticsPage(analytics_.summary()), "text/html; charset=utf-8");
+    res.setHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    res.setHeader("X-Content-Type-Options", "nosniff");
+    res.setContent(analyticsPage(analytics_.summary()), "text/html; charset=utf-8");
 }
 
 }  // namespace slots_server

@@ -1,4 +1,6 @@
 // slots-server: the reference game server.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -15,29 +17,54 @@ constexpr const char* kUsage =
     "usage: slots-server --port PORT --db FILE [--config FILE] [--host ADDR]\n"
     "                    [--threads N] [--requests-per-minute N] [--submissions-per-minute N] "
     "[--log-requests]\n"
-    "                    [--analytics-app-key KEY]... [--admin-token-file FILE] [--web DIR]\n"
+    "                    [--analytics-app-key KEY]... [--analytics-salt-file FILE]\n"
+    "                    [--admin-token-file FILE] [--web DIR]\n"
+    "                    [--header-timeout S] [--body-timeout S] [--idle-timeout S]\n"
+    "                    [--max-connections N] [--max-connections-per-address N]\n"
     "\n"
     "  --port PORT                 the port to listen on (0: any free one; the chosen one is printed)\n"
     "  --db FILE                   the SQLite database of the players' records (made when missing)\n"
     "  --config FILE               the machine configurations, a JSON object keyed by app segment\n"
     "                              (\"*\": every other app); with it, only the apps it names are served\n"
     "  --host ADDR                 the address to listen on (default 127.0.0.1; 0.0.0.0 for every one)\n"
-    "  --threads N                 worker threads, one per open connection (default 64)\n"
+    "  --threads N                 the threads that serve every connection (default: one per core)\n"
     "  --requests-per-minute N     per client address, all paths (default 600; 0: no limit)\n"
     "  --submissions-per-minute N  per client address, score submissions (default 60; 0: no limit)\n"
     "  --log-requests              one line per request on stderr\n"
     "  --analytics-app-key KEY     an app key the analytics paths /i and /i/bulk accept (repeatable;\n"
     "                              without it they accept any)\n"
+    "  --analytics-salt-file FILE  with it, /i and /i/bulk need Countly's checksum256 made with this\n"
+    "                              salt, the file's first line (or the environment's\n"
+    "                              SLOTS_ANALYTICS_SALT)\n"
     "  --admin-token-file FILE     the operator's token for /admin/analytics, the file's first line\n"
     "                              (or the environment's SLOTS_ADMIN_TOKEN; 16 characters or more;\n"
     "                              never on the command line, where every user of the machine sees it)\n"
     "  --web DIR                   also serve the built web game in DIR (every other GET path), from\n"
     "                              memory, with its precompressed .br and .gz forms where the browser\n"
-    "                              takes them\n";
+    "                              takes them\n"
+    "  --header-timeout S          seconds for a request's line and headers (default 10)\n"
+    "  --body-timeout S            seconds for its body, plus one per 64 KiB it declares (default 10)\n"
+    "  --idle-timeout S            seconds a keep-alive connection may wait for its next request\n"
+    "                              (default 5)\n"
+    "  --max-connections N         open connections in all (default 4096)\n"
+    "  --max-connections-per-address N\n"
+    "                              open connections from one client address (default 256; behind a\n"
+    "                              proxy every client has the proxy's address); past either cap idle\n"
+    "                              connections are closed first, then newcomers get a 503\n";
 
 [[noreturn]] void usage(const std::string& problem) {
     std::cerr << "slots-server: " << problem << "\n" << kUsage;
     std::exit(2);
+}
+
+// A secret's file: its first line, without a trailing CR. Secrets are never taken on the command
+// line, where every user of the machine can read them.
+std::string firstLineOf(const std::string& option, const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line)) usage(option + ": cannot read the file");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
 }
 
 int64_t number(const std::string& option, const char* text, int64_t min, int64_t max) {
@@ -48,6 +75,28 @@ int64_t number(const std::string& option, const char* text, int64_t min, int64_t
     } catch (const std::exception&) {
     }
     usage(option + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+}
+
+double seconds(const std::string& option, const char* text) {
+    try {
+        size_t used = 0;
+        const double v = std::stod(text, &used);
+        if (used == std::string(text).size() && v >= 0.05 && v <= 3600) return v;
+    } catch (const std::exception&) {
+    }
+    usage(option + " needs a number of seconds from 0.05 to 3600");
+}
+
+// Every open connection is a descriptor: the soft limit (often 1,024) is raised to what the caps
+// may need, within the hard one.
+void allowDescriptors(size_t connections) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, static_cast<rlim_t>(connections) + 64);
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = wanted;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
 }
 
 }  // namespace
@@ -71,7 +120,17 @@ int main(int argc, char** argv) {
         else if (a == "--host")
             host = value();
         else if (a == "--threads")
-            options.threads = static_cast<size_t>(number(a, value(), 2, 1024));
+            options.threads = static_cast<size_t>(number(a, value(), 1, 1024));
+        else if (a == "--header-timeout")
+            options.headerSeconds = seconds(a, value());
+        else if (a == "--body-timeout")
+            options.bodySeconds = seconds(a, value());
+        else if (a == "--idle-timeout")
+            options.idleSeconds = seconds(a, value());
+        else if (a == "--max-connections")
+            options.maxConnections = static_cast<size_t>(number(a, value(), 1, 1'000'000));
+        else if (a == "--max-connections-per-address")
+            options.maxConnectionsPerAddress = static_cast<size_t>(number(a, value(), 1, 1'000'000));
         else if (a == "--requests-per-minute")
             options.requestsPerMinute = number(a, value(), 0, 100'000'000);
         else if (a == "--submissions-per-minute")
@@ -80,12 +139,11 @@ int main(int argc, char** argv) {
             options.logRequests = true;
         else if (a == "--analytics-app-key")
             options.analyticsAppKeys.insert(value());
-        else if (a == "--admin-token-file") {
-            std::ifstream in(value());
-            if (!in || !std::getline(in, options.adminToken)) usage(a + ": cannot read the file");
-            if (!options.adminToken.empty() && options.adminToken.back() == '\r')
-                options.adminToken.pop_back();
-        } else if (a == "--web")
+        else if (a == "--analytics-salt-file")
+            options.analyticsSalt = firstLineOf(a, value());
+        else if (a == "--admin-token-file")
+            options.adminToken = firstLineOf(a, value());
+        else if (a == "--web")
             options.webRoot = value();
         else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
@@ -96,6 +154,9 @@ int main(int argc, char** argv) {
     if (const char* token = std::getenv("SLOTS_ADMIN_TOKEN"); token && options.adminToken.empty())
         options.adminToken = token;
     unsetenv("SLOTS_ADMIN_TOKEN");  // not passed on to anything this process starts
+    if (const char* salt = std::getenv("SLOTS_ANALYTICS_SALT"); salt && options.analyticsSalt.empty())
+        options.analyticsSalt = salt;
+    unsetenv("SLOTS_ANALYTICS_SALT");
     if (!options.adminToken.empty() && options.adminToken.size() < slots_server::kMinAdminTokenBytes)
         usage("the admin token needs 16 characters or more");
     if (port < 0) usage("--port is needed");
@@ -110,6 +171,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    allowDescriptors(options.maxConnections);
     try {
         auto configs =
             config.empty() ? slots_server::MachineConfigs() : slots_server::MachineConfigs::fromFile(config);

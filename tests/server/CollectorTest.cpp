@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 
 #include "ServerFixture.h"
+#include "ServerProcess.h"
 #include "server/Analytics.h"
 #include "utilities/Sha256.h"
 
@@ -427,6 +429,61 @@ TEST(Collector, WithASaltEveryRequestCarriesAMatchingChecksum) {
             c.bulk ? unsalted.bulk(p, 1'700'000'000, raw) : unsalted.single(p, 1'700'000'000, raw);
         EXPECT_EQ(plain.body, kSuccess) << c.name;
     }
+}
+
+// The program takes the salt from a file or from its environment, never from its command line, and
+// then checks what arrives over the wire.
+TEST(Collector, TheProgramTakesItsSaltFromAFileOrTheEnvironment) {
+    TempDir dir;
+    std::ofstream(dir.file("salt")) << "pepper-salt\r\n";
+    const std::string request = "app_key=key1&device_id=dev-s&begin_session=1";
+    const std::string signedRequest = request + "&checksum256=" + slots::sha256Hex(request + "pepper-salt");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args, environment;
+    } cases[] = {
+        {"File", {"--analytics-salt-file", dir.file("salt")}, {}},
+        {"Environment", {}, {"SLOTS_ANALYTICS_SALT=pepper-salt"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--port", "0", "--db", dir.file(std::string(c.name) + ".db")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ServerProcess server(args, c.environment);
+        ASSERT_GT(server.port(), 0) << c.name;
+        httplib::Client client("127.0.0.1", server.port());
+        auto plain = client.Get("/i?" + request);
+        ASSERT_TRUE(plain) << c.name;
+        EXPECT_EQ(plain->status, 400) << c.name;
+        EXPECT_EQ(plain->body, R"({"result":"Request does not have checksum"})") << c.name;
+        auto sent = client.Get("/i?" + signedRequest);
+        ASSERT_TRUE(sent) << c.name;
+        EXPECT_EQ(sent->body, kSuccess) << c.name;
+        auto form = client.Post("/i", signedRequest, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(form) << c.name;
+        EXPECT_EQ(form->body, kSuccess) << c.name;
+    }
+}
+
+// The SDKs' picture upload sends /i as multipart/form-data: its fields count as a form's, its file
+// part is ignored, and a body that does not parse is refused as one without a device.
+TEST_F(CollectorTest, AMultipartBodyCarriesTheSameFieldsAsAForm) {
+    const std::string type = "multipart/form-data; boundary=XyZ";
+    const std::string body =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"app_key\"\r\n\r\nkey1\r\n"
+        "--XyZ\r\nContent-Disposition: form-data; name=\"device_id\"\r\n\r\ndev-m\r\n"
+        "--XyZ\r\nContent-Disposition: form-data; name=\"user_details\"\r\n\r\n{\"name\":\"Mo\"}\r\n"
+        "--XyZ\r\nContent-Disposition: form-data; name=\"picture\"; filename=\"p.png\"\r\n"
+        "Content-Type: image/png\r\n\r\n\x89PNG\r\n\x1a\n\r\n"
+        "--XyZ--\r\n";
+    auto r = server->client().Post("/i", body, type);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, kSuccess);
+    EXPECT_EQ(column("SELECT json_extract(details, '$.name') FROM analytics_users WHERE device_id = 'dev-m'"),
+              std::vector<std::string>{"Mo"});
+    auto broken = server->client().Post("/i", body.substr(0, body.size() - 10), type);
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->status, 400);
+    EXPECT_EQ(broken->body, R"({"result":"Missing parameter \"app_key\" or \"device_id\""})");
 }
 
 // The SDK's hour, day of week and time zone are kept with sessions and events (an event's own where it
