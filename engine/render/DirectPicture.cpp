@@ -9,10 +9,22 @@
 // and the canvas's alpha becoming a + canvasAlpha * (255 - a) >> 8. An opaque pixel is copied. Only
 // ABGR8888 textures (how pictures and texts are loaded) are known to take that path; SDL uses other
 // arithmetic for other formats, so those keep going through the renderer.
+//
+// drawScaled() reproduces the rest of SDL 2.26's software copy of such a texture (SDL_render_sw.c,
+// SDL_surface.c, SDL_stretch.c, SDL_blit_A.c, SDL_blit_auto.c): the corner and size cut to integers;
+// a copy reaching past the canvas scaled whole and then clipped, one within it clipped first (the
+// source cut to match, in doubles, and rounded); the stretch's 16.16 positions and 7-bit weights,
+// rows then columns with one shift at the end as SDL's SSE2 path does it; then the blend, the one
+// above without mods and SDL's generic one with them (mods, then the colour times alpha, each / 255).
 #include "engine/render/DirectPicture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -32,6 +44,113 @@ inline void blendPixels(const uint32_t* from, uint32_t* to, int n) {
 
 uint32_t* rowOf(const SDL_Surface* s, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+}
+
+// Past this the stretch's fixed point could overflow; SDL's own path draws such copies.
+constexpr int kLongestSide = 8192;
+
+// One output column's (or row's) sampling: the two source pixels it mixes and the second's weight
+// in 128ths. Output pixels whose centre falls before the first source centre take the first pixel,
+// those past the last but one take the last, as SDL lays out its stretch.
+struct Tap {
+    int first = 0, second = 0, weight = 0;
+};
+
+void tapsOf(int srcN, int dstN, int from, int to, std::vector<Tap>& out) {
+    const int step = static_cast<int>((static_cast<uint32_t>(srcN) << 16) / static_cast<uint32_t>(dstN));
+    const int start = static_cast<int>((int64_t{step} * 0x8000 + 0x8000) >> 16) - 0x8000;
+    out.clear();
+    for (int i = from; i < to; ++i) {
+        const int fp = start + i * step;
+        if (fp < 0) {
+            out.push_back({0, 0, 0});
+            continue;
+        }
+        const int index = static_cast<int>(static_cast<uint32_t>(fp) >> 16);
+        if (index > srcN - 2)
+            out.push_back({srcN - 1, srcN - 1, 128});
+        else
+            out.push_back({index, index + 1, static_cast<int>((static_cast<uint32_t>(fp) >> 9) & 127)});
+    }
+}
+
+// The stretched pixel: (w1 (h1 a + h0 c) + w0 (h1 b + h0 d)) >> 14 per channel, a and b from the
+// upper row, c and d from the lower.
+inline uint32_t sample(const uint32_t* upper, const uint32_t* lower, const Tap& x, int h0) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(upper[x.first])),
+                           _mm_cvtsi32_si128(static_cast<int>(upper[x.second]))),
+        zero);
+    const __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(lower[x.first])),
+                           _mm_cvtsi32_si128(static_cast<int>(lower[x.second]))),
+        zero);
+    const __m128i k = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - h0))),
+                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(h0))));
+    const __m128i pairs = _mm_unpacklo_epi16(k, _mm_srli_si128(k, 8));  // (left, right) per channel
+    const __m128i mixed = _mm_srli_epi32(
+        _mm_madd_epi16(pairs, _mm_set1_epi32((128 - x.weight) | (x.weight << 16))), 14);
+    const __m128i packed = _mm_packs_epi32(mixed, mixed);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto at = [shift](uint32_t p) { return static_cast<int>((p >> shift) & 0xff); };
+        const int left = (128 - h0) * at(upper[x.first]) + h0 * at(lower[x.first]);
+        const int right = (128 - h0) * at(upper[x.second]) + h0 * at(lower[x.second]);
+        out |= static_cast<uint32_t>(((128 - x.weight) * left + x.weight * right) >> 14) << shift;
+    }
+    return out;
+#endif
+}
+
+struct Mods {
+    uint32_t r = 255, g = 255, b = 255, a = 255;
+    bool any() const { return (r & g & b & a) != 255; }
+};
+
+// SDL's generic blend with colour and alpha mods (each product / 255, the colour times alpha).
+inline uint32_t blendModulated(uint32_t s, uint32_t d, const Mods& m) {
+    uint32_t sa = (s >> 24) * m.a / 255;
+    if (sa == 0) return d;
+    uint32_t sr = ((s >> 16) & 0xff) * m.r / 255, sg = ((s >> 8) & 0xff) * m.g / 255, sb = (s & 0xff) * m.b / 255;
+    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+    const uint32_t keep = 255 - sa;
+    const uint32_t dr = sr + keep * ((d >> 16) & 0xff) / 255, dg = sg + keep * ((d >> 8) & 0xff) / 255,
+                   db = sb + keep * (d & 0xff) / 255, da = sa + keep * (d >> 24) / 255;
+    return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+// The blend without mods: skipped when clear, copied when opaque.
+inline uint32_t blendPlain(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    uint32_t out = d;
+    blendPixels(&s, &out, 1);
+    return out;
+}
+
+// `src` of `pixels` stretched to outW x outH with its top left corner at (ox, oy) on the canvas,
+// and of that the part `shown` (canvas coordinates, inside it) blended on.
+void stretchOnto(const SDL_Surface* pixels, const SDL_Rect& src, int outW, int outH, int ox, int oy,
+                 const SDL_Rect& shown, SDL_Surface* canvas, const Mods& mods) {
+    std::vector<Tap> columns, rows;
+    tapsOf(src.w, outW, shown.x - ox, shown.x - ox + shown.w, columns);
+    tapsOf(src.h, outH, shown.y - oy, shown.y - oy + shown.h, rows);
+    const bool modulated = mods.any();
+    for (int j = 0; j < shown.h; ++j) {
+        const Tap& y = rows[static_cast<size_t>(j)];
+        const uint32_t* upper = rowOf(pixels, src.y + y.first) + src.x;
+        const uint32_t* lower = rowOf(pixels, src.y + y.second) + src.x;
+        uint32_t* to = rowOf(canvas, shown.y + j) + shown.x;
+        for (int i = 0; i < shown.w; ++i) {
+            const uint32_t s = sample(upper, lower, columns[static_cast<size_t>(i)], y.weight);
+            to[i] = modulated ? blendModulated(s, to[i], mods) : blendPlain(s, to[i]);
+        }
+    }
 }
 
 }  // namespace
@@ -118,6 +237,59 @@ bool DirectPicture::draw(SDL_Surface* canvas, const SDL_Rect& src, int dstX, int
             else
                 blendPixels(from + a, to + (a - x0), b - a);
         }
+    }
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    return true;
+}
+
+bool DirectPicture::drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst,
+                               const SDL_Rect& clip, Uint8 r, Uint8 g, Uint8 b, Uint8 a) const {
+    if (mode_ != Mode::Blend || !canvas || canvas->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > pixels_->w ||
+        src.y + src.h > pixels_->h || src.w > kLongestSide || src.h > kLongestSide)
+        return false;
+    if (!(std::abs(dst.x) < kLongestSide * 4 && std::abs(dst.y) < kLongestSide * 4 && dst.w > 0 &&
+          dst.h > 0 && dst.w < kLongestSide && dst.h < kLongestSide))
+        return false;
+    const Mods mods{r, g, b, a};
+    const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                     static_cast<int>(dst.h)},
+        whole{0, 0, canvas->w, canvas->h};
+    if (d.w == src.w && d.h == src.h && !mods.any()) return draw(canvas, src, d.x, d.y, clip);
+    const SDL_FRect view{0, 0, static_cast<float>(canvas->w), static_cast<float>(canvas->h)};
+    SDL_Rect bounds;  // the clip SDL sets on the canvas
+    if (!SDL_HasIntersectionF(&dst, &view) || !SDL_IntersectRect(&clip, &whole, &bounds) || d.w <= 0 ||
+        d.h <= 0)
+        return true;  // nothing of it shows
+    if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return false;
+    SDL_Rect shown;
+    if (d.w == src.w && d.h == src.h) {
+        // Blitted as it is, clipped as a blit is.
+        if (SDL_IntersectRect(&d, &bounds, &shown))
+            stretchOnto(pixels_.get(), src, d.w, d.h, d.x, d.y, shown, canvas, mods);
+    } else if (d.x < 0 || d.y < 0 || d.x + d.w > canvas->w || d.y + d.h > canvas->h) {
+        // Past the canvas: scaled whole, then clipped as a blit is.
+        if (SDL_IntersectRect(&d, &bounds, &shown))
+            stretchOnto(pixels_.get(), src, d.w, d.h, d.x, d.y, shown, canvas, mods);
+    } else {
+        // Within it: the clip cuts the destination first and the source with it, then the two are
+        // rounded, and what remains is stretched whole.
+        const double scaleW = double(d.w) / src.w, scaleH = double(d.h) / src.h;
+        double dx0 = d.x - bounds.x, dy0 = d.y - bounds.y, dx1 = dx0 + d.w, dy1 = dy0 + d.h;
+        double sx0 = src.x, sy0 = src.y, sx1 = src.x + src.w, sy1 = src.y + src.h;
+        if (dx0 < 0) sx0 -= dx0 / scaleW, dx0 = 0;
+        if (dx1 > bounds.w) sx1 -= (dx1 - bounds.w) / scaleW, dx1 = bounds.w;
+        if (dy0 < 0) sy0 -= dy0 / scaleH, dy0 = 0;
+        if (dy1 > bounds.h) sy1 -= (dy1 - bounds.h) / scaleH, dy1 = bounds.h;
+        dx0 += bounds.x, dx1 += bounds.x, dy0 += bounds.y, dy1 += bounds.y;
+        auto round = [](double v) { return static_cast<int>(std::round(v)); };
+        SDL_Rect from{round(sx0), round(sy0), round(sx1 - sx0), round(sy1 - sy0)},
+            to{round(dx0), round(dy0), round(dx1 - dx0), round(dy1 - dy0)};
+        const SDL_Rect picture{0, 0, pixels_->w, pixels_->h};
+        SDL_IntersectRect(&picture, &from, &from);
+        SDL_IntersectRect(&bounds, &to, &to);
+        if (to.w > 0 && to.h > 0 && from.w > 0 && from.h > 0)
+            stretchOnto(pixels_.get(), from, to.w, to.h, to.x, to.y, to, canvas, mods);
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
     return true;
