@@ -1,7 +1,8 @@
 // Offscreen software render of a busy frame: a full-screen background, 300 pictures (96 x 96 icons
 // with transparent corners) and 50 texts (some with gradients and emboss), all textures cached after
 // the first frame. "Upright" draws every picture unturned at full opacity, as reel icons are;
-// "Mixed" also turns 10 % of them, fades 14 % and enlarges 8 %, which takes SDL's slower paths.
+// "Mixed" also turns 10 % of them, fades 14 % and enlarges 8 %, which takes SDL's slower paths;
+// "Scaled" enlarges every one, by 2 to 30 %, and fades a third, as throbbing win icons are.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -48,7 +49,10 @@ void writePictures(const fs::path& dir) {
     }
 }
 
-void busyFrame(benchmark::State& state, bool mixed) {
+enum class Kind { Upright, Mixed, Scaled };
+
+void busyFrame(benchmark::State& state, Kind kind) {
+    const bool mixed = kind == Kind::Mixed;
     const fs::path dir = fs::temp_directory_path() / ("render-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     writePictures(dir);
@@ -75,6 +79,10 @@ void busyFrame(benchmark::State& state, bool mixed) {
             if (mixed && i % 10 == 0) icon.rotation = i % 360;
             if (mixed && i % 7 == 0) icon.alpha = 0.6;
             if (mixed && i % 13 == 0) icon.xScale = icon.yScale = 1.3;
+            if (kind == Kind::Scaled) {
+                icon.xScale = icon.yScale = 1.02 + 0.01 * (i % 29);
+                if (i % 3 == 0) icon.alpha = 0.8;
+            }
         }
         for (int i = 0; i < 50; ++i) {
             auto& t = newText(root, "Balance " + std::to_string(1000 * i), 40 + (i % 5) * 140, 40 + i * 24,
@@ -90,13 +98,17 @@ void busyFrame(benchmark::State& state, bool mixed) {
     fs::remove_all(dir);
 }
 void BM_BusyFrameUpright(benchmark::State& state) {
-    busyFrame(state, false);
+    busyFrame(state, Kind::Upright);
 }
 void BM_BusyFrameMixed(benchmark::State& state) {
-    busyFrame(state, true);
+    busyFrame(state, Kind::Mixed);
+}
+void BM_BusyFrameScaled(benchmark::State& state) {
+    busyFrame(state, Kind::Scaled);
 }
 BENCHMARK(BM_BusyFrameUpright)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BusyFrameMixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BusyFrameScaled)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -30,15 +30,109 @@ namespace engine {
 
 namespace {
 
-inline void blendPixels(const uint32_t* from, uint32_t* to, int n) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t s = from[i], d = to[i], a = s >> 24;
-        const uint32_t s1 = s & 0xff00ff, d1 = d & 0xff00ff;
-        const uint32_t rb = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
-        const uint32_t sg = s & 0xff00, dg = d & 0xff00;
-        const uint32_t g = (dg + ((sg - dg) * a >> 8)) & 0xff00;
-        const uint32_t da = a + ((d >> 24) * (a ^ 0xff) >> 8);
-        to[i] = rb | g | (da << 24);
+// SDL's blend of one pixel without mods (red and blue in one word, green in another).
+inline uint32_t blendPixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    const uint32_t s1 = s & 0xff00ff, d1 = d & 0xff00ff;
+    const uint32_t rb = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+    const uint32_t sg = s & 0xff00, dg = d & 0xff00;
+    const uint32_t g = (dg + ((sg - dg) * a >> 8)) & 0xff00;
+    const uint32_t da = a + ((d >> 24) * (a ^ 0xff) >> 8);
+    return rb | g | (da << 24);
+}
+
+// Mods for SDL's generic blend: colour and alpha, 255 for none.
+struct Mods {
+    uint32_t r = 255, g = 255, b = 255, a = 255;
+    bool any() const { return (r & g & b & a) != 255; }
+};
+
+// SDL's generic blend with colour and alpha mods (each product / 255, then the colour times alpha).
+inline uint32_t blendModulated(uint32_t s, uint32_t d, const Mods& m) {
+    const uint32_t sa = (s >> 24) * m.a / 255;
+    uint32_t sr = ((s >> 16) & 0xff) * m.r / 255, sg = ((s >> 8) & 0xff) * m.g / 255, sb = (s & 0xff) * m.b / 255;
+    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+    const uint32_t keep = 255 - sa;
+    const uint32_t dr = sr + keep * ((d >> 16) & 0xff) / 255, dg = sg + keep * ((d >> 8) & 0xff) / 255,
+                   db = sb + keep * (d & 0xff) / 255, da = sa + keep * (d >> 24) / 255;
+    return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+#if defined(__SSE2__)
+// x * a modulo 2^32 in each 32-bit lane, a (under 256) in both 16-bit halves of the lane.
+inline __m128i timesAlpha(__m128i x, __m128i a) {
+    return _mm_add_epi32(_mm_mullo_epi16(x, a), _mm_slli_epi32(_mm_mulhi_epu16(x, a), 16));
+}
+
+// blendPixel() on four pixels, the same 32-bit arithmetic lane by lane; clear pixels leave the
+// canvas as it was and opaque ones are copied, as SDL's blit does.
+inline __m128i blendFour(__m128i s, __m128i d) {
+    const __m128i rbMask = _mm_set1_epi32(0xff00ff), gMask = _mm_set1_epi32(0xff00),
+                  full = _mm_set1_epi32(0xff);
+    const __m128i a = _mm_srli_epi32(s, 24), a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i s1 = _mm_and_si128(s, rbMask), d1 = _mm_and_si128(d, rbMask);
+    const __m128i rb = _mm_and_si128(
+        _mm_add_epi32(d1, _mm_srli_epi32(timesAlpha(_mm_sub_epi32(s1, d1), a2), 8)), rbMask);
+    const __m128i sg = _mm_and_si128(s, gMask), dg = _mm_and_si128(d, gMask);
+    const __m128i g =
+        _mm_and_si128(_mm_add_epi32(dg, _mm_srli_epi32(timesAlpha(_mm_sub_epi32(sg, dg), a2), 8)), gMask);
+    const __m128i da =
+        _mm_add_epi32(a, _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(d, 24), _mm_xor_si128(a, full)), 8));
+    __m128i out = _mm_or_si128(_mm_or_si128(rb, g), _mm_slli_epi32(da, 24));
+    const __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128()), opaque = _mm_cmpeq_epi32(a, full);
+    out = _mm_or_si128(_mm_andnot_si128(clear, out), _mm_and_si128(clear, d));
+    return _mm_or_si128(_mm_andnot_si128(opaque, out), _mm_and_si128(opaque, s));
+}
+
+// x / 255 for x up to 255 * 255, in 16-bit lanes.
+inline __m128i by255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// blendModulated() on two pixels widened to 16-bit lanes (mods: b, g, r, a twice).
+inline __m128i blendModulatedTwo(__m128i s, __m128i d, __m128i mods) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    s = by255(_mm_mullo_epi16(s, mods));
+    const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    __m128i premultiplied = by255(_mm_mullo_epi16(s, sa));
+    premultiplied = _mm_or_si128(_mm_andnot_si128(alphaLanes, premultiplied), _mm_and_si128(alphaLanes, s));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), sa);
+    return _mm_add_epi16(premultiplied, by255(_mm_mullo_epi16(keep, d)));
+}
+#endif
+
+// Blends n pixels of `from` onto `to` as SDL blits them: with mods SDL's generic blend, else
+// blendPixel(), clear pixels skipped and opaque ones copied.
+void blendRow(const uint32_t* from, uint32_t* to, int n, const Mods& mods) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (mods.any()) {
+        const __m128i m = _mm_set_epi16(short(mods.a), short(mods.r), short(mods.g), short(mods.b), short(mods.a),
+                                        short(mods.r), short(mods.g), short(mods.b));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+            const __m128i low = blendModulatedTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), m);
+            const __m128i high = blendModulatedTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), m);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(low, high));
+        }
+    } else {
+        for (; i + 4 <= n; i += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), blendFour(s, d));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t s = from[i], a = s >> 24;
+        if (mods.any())
+            to[i] = blendModulated(s, to[i], mods);
+        else if (a == 255)
+            to[i] = s;
+        else if (a != 0)
+            to[i] = blendPixel(s, to[i]);
     }
 }
 
@@ -74,63 +168,63 @@ void tapsOf(int srcN, int dstN, int from, int to, std::vector<Tap>& out) {
     }
 }
 
-// The stretched pixel: (w1 (h1 a + h0 c) + w0 (h1 b + h0 d)) >> 14 per channel, a and b from the
-// upper row, c and d from the lower.
-inline uint32_t sample(const uint32_t* upper, const uint32_t* lower, const Tap& x, int h0) {
+// One output row of the stretch from source rows `upper` and `lower` (the lower weighing h0 in
+// 128ths): per channel (w1 (h1 a + h0 c) + w0 (h1 b + h0 d)) >> 14, a and b from the upper row, c and
+// d from the lower, the sums in brackets 16-bit (they stay under 2^15). `mixed` holds, for every
+// source column the taps reach, its two rows mixed.
+void stretchRow(const uint32_t* upper, const uint32_t* lower, int h0, const std::vector<Tap>& columns,
+                std::vector<uint64_t>& mixed, uint32_t* out) {
+    const int first = columns.front().first, last = columns.back().second;
+    mixed.resize(static_cast<size_t>(last - first + 2));
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(upper[x.first])),
-                           _mm_cvtsi32_si128(static_cast<int>(upper[x.second]))),
-        zero);
-    const __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(lower[x.first])),
-                           _mm_cvtsi32_si128(static_cast<int>(lower[x.second]))),
-        zero);
-    const __m128i k = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - h0))),
-                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(h0))));
-    const __m128i pairs = _mm_unpacklo_epi16(k, _mm_srli_si128(k, 8));  // (left, right) per channel
-    const __m128i mixed = _mm_srli_epi32(
-        _mm_madd_epi16(pairs, _mm_set1_epi32((128 - x.weight) | (x.weight << 16))), 14);
-    const __m128i packed = _mm_packs_epi32(mixed, mixed);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
-#else
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        auto at = [shift](uint32_t p) { return static_cast<int>((p >> shift) & 0xff); };
-        const int left = (128 - h0) * at(upper[x.first]) + h0 * at(lower[x.first]);
-        const int right = (128 - h0) * at(upper[x.second]) + h0 * at(lower[x.second]);
-        out |= static_cast<uint32_t>(((128 - x.weight) * left + x.weight * right) >> 14) << shift;
+    const __m128i zero = _mm_setzero_si128(), h0v = _mm_set1_epi16(static_cast<short>(h0)),
+                  h1v = _mm_set1_epi16(static_cast<short>(128 - h0));
+    auto* m = reinterpret_cast<__m128i*>(mixed.data());
+    for (int c = first; c <= last; c += 2, ++m) {
+        // A lone last column is read with its neighbour (inside the row or the mixed buffer's spare).
+        const __m128i top = c < last ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + c))
+                                     : _mm_cvtsi32_si128(static_cast<int>(upper[c]));
+        const __m128i bottom = c < last ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + c))
+                                        : _mm_cvtsi32_si128(static_cast<int>(lower[c]));
+        _mm_storeu_si128(m, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), h1v),
+                                          _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), h0v)));
     }
-    return out;
+    const uint64_t* k = mixed.data() - first;
+    auto one = [k](const Tap& t) {
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + t.first)),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + t.second)));
+        return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32((128 - t.weight) | (t.weight << 16))), 14);
+    };
+    const size_t n = columns.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a = _mm_packs_epi32(one(columns[i]), one(columns[i + 1]));
+        const __m128i b = _mm_packs_epi32(one(columns[i + 2]), one(columns[i + 3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+    for (; i < n; ++i) {
+        const __m128i a = _mm_packs_epi32(one(columns[i]), zero);
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+    }
+#else
+    for (int c = first; c <= last; ++c) {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            v |= uint64_t((128 - h0) * ((upper[c] >> shift) & 0xff) + h0 * ((lower[c] >> shift) & 0xff))
+                 << (2 * shift);
+        mixed[size_t(c - first)] = v;
+    }
+    const uint64_t* k = mixed.data() - first;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Tap& t = columns[i];
+        uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t left = (k[t.first] >> (2 * shift)) & 0xffff, right = (k[t.second] >> (2 * shift)) & 0xffff;
+            v |= (((128 - t.weight) * left + t.weight * right) >> 14) << shift;
+        }
+        out[i] = v;
+    }
 #endif
-}
-
-struct Mods {
-    uint32_t r = 255, g = 255, b = 255, a = 255;
-    bool any() const { return (r & g & b & a) != 255; }
-};
-
-// SDL's generic blend with colour and alpha mods (each product / 255, the colour times alpha).
-inline uint32_t blendModulated(uint32_t s, uint32_t d, const Mods& m) {
-    uint32_t sa = (s >> 24) * m.a / 255;
-    if (sa == 0) return d;
-    uint32_t sr = ((s >> 16) & 0xff) * m.r / 255, sg = ((s >> 8) & 0xff) * m.g / 255, sb = (s & 0xff) * m.b / 255;
-    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-    const uint32_t keep = 255 - sa;
-    const uint32_t dr = sr + keep * ((d >> 16) & 0xff) / 255, dg = sg + keep * ((d >> 8) & 0xff) / 255,
-                   db = sb + keep * (d & 0xff) / 255, da = sa + keep * (d >> 24) / 255;
-    return (da << 24) | (dr << 16) | (dg << 8) | db;
-}
-
-// The blend without mods: skipped when clear, copied when opaque.
-inline uint32_t blendPlain(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 255) return s;
-    uint32_t out = d;
-    blendPixels(&s, &out, 1);
-    return out;
 }
 
 // `src` of `pixels` stretched to outW x outH with its top left corner at (ox, oy) on the canvas,
@@ -140,16 +234,13 @@ void stretchOnto(const SDL_Surface* pixels, const SDL_Rect& src, int outW, int o
     std::vector<Tap> columns, rows;
     tapsOf(src.w, outW, shown.x - ox, shown.x - ox + shown.w, columns);
     tapsOf(src.h, outH, shown.y - oy, shown.y - oy + shown.h, rows);
-    const bool modulated = mods.any();
+    std::vector<uint64_t> mixed;
+    std::vector<uint32_t> line(static_cast<size_t>(shown.w));
     for (int j = 0; j < shown.h; ++j) {
         const Tap& y = rows[static_cast<size_t>(j)];
-        const uint32_t* upper = rowOf(pixels, src.y + y.first) + src.x;
-        const uint32_t* lower = rowOf(pixels, src.y + y.second) + src.x;
-        uint32_t* to = rowOf(canvas, shown.y + j) + shown.x;
-        for (int i = 0; i < shown.w; ++i) {
-            const uint32_t s = sample(upper, lower, columns[static_cast<size_t>(i)], y.weight);
-            to[i] = modulated ? blendModulated(s, to[i], mods) : blendPlain(s, to[i]);
-        }
+        stretchRow(rowOf(pixels, src.y + y.first) + src.x, rowOf(pixels, src.y + y.second) + src.x, y.weight,
+                   columns, mixed, line.data());
+        blendRow(line.data(), rowOf(canvas, shown.y + j) + shown.x, shown.w, mods);
     }
 }
 
@@ -235,7 +326,7 @@ bool DirectPicture::draw(SDL_Surface* canvas, const SDL_Rect& src, int dstX, int
             if (run.opaque)
                 std::memcpy(to + (a - x0), from + a, static_cast<size_t>(b - a) * sizeof(uint32_t));
             else
-                blendPixels(from + a, to + (a - x0), b - a);
+                blendRow(from + a, to + (a - x0), b - a, Mods{});
         }
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
