@@ -342,6 +342,7 @@ bool DirectPicture::drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const S
     if (!(std::abs(dst.x) < kLongestSide * 4 && std::abs(dst.y) < kLongestSide * 4 && dst.w > 0 &&
           dst.h > 0 && dst.w < kLongestSide && dst.h < kLongestSide))
         return false;
+    if (clip.w <= 0 || clip.h <= 0) return false;  // SDL takes an empty clip for none
     const Mods mods{r, g, b, a};
     const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                      static_cast<int>(dst.h)},

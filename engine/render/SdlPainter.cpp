@@ -378,7 +378,9 @@ bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indic
             return true;
     }
     // Scaled or tinted copies too: SDL would scale each into a surface made for it and blend that.
-    if (direct && canvasSurface_ && direct->matches(texture)) {
+    SDL_ScaleMode filter = SDL_ScaleModeNearest;
+    if (direct && canvasSurface_ && direct->matches(texture) && SDL_GetTextureScaleMode(texture, &filter) == 0 &&
+        filter != SDL_ScaleModeNearest) {
         SDL_RenderFlush(renderer_);
         if (direct->drawScaled(canvasSurface_, src, dst, clip, r, g, b, a)) return true;
     }

@@ -195,6 +195,13 @@ TEST(DirectPicture, ScaledAndTintedCopiesMatchSdl) {
     ASSERT_NE(direct, nullptr);
     EXPECT_FALSE(direct->drawScaled(canvas.get(), {0, 0, kPicW, kPicH}, {1, 1, 50, 50}, {0, 0, kW, kH}, 255,
                                     255, 255, 255));
+    // An empty clip, which SDL takes for none, is left to SDL too.
+    const SurfacePtr soft = noise(kPicW, kPicH, SDL_PIXELFORMAT_RGBA32, 8);
+    TexturePtr softTexture(SDL_CreateTextureFromSurface(renderer.get(), soft.get()));
+    const auto softDirect = DirectPicture::make(soft.get(), softTexture.get());
+    ASSERT_NE(softDirect, nullptr);
+    EXPECT_FALSE(softDirect->drawScaled(canvas.get(), {0, 0, kPicW, kPicH}, {1, 1, 50, 50}, {0, 0, 0, 0}, 255,
+                                        255, 255, 255));
 }
 
 // Pictures of every kind the game loads, with soft edges, written as files for the renderer.
