@@ -3,12 +3,16 @@
 // the first frame. "Upright" draws every picture unturned at full opacity, as reel icons are;
 // "Mixed" also turns 10 % of them, fades 14 % and enlarges 8 %, which takes SDL's slower paths;
 // "Scaled" enlarges every one, by 2 to 30 %, and fades a third, as throbbing win icons are.
+// "WindowArea" shows a 424 x 424 canvas area (four throbbing icons of a winning line) in the
+// default window (620 x 1190, the dummy video driver's surface), as a window drawn in software does
+// every frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +21,9 @@
 #include "engine/display/Stage.h"
 #include "engine/platform/Files.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
+#include "engine/render/Geometry.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/WindowPresenter.h"
 
 namespace {
 
@@ -108,7 +114,30 @@ void BM_BusyFrameScaled(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrameUpright)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BusyFrameMixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_WindowArea(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 620, 1190, 0);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!window || !canvas) {
+        state.SkipWithError("no window");
+        return;
+    }
+    auto* pixels = static_cast<uint32_t*>(canvas->pixels);
+    for (int i = 0; i < 720 * 1280; ++i) pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+    const Letterbox place = Letterbox::fit(620, 1190, 720, 1280);
+    WindowPresenter presenter;
+    presenter.present(window, canvas, {}, true, place);
+    for (auto _ : state) presenter.present(window, canvas, {PixelRect{16, 328, 424, 424}}, false, place);
+    SDL_FreeSurface(canvas);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 BENCHMARK(BM_BusyFrameScaled)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowArea)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
