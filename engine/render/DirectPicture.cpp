@@ -231,6 +231,13 @@ void stretchRow(const uint32_t* upper, const uint32_t* lower, int h0, const std:
 // and of that the part `shown` (canvas coordinates, inside it) blended on.
 void stretchOnto(const SDL_Surface* pixels, const SDL_Rect& src, int outW, int outH, int ox, int oy,
                  const SDL_Rect& shown, SDL_Surface* canvas, const Mods& mods) {
+    if (outW == src.w && outH == src.h) {
+        // At its own size every pixel is its source pixel (each weight is 0 or whole).
+        for (int j = 0; j < shown.h; ++j)
+            blendRow(rowOf(pixels, src.y + shown.y - oy + j) + src.x + (shown.x - ox),
+                     rowOf(canvas, shown.y + j) + shown.x, shown.w, mods);
+        return;
+    }
     std::vector<Tap> columns, rows;
     tapsOf(src.w, outW, shown.x - ox, shown.x - ox + shown.w, columns);
     tapsOf(src.h, outH, shown.y - oy, shown.y - oy + shown.h, rows);
