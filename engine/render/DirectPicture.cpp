@@ -189,10 +189,11 @@ void stretchRow(const uint32_t* upper, const uint32_t* lower, int h0, const std:
         _mm_storeu_si128(m, _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), h1v),
                                           _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), h0v)));
     }
-    const uint64_t* k = mixed.data() - first;
-    auto one = [k](const Tap& t) {
-        const __m128i pairs = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + t.first)),
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + t.second)));
+    const uint64_t* k = mixed.data();
+    auto one = [k, first](const Tap& t) {
+        const __m128i pairs =
+            _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + (t.first - first))),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k + (t.second - first))));
         return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32((128 - t.weight) | (t.weight << 16))), 14);
     };
     const size_t n = columns.size();
@@ -214,12 +215,13 @@ void stretchRow(const uint32_t* upper, const uint32_t* lower, int h0, const std:
                  << (2 * shift);
         mixed[size_t(c - first)] = v;
     }
-    const uint64_t* k = mixed.data() - first;
+    const uint64_t* k = mixed.data();
     for (size_t i = 0; i < columns.size(); ++i) {
         const Tap& t = columns[i];
         uint32_t v = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t left = (k[t.first] >> (2 * shift)) & 0xffff, right = (k[t.second] >> (2 * shift)) & 0xffff;
+            const uint32_t left = (k[t.first - first] >> (2 * shift)) & 0xffff,
+                           right = (k[t.second - first] >> (2 * shift)) & 0xffff;
             v |= (((128 - t.weight) * left + t.weight * right) >> 14) << shift;
         }
         out[i] = v;
