@@ -1,13 +1,18 @@
 // Offscreen software render of a busy frame: a full-screen background, 300 pictures (96 x 96 icons
 // with transparent corners) and 50 texts (some with gradients and emboss), all textures cached after
 // the first frame. "Upright" draws every picture unturned at full opacity, as reel icons are;
-// "Mixed" also turns 10 % of them, fades 14 % and enlarges 8 %, which takes SDL's slower paths.
+// "Mixed" also turns 10 % of them, fades 14 % and enlarges 8 %, which takes SDL's slower paths;
+// "Scaled" enlarges every one, by 2 to 30 %, and fades a third, as throbbing win icons are.
+// "WindowArea" shows a 424 x 424 canvas area (four throbbing icons of a winning line) in the
+// default window (620 x 1190, the dummy video driver's surface), as a window drawn in software does
+// every frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,7 +21,9 @@
 #include "engine/display/Stage.h"
 #include "engine/platform/Files.h"
 #include "engine/render/FreeTypeTextMeasurer.h"
+#include "engine/render/Geometry.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/WindowPresenter.h"
 
 namespace {
 
@@ -48,7 +55,10 @@ void writePictures(const fs::path& dir) {
     }
 }
 
-void busyFrame(benchmark::State& state, bool mixed) {
+enum class Kind { Upright, Mixed, Scaled };
+
+void busyFrame(benchmark::State& state, Kind kind) {
+    const bool mixed = kind == Kind::Mixed;
     const fs::path dir = fs::temp_directory_path() / ("render-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     writePictures(dir);
@@ -75,6 +85,10 @@ void busyFrame(benchmark::State& state, bool mixed) {
             if (mixed && i % 10 == 0) icon.rotation = i % 360;
             if (mixed && i % 7 == 0) icon.alpha = 0.6;
             if (mixed && i % 13 == 0) icon.xScale = icon.yScale = 1.3;
+            if (kind == Kind::Scaled) {
+                icon.xScale = icon.yScale = 1.02 + 0.01 * (i % 29);
+                if (i % 3 == 0) icon.alpha = 0.8;
+            }
         }
         for (int i = 0; i < 50; ++i) {
             auto& t = newText(root, "Balance " + std::to_string(1000 * i), 40 + (i % 5) * 140, 40 + i * 24,
@@ -90,13 +104,40 @@ void busyFrame(benchmark::State& state, bool mixed) {
     fs::remove_all(dir);
 }
 void BM_BusyFrameUpright(benchmark::State& state) {
-    busyFrame(state, false);
+    busyFrame(state, Kind::Upright);
 }
 void BM_BusyFrameMixed(benchmark::State& state) {
-    busyFrame(state, true);
+    busyFrame(state, Kind::Mixed);
+}
+void BM_BusyFrameScaled(benchmark::State& state) {
+    busyFrame(state, Kind::Scaled);
 }
 BENCHMARK(BM_BusyFrameUpright)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BusyFrameMixed)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_WindowArea(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 620, 1190, 0);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!window || !canvas) {
+        state.SkipWithError("no window");
+        return;
+    }
+    auto* pixels = static_cast<uint32_t*>(canvas->pixels);
+    for (int i = 0; i < 720 * 1280; ++i) pixels[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u);
+    const Letterbox place = Letterbox::fit(620, 1190, 720, 1280);
+    WindowPresenter presenter;
+    presenter.present(window, canvas, {}, true, place);
+    for (auto _ : state) presenter.present(window, canvas, {PixelRect{16, 328, 424, 424}}, false, place);
+    SDL_FreeSurface(canvas);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BusyFrameScaled)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowArea)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #
 #   still       the machine at rest after the splash
 #   win line    after a spin that won (spun until the record's credits show a win): the lines cycle
+#   heavy win line  the same with the game's random numbers seeded (HEAVY_SEED, 7) so that the win
+#               throbs several icons at once along lines across the reels (SHOTS shows which)
 #   confetti    the level-up popup's burst (the record is one diamond short of level 2)
 #   interstitial the test interstitial the level-up popup's OK brings up, with nothing moving on it
 #   video offer the offer of a rewarded video after a spin (the record's offer timer has run out)
@@ -16,7 +18,7 @@
 #   bench/window/window_run.sh [path/to/slots]
 #
 # Environment: SCENES (the scenes to run, by the first word of their names above; default all),
-# SPINS (5), SPIN_WAIT seconds between spins (8), SECONDS_EACH seconds each scene is measured (6),
+# SPINS (5), SPIN_WAIT seconds between spins (8), HEAVY_SEED (7), SECONDS_EACH seconds each scene is measured (6),
 # DISPLAY_NUMBER (55), SLOTS_ARGS (extra arguments for the game, e.g. --resources DIR), SHOTS=DIR
 # saves a picture of the screen at the end of each scene's measure there (needs ImageMagick's
 # `import`), to see that each scene came up as meant, MAPPINGS=1
@@ -25,7 +27,7 @@ set -eu
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${1:-$here/build/release/game/slots}
-scenes=${SCENES:-still win confetti interstitial video spins}
+scenes=${SCENES:-still win heavy confetti interstitial video spins}
 spins=${SPINS:-5}
 spin_wait=${SPIN_WAIT:-8}
 seconds_each=${SECONDS_EACH:-6}
@@ -78,11 +80,11 @@ now_ms() { date +%s%3N; }
 
 docs=""
 window=""
-start_game() {  # $1: diamonds, $2: offer timer
+start_game() {  # $1: diamonds, $2: offer timer, $3: more arguments for the game
     docs=$(mktemp -d "$work/docs.XXXXXX")
     record "$1" "$2" >"$docs/gamestore.json"
     # shellcheck disable=SC2086
-    SDL_AUDIODRIVER=dummy "$bin" --documents "$docs" ${SLOTS_ARGS:-} >"$docs/game.log" 2>&1 &
+    SDL_AUDIODRIVER=dummy "$bin" --documents "$docs" ${SLOTS_ARGS:-} ${3:-} >"$docs/game.log" 2>&1 &
     game_pid=$!
     window=$(timeout 20 xdotool search --sync --pid "$game_pid" --onlyvisible 2>/dev/null | head -n 1) || true
     [ -n "$window" ] || { echo "window_run: no window appeared" >&2; cat "$docs/game.log" >&2; exit 1; }
@@ -141,8 +143,9 @@ if wants still; then
     stop_game
 fi
 
-if wants win; then
-    start_game 0 "$never"
+# Spins until a win, then measures while its lines cycle. $1: the scene's name, $2: more arguments.
+win_line() {
+    start_game 0 "$never" "$2"
     won=""
     for _ in $(seq 15); do
         before=$(credits)
@@ -153,10 +156,12 @@ if wants win; then
         if awk -v a="${after:-0}" -v b="${before:-0}" 'BEGIN { exit !(a > b - 5) }'; then won=yes; break; fi
     done
     alive
-    if [ -n "$won" ]; then echo "win line: $(cpu_percent "$seconds_each") % of a core"; else echo "win line: no win in 15 spins"; fi
-    shot win-line
+    if [ -n "$won" ]; then echo "$1: $(cpu_percent "$seconds_each") % of a core"; else echo "$1: no win in 15 spins"; fi
+    shot "$(echo "$1" | tr ' ' -)"
     stop_game
-fi
+}
+wants win && win_line "win line" ""
+wants heavy && win_line "heavy win line" "--seed ${HEAVY_SEED:-7}"
 
 if wants confetti || wants interstitial; then
     start_game 107 "$never"

@@ -28,6 +28,14 @@ class DirectPicture {
     // Copies `src` (within the picture) to (dstX, dstY) on `canvas`, clipped to `clip`; false, with
     // nothing drawn, when the canvas is not an ARGB8888 surface or `src` leaves the picture.
     bool draw(SDL_Surface* canvas, const SDL_Rect& src, int dstX, int dstY, const SDL_Rect& clip) const;
+    // A copy of `src` to `dst` (scaled with the linear filter where the sizes differ), clipped to
+    // `clip` and tinted by the colour and alpha mods r, g, b, a, giving what SDL 2's software renderer
+    // gives for SDL_RenderCopyF of the texture with its blend mode: the same rectangles, the same
+    // stretch arithmetic, the same blend, but straight onto the canvas with no surface in between.
+    // Blend mode pictures only; false, with nothing drawn, for any other or a copy past the sizes
+    // reproduced here (SDL's own path then draws it).
+    bool drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst, const SDL_Rect& clip,
+                    Uint8 r, Uint8 g, Uint8 b, Uint8 a) const;
     Mode mode() const { return mode_; }
 
   private:

@@ -357,8 +357,8 @@ void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas
 
 // An upright, unflipped textured quad of one colour is a plain (possibly scaled) copy: SDL's
 // blitters do that far faster than its triangle rasteriser, and the result is the same. On the
-// canvas surface, an unscaled, untinted copy at full opacity of a picture that kept its pixels skips
-// SDL; it is placed as SDL's software renderer places a copy (each coordinate cut to an integer).
+// canvas surface, a copy of a picture that kept its pixels skips SDL, placed, scaled and blended as
+// SDL's software renderer does it (each coordinate cut to an integer).
 bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
                             const DirectPicture* direct, const SDL_Rect& clip) {
     SDL_Rect src;
@@ -376,6 +376,13 @@ bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indic
         SDL_RenderFlush(renderer_);  // whatever SDL still holds goes under this picture
         if (direct->draw(canvasSurface_, src, static_cast<int>(dst.x), static_cast<int>(dst.y), clip))
             return true;
+    }
+    // Scaled or tinted copies too: SDL would scale each into a surface made for it and blend that.
+    SDL_ScaleMode filter = SDL_ScaleModeNearest;
+    if (direct && canvasSurface_ && direct->matches(texture) && SDL_GetTextureScaleMode(texture, &filter) == 0 &&
+        filter != SDL_ScaleModeNearest) {
+        SDL_RenderFlush(renderer_);
+        if (direct->drawScaled(canvasSurface_, src, dst, clip, r, g, b, a)) return true;
     }
     return SDL_RenderCopyF(renderer_, texture, &src, &dst) == 0;
 }

@@ -134,6 +134,20 @@ void WindowPresenter::scale(SDL_Surface* canvas, SDL_Surface* window, const Pixe
         // weighted by (256 - w, w) and summed, with the arithmetic lerp() uses.
         if (canvasW_ >= 2) {
             const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(opaque));
+            auto weighed = [&](size_t i) {
+                return _mm_mullo_epi16(
+                    _mm_unpacklo_epi8(
+                        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (columns_[i].first - c0))), zero),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights_[i].data())));
+            };
+            auto summed = [](__m128i p0, __m128i p1) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
+            };
+            for (; x + 4 <= target.right(); x += 4) {  // four at a time, stored at once
+                const size_t i = static_cast<size_t>(x - box_.x);
+                const __m128i a = summed(weighed(i), weighed(i + 1)), b = summed(weighed(i + 2), weighed(i + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_packus_epi16(a, b), alpha));
+            }
             for (; x + 2 <= target.right(); x += 2) {
                 const size_t i = static_cast<size_t>(x - box_.x);
                 const __m128i p0 = _mm_mullo_epi16(

@@ -123,6 +123,87 @@ TEST(DirectPicture, LeavesOtherCopiesToSdl) {
     EXPECT_EQ(DirectPicture::make(picture.get(), nullptr), nullptr);
 }
 
+// Scaled and tinted copies (SDL_RenderCopyF with the linear filter) drawn by DirectPicture against
+// SDL's own, over a canvas of random pixels: shrunk and grown, one side alone scaled, fractional and
+// negative corners, off each edge of the canvas, cut by clips inside and across the canvas, parts of
+// the picture, one pixel wide or high, and colour and alpha mods.
+TEST(DirectPicture, ScaledAndTintedCopiesMatchSdl) {
+    constexpr int kW = 96, kH = 80, kPicW = 29, kPicH = 23;
+    struct ScaledCase {
+        const char* name;
+        SDL_Rect src;  // zero size: the whole picture
+        SDL_FRect dst;
+        SDL_Rect clip;  // zero size: the whole canvas
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+    };
+    const ScaledCase cases[] = {
+        {"grown", {}, {10, 7, 41, 37}, {}},
+        {"shrunk", {}, {3, 4, 17, 9}, {}},
+        {"on fractions of a pixel", {}, {10.6f, 7.3f, 40.7f, 30.9f}, {}},
+        {"wider only", {}, {20, 30, 50, kPicH}, {}},
+        {"taller only", {}, {20, 10, kPicW, 60}, {}},
+        {"a part of it", {4, 3, 13, 11}, {30, 12, 27, 40}, {}},
+        {"off the top left", {}, {-9.5f, -6.25f, 40, 33}, {}},
+        {"off the bottom right", {}, {70.5f, 60, 41, 37}, {}},
+        {"larger than the canvas", {2, 1, 20, 17}, {-30, -20, 160, 130}, {}},
+        {"cut by a clip", {}, {12, 8, 45, 40}, {20, 15, 17, 13}},
+        {"cut at its left and bottom", {}, {12.4f, 8.8f, 45, 40}, {25, 0, 96, 30}},
+        {"off the canvas and clipped", {}, {-10, 50, 60, 40}, {5, 55, 30, 20}},
+        {"clip reaching past the canvas", {}, {60, 50, 39, 31}, {50, 40, 100, 100}},
+        {"outside its clip", {}, {5, 5, 30, 30}, {60, 60, 20, 20}},
+        {"outside the canvas", {}, {kW + 1.0f, 10, 30, 30}, {}},
+        {"less than a pixel", {}, {40, 40, 0.5f, 20}, {}},
+        {"from a column", {7, 0, 1, kPicH}, {40, 10, 9, 50}, {}},
+        {"from a row", {0, 9, kPicW, 1}, {10, 40, 70, 6}, {}},
+        {"from a pixel", {5, 5, 1, 1}, {30, 30, 7, 5}, {}},
+        {"faded", {}, {10, 7, 41, 37}, {}, 255, 255, 255, 128},
+        {"nearly clear", {}, {10, 7, 31, 27}, {}, 255, 255, 255, 3},
+        {"tinted", {}, {10, 7, 41, 37}, {}, 250, 120, 30, 255},
+        {"tinted and faded, off an edge, clipped", {}, {-5.5f, 40.5f, 52, 47}, {0, 45, 40, 30}, 90, 200, 255, 200},
+        {"at its own size, faded", {}, {20, 20, kPicW, kPicH}, {}, 255, 255, 255, 100},
+        {"at its own size, tinted and clipped", {3, 2, 20, 15}, {20.7f, 20.2f, 20, 15}, {25, 22, 30, 30}, 10, 250, 99, 255},
+    };
+    const SurfacePtr picture = noise(kPicW, kPicH, SDL_PIXELFORMAT_RGBA32, 5);
+    ASSERT_NE(picture, nullptr);
+    for (const ScaledCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SurfacePtr bySdl = noise(kW, kH, SDL_PIXELFORMAT_ARGB8888, 6);
+        const SurfacePtr byUs = noise(kW, kH, SDL_PIXELFORMAT_ARGB8888, 6);
+        RendererPtr renderer(SDL_CreateSoftwareRenderer(bySdl.get()));
+        ASSERT_NE(renderer, nullptr);
+        TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), picture.get()));
+        ASSERT_NE(texture, nullptr);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+        const auto direct = DirectPicture::make(picture.get(), texture.get());
+        ASSERT_NE(direct, nullptr);
+        const SDL_Rect src = c.src.w > 0 ? c.src : SDL_Rect{0, 0, kPicW, kPicH};
+        const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, kW, kH};
+        if (c.clip.w > 0) SDL_RenderSetClipRect(renderer.get(), &clip);
+        SDL_SetTextureColorMod(texture.get(), c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture.get(), c.a);
+        ASSERT_EQ(SDL_RenderCopyF(renderer.get(), texture.get(), &src, &c.dst), 0);
+        SDL_RenderFlush(renderer.get());
+        EXPECT_TRUE(direct->drawScaled(byUs.get(), src, c.dst, clip, c.r, c.g, c.b, c.a));
+        EXPECT_TRUE(samePixels(bySdl.get(), byUs.get()));
+    }
+    // A picture SDL copies without blending is left to SDL.
+    const SurfacePtr plain = noise(kPicW, kPicH, SDL_PIXELFORMAT_RGB24, 7);
+    const SurfacePtr canvas(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(canvas.get()));
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), plain.get()));
+    const auto direct = DirectPicture::make(plain.get(), texture.get());
+    ASSERT_NE(direct, nullptr);
+    EXPECT_FALSE(direct->drawScaled(canvas.get(), {0, 0, kPicW, kPicH}, {1, 1, 50, 50}, {0, 0, kW, kH}, 255,
+                                    255, 255, 255));
+    // An empty clip, which SDL takes for none, is left to SDL too.
+    const SurfacePtr soft = noise(kPicW, kPicH, SDL_PIXELFORMAT_RGBA32, 8);
+    TexturePtr softTexture(SDL_CreateTextureFromSurface(renderer.get(), soft.get()));
+    const auto softDirect = DirectPicture::make(soft.get(), softTexture.get());
+    ASSERT_NE(softDirect, nullptr);
+    EXPECT_FALSE(softDirect->drawScaled(canvas.get(), {0, 0, kPicW, kPicH}, {1, 1, 50, 50}, {0, 0, 0, 0}, 255,
+                                        255, 255, 255));
+}
+
 // Pictures of every kind the game loads, with soft edges, written as files for the renderer.
 void writePictures(const TempDir& dir) {
     SurfacePtr soft(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32));
