@@ -5,6 +5,7 @@
 // commits. The busy timeout covers other processes touching the file (a backup, sqlite3 by hand).
 #include "server/Database.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace slots_server {
@@ -152,6 +153,13 @@ Database::Database(std::string path) : path_(std::move(path)) {
     writer_->exec("PRAGMA wal_autocheckpoint=0");
     writer_->exec(kLogSizeLimit);
     sqlite3_wal_hook(writer_->handle(), &Database::logGrew, this);
+    begin_ = &writer_->prepare("BEGIN IMMEDIATE");
+    commit_ = &writer_->prepare("COMMIT");
+    rollback_ = &writer_->prepare("ROLLBACK");
+    savepoint_ = &writer_->prepare("SAVEPOINT work");
+    release_ = &writer_->prepare("RELEASE work");
+    rollbackTo_ = &writer_->prepare("ROLLBACK TO work");
+    group_.reserve(kGroupWorks);
     checkpointer_ = std::thread([this] {
         Connection c(path_, false);
         std::unique_lock lock(stopMutex_);
@@ -167,7 +175,7 @@ Database::Database(std::string path) : path_(std::move(path)) {
     });
 }
 
-// Called in each commit of the writer, under writeMutex_, with the pages the log now holds.
+// Called in each commit of the writer, in its turn, with the pages the log now holds.
 int Database::logGrew(void* self, sqlite3*, const char*, int pages) {
     auto* db = static_cast<Database*>(self);
     // A restart that failed (a reader held on) is tried again once the log has grown some more.
@@ -245,16 +253,83 @@ void Database::read(const std::function<void(Connection&)>& work) {
 }
 
 void Database::write(const std::function<void(Connection&)>& work) {
-    std::lock_guard lock(writeMutex_);
-    if (restartDue_) restartLog();
-    writer_->exec("BEGIN IMMEDIATE");
-    try {
-        work(*writer_);
-        writer_->exec("COMMIT");
-    } catch (...) {
-        sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    QueuedWrite me(work);
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&me);
+    me.wake.wait(lock, [&] { return me.done || queue_.front() == &me; });
+    if (!me.done) {
+        // This caller's turn: it writes what is queued now, its own work first.
+        group_.assign(queue_.begin(),
+                      queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kGroupWorks)));
+        lock.unlock();
+        const size_t written = writeGroup();
+        lock.lock();
+        // Under the lock: a caller told it is done may return and take its QueuedWrite with it.
+        for (size_t i = 0; i < written; ++i) {
+            queue_.front()->done = true;
+            queue_.front()->wake.notify_one();
+            queue_.pop_front();
+        }
+        if (!queue_.empty()) queue_.front()->wake.notify_one();  // the next turn
     }
+    lock.unlock();
+    if (me.error) std::rethrow_exception(me.error);
+}
+
+size_t Database::writeGroup() noexcept {
+    sqlite3* db = writer_->handle();
+    auto failed = [db](const char* what) {
+        return std::make_exception_ptr(DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db)));
+    };
+    // Works [first, end) wrote in the transaction that `error` ended: none of it stays, and their
+    // callers are told so (a work that threw keeps its own error).
+    auto fail = [this](size_t first, size_t end, const std::exception_ptr& error) {
+        for (size_t i = first; i < end; ++i)
+            if (!group_[i]->error) group_[i]->error = error;
+    };
+    auto step = [](Statement* s) {
+        try {
+            s->use().step();
+            return true;
+        } catch (const DatabaseError&) {
+            return false;
+        }
+    };
+    if (restartDue_) restartLog();
+    const auto start = std::chrono::steady_clock::now();
+    size_t first = 0, end = 0;
+    bool open = false;
+    while (end < group_.size()) {
+        if (!open) {
+            if (!step(begin_)) {  // another process holds the file past the busy time-out
+                fail(end, group_.size(), failed("begin"));
+                return group_.size();
+            }
+            open = true;
+            first = end;
+        }
+        QueuedWrite& w = *group_[end++];
+        try {
+            savepoint_->use().step();
+            (*w.work)(*writer_);
+            release_->use().step();
+        } catch (...) {
+            w.error = std::current_exception();
+            // Only this work's changes go, unless SQLite has already ended the transaction itself
+            // (a full disk, an I/O error): then the works before it in the transaction are gone too.
+            if (sqlite3_get_autocommit(db) || !step(rollbackTo_) || !step(release_)) {
+                fail(first, end, failed("written with a write that failed"));
+                if (!sqlite3_get_autocommit(db)) step(rollback_);
+                open = false;
+            }
+        }
+        if (std::chrono::steady_clock::now() - start >= kGroupTime) break;
+    }
+    if (open && !step(commit_)) {
+        fail(first, end, failed("commit"));
+        if (!sqlite3_get_autocommit(db)) step(rollback_);
+    }
+    return end;
 }
 
 }  // namespace slots_server

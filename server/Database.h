@@ -2,8 +2,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,7 +37,7 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     Statement& prepare(const char* sql);  // cached by the text's address: call with literals only
-    void exec(const char* sql);           // fixed statements without parameters (pragmas, BEGIN, COMMIT)
+    void exec(const char* sql);           // fixed statements without parameters (pragmas, schema)
     sqlite3* handle() { return db_; }
 
   private:
@@ -77,9 +80,11 @@ class Statement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// The database file: one writer connection behind a lock (SQLite takes one writer at a time, and
-// waiting on our own lock is far cheaper than its busy back-off), and a pool of read connections
-// that WAL lets run beside the writer.
+// The database file: one writer connection, and a pool of read connections that WAL lets run
+// beside it. Writes queue and are committed in groups: the first caller in the queue writes every
+// work queued by then in one transaction, a savepoint around each, and commits once (a commit costs
+// far more than a score's upsert). SQLite takes one writer at a time anyway, and waiting in our own
+// queue is far cheaper than its busy back-off.
 class Database {
   public:
     explicit Database(std::string path);  // creates the file and its tables when missing
@@ -88,7 +93,11 @@ class Database {
     Database& operator=(const Database&) = delete;
 
     void read(const std::function<void(Connection&)>& work);
-    void write(const std::function<void(Connection&)>& work);  // one transaction; rolled back on throw
+    // Runs `work` in a transaction and returns once it is committed. A throw from the work undoes
+    // only that work's changes and reaches this caller; a failed commit (a full disk) reaches every
+    // caller whose work it held, as a DatabaseError. Keep parsing and checks out of the work: it runs
+    // in the writer's turn, which every other writer waits for.
+    void write(const std::function<void(Connection&)>& work);
 
   private:
     // A log of this many pages (4 KiB each) wakes the checkpointer; at this many the next write
@@ -97,13 +106,35 @@ class Database {
     // from 11 to 28 ms; at 16,000 the p99 is 14 ms and the log's file stays under about 70 MB.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kRestartPages = 16 * kCheckpointPages;
+    // One group holds at most this many works, and takes no more once it has run this long, so a
+    // queue of bulk ingests cannot hold a score's acknowledgement for long.
+    static constexpr size_t kGroupWorks = 256;
+    static constexpr std::chrono::microseconds kGroupTime{4000};
+
+    struct QueuedWrite {
+        explicit QueuedWrite(const std::function<void(Connection&)>& w) : work(&w) {}
+        const std::function<void(Connection&)>* work;
+        std::exception_ptr error;  // the caller's outcome, set by the writer that wrote it
+        bool done = false;         // under queueMutex_
+        std::condition_variable wake;
+    };
+    // Writes the works of group_ from its start in one transaction; returns how many it took.
+    size_t writeGroup() noexcept;
     static int logGrew(void* self, sqlite3*, const char*, int pages);  // the writer's WAL hook
     void checkpoint(Connection& c);
-    void restartLog();  // under writeMutex_
+    void restartLog();  // in the writer's turn
 
     std::string path_;
-    std::mutex writeMutex_;
-    std::unique_ptr<Connection> writer_;
+    std::unique_ptr<Connection> writer_;  // used in the writer's turn only, as what follows to group_
+    Statement* begin_ = nullptr;          // the transaction's own statements, prepared once
+    Statement* commit_ = nullptr;
+    Statement* rollback_ = nullptr;
+    Statement* savepoint_ = nullptr;
+    Statement* release_ = nullptr;
+    Statement* rollbackTo_ = nullptr;
+    std::vector<QueuedWrite*> group_;
+    std::mutex queueMutex_;
+    std::deque<QueuedWrite*> queue_;  // its first entry holds the writer's turn
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
     std::mutex stopMutex_;
@@ -111,10 +142,10 @@ class Database {
     bool stopped_ = false;
     bool checkpointDue_ = false;                 // under stopMutex_
     std::atomic<bool> checkpointWanted_{false};  // the writer asked since the last round
-    bool restartDue_ = false;                    // under writeMutex_, as the two below
+    bool restartDue_ = false;                    // in the writer's turn, as the two below
     int restartTriedAt_ = 0;                     // the log's pages at the last restart tried
     int loggedPages_ = 0;                        // the log's pages after the last commit
-    std::mutex checkpointMutex_;                 // one checkpoint at a time (after writeMutex_)
+    std::mutex checkpointMutex_;                 // one checkpoint at a time
     std::thread checkpointer_;
 };
 
