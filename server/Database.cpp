@@ -145,6 +145,8 @@ Database::Database(std::string path) : path_(std::move(path)) {
     writer_ = std::make_unique<Connection>(path_, false);
     writer_->exec("PRAGMA journal_mode=WAL");
     writer_->exec("PRAGMA synchronous=NORMAL");
+    // A savepoint keeps the pages it may have to put back in memory, not in a temporary file.
+    writer_->exec("PRAGMA temp_store=MEMORY");
     writer_->exec(kSchema);
     // Checkpoints run on a thread of their own, not inside a commit that holds the write lock:
     // there they made every thousandth submission wait ten milliseconds or more. The writer only
@@ -160,6 +162,7 @@ Database::Database(std::string path) : path_(std::move(path)) {
     release_ = &writer_->prepare("RELEASE work");
     rollbackTo_ = &writer_->prepare("ROLLBACK TO work");
     group_.reserve(kGroupWorks);
+    writerThread_ = std::thread([this] { writeQueued(); });
     checkpointer_ = std::thread([this] {
         Connection c(path_, false);
         std::unique_lock lock(stopMutex_);
@@ -175,7 +178,7 @@ Database::Database(std::string path) : path_(std::move(path)) {
     });
 }
 
-// Called in each commit of the writer, in its turn, with the pages the log now holds.
+// Called in each commit of the writer, on its thread, with the pages the log now holds.
 int Database::logGrew(void* self, sqlite3*, const char*, int pages) {
     auto* db = static_cast<Database*>(self);
     // A restart that failed (a reader held on) is tried again once the log has grown some more.
@@ -205,7 +208,7 @@ void Database::checkpoint(Connection& c) {
 void Database::restartLog() {
     // The writer starts the log again from its beginning only when a checkpoint has copied all of
     // it; under steady writes a passive one never catches up, and the log grew without end. This
-    // runs in the writer's turn (no writer can slip in, and it never waits for the lock while the
+    // runs on the writer thread (no writer can slip in, and it never waits for the lock while the
     // log grows): it copies what the passive rounds left and waits for the readers, so the next
     // commit starts the log afresh. The wait is short: a reader in another process must not hold
     // our writes for long.
@@ -220,6 +223,12 @@ void Database::restartLog() {
 }
 
 Database::~Database() {
+    {
+        std::lock_guard lock(queueMutex_);
+        writerStopped_ = true;
+    }
+    writerWake_.notify_one();
+    writerThread_.join();
     {
         std::lock_guard lock(stopMutex_);
         stopped_ = true;
@@ -256,24 +265,28 @@ void Database::write(const std::function<void(Connection&)>& work) {
     QueuedWrite me(work);
     std::unique_lock lock(queueMutex_);
     queue_.push_back(&me);
-    me.wake.wait(lock, [&] { return me.done || queue_.front() == &me; });
-    if (!me.done) {
-        // This caller's turn: it writes what is queued now, its own work first.
-        group_.assign(queue_.begin(),
-                      queue_.begin() + static_cast<std::ptrdiff_t>(std::min(queue_.size(), kGroupWorks)));
+    if (queue_.size() == 1) writerWake_.notify_one();
+    me.wake.wait(lock, [&] { return me.done; });
+    lock.unlock();
+    if (me.error) std::rethrow_exception(me.error);
+}
+
+void Database::writeQueued() {
+    std::unique_lock lock(queueMutex_);
+    while (true) {
+        writerWake_.wait(lock, [this] { return writerStopped_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        const size_t taken = std::min(queue_.size(), kGroupWorks);
+        group_.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
         lock.unlock();
         const size_t written = writeGroup();
         lock.lock();
-        // Under the lock: a caller told it is done may return and take its QueuedWrite with it.
         for (size_t i = 0; i < written; ++i) {
             queue_.front()->done = true;
             queue_.front()->wake.notify_one();
             queue_.pop_front();
         }
-        if (!queue_.empty()) queue_.front()->wake.notify_one();  // the next turn
     }
-    lock.unlock();
-    if (me.error) std::rethrow_exception(me.error);
 }
 
 size_t Database::writeGroup() noexcept {

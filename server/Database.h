@@ -81,10 +81,11 @@ class Statement {
 };
 
 // The database file: one writer connection, and a pool of read connections that WAL lets run
-// beside it. Writes queue and are committed in groups: the first caller in the queue writes every
-// work queued by then in one transaction, a savepoint around each, and commits once (a commit costs
-// far more than a score's upsert). SQLite takes one writer at a time anyway, and waiting in our own
-// queue is far cheaper than its busy back-off.
+// beside it. Writes queue for a thread of their own, which takes every work queued by then, runs them
+// in one transaction with a savepoint around each, and commits once: SQLite takes one writer at a
+// time anyway, and a group's commit costs little more than one work's. (The first waiting caller
+// acting as the writer measured slower under load: each group then began only once the next caller
+// had woken.)
 class Database {
   public:
     explicit Database(std::string path);  // creates the file and its tables when missing
@@ -96,7 +97,7 @@ class Database {
     // Runs `work` in a transaction and returns once it is committed. A throw from the work undoes
     // only that work's changes and reaches this caller; a failed commit (a full disk) reaches every
     // caller whose work it held, as a DatabaseError. Keep parsing and checks out of the work: it runs
-    // in the writer's turn, which every other writer waits for.
+    // on the writer thread, which every other write waits for.
     void write(const std::function<void(Connection&)>& work);
 
   private:
@@ -118,14 +119,15 @@ class Database {
         bool done = false;         // under queueMutex_
         std::condition_variable wake;
     };
+    void writeQueued();  // the writer thread
     // Writes the works of group_ from its start in one transaction; returns how many it took.
     size_t writeGroup() noexcept;
     static int logGrew(void* self, sqlite3*, const char*, int pages);  // the writer's WAL hook
     void checkpoint(Connection& c);
-    void restartLog();  // in the writer's turn
+    void restartLog();  // on the writer thread
 
     std::string path_;
-    std::unique_ptr<Connection> writer_;  // used in the writer's turn only, as what follows to group_
+    std::unique_ptr<Connection> writer_;  // the writer thread's (the constructor's before it starts)
     Statement* begin_ = nullptr;          // the transaction's own statements, prepared once
     Statement* commit_ = nullptr;
     Statement* rollback_ = nullptr;
@@ -134,7 +136,10 @@ class Database {
     Statement* rollbackTo_ = nullptr;
     std::vector<QueuedWrite*> group_;
     std::mutex queueMutex_;
-    std::deque<QueuedWrite*> queue_;  // its first entry holds the writer's turn
+    std::deque<QueuedWrite*> queue_;  // in order; a work leaves it once its outcome is set
+    std::condition_variable writerWake_;
+    bool writerStopped_ = false;  // under queueMutex_
+    std::thread writerThread_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
     std::mutex stopMutex_;
@@ -142,7 +147,7 @@ class Database {
     bool stopped_ = false;
     bool checkpointDue_ = false;                 // under stopMutex_
     std::atomic<bool> checkpointWanted_{false};  // the writer asked since the last round
-    bool restartDue_ = false;                    // in the writer's turn, as the two below
+    bool restartDue_ = false;                    // the writer thread's, as the two below
     int restartTriedAt_ = 0;                     // the log's pages at the last restart tried
     int loggedPages_ = 0;                        // the log's pages after the last commit
     std::mutex checkpointMutex_;                 // one checkpoint at a time
