@@ -245,9 +245,13 @@ void BM_Bulk(benchmark::State& state) {
     auto& collector =
         sharedCollector.get(state, [] { return std::make_shared<Collector>(seededFile("bulk.db")); });
     std::mt19937_64 rng(19 + state.thread_index());
-    const slots_server::AnalyticsCollector::Params params{{"requests", bulkText(rng)}};
+    // Bulks that differ, as a client's do (a collector may take a repeat for a resend).
+    std::vector<slots_server::AnalyticsCollector::Params> bulks;
+    for (int i = 0; i < 8; ++i) bulks.push_back({{"requests", bulkText(rng)}});
+    size_t n = 0;
     for (auto _ : state) {
-        if (collector.analytics.bulk(params, nowSeconds()).status != 200) state.SkipWithError("bulk refused");
+        if (collector.analytics.bulk(bulks[n++ % bulks.size()], nowSeconds()).status != 200)
+            state.SkipWithError("bulk refused");
     }
     state.SetItemsProcessed(state.iterations() * kBulkRequests);
     sharedCollector.reset(state);
@@ -329,11 +333,15 @@ void BM_Http(benchmark::State& state, Load load) {
                 client.set_tcp_nodelay(true);
                 client.set_read_timeout(5, 0);
                 std::mt19937_64 rng(1000 + t);
-                const std::string bulk = "app_key=bench&requests=" + formEncoded(bulkText(rng));
+                std::vector<std::string> bulks;
+                for (int i = 0; i < 8; ++i)
+                    bulks.push_back("app_key=bench&requests=" + formEncoded(bulkText(rng)));
+                size_t n = 0;
                 while (std::chrono::steady_clock::now() < deadline) {
                     auto send = [&]() -> httplib::Result {
                         if (load == Load::bulks)
-                            return client.Post("/i/bulk", bulk, "application/x-www-form-urlencoded");
+                            return client.Post("/i/bulk", bulks[n++ % bulks.size()],
+                                               "application/x-www-form-urlencoded");
                         const auto player = rng() % kPlayers;
                         const std::string body = "&deviceID=player-" + std::to_string(player) +
                                                  "&score=" + std::to_string(rng() % 5'000'000) +
