@@ -113,8 +113,7 @@ class Database {
     static constexpr std::chrono::microseconds kGroupTime{4000};
 
     struct QueuedWrite {
-        explicit QueuedWrite(const std::function<void(Connection&)>& w) : work(&w) {}
-        const std::function<void(Connection&)>* work;
+        const std::function<void(Connection&)>* work = nullptr;
         std::exception_ptr error;  // the caller's outcome, set by the writer that wrote it
         bool done = false;         // under queueMutex_
         std::condition_variable wake;
@@ -136,7 +135,9 @@ class Database {
     Statement* rollbackTo_ = nullptr;
     std::vector<QueuedWrite*> group_;
     std::mutex queueMutex_;
-    std::deque<QueuedWrite*> queue_;  // in order; a work leaves it once its outcome is set
+    std::deque<QueuedWrite*> queue_;                   // in order; a work leaves it once its outcome is set
+    std::vector<std::unique_ptr<QueuedWrite>> slots_;  // one for each caller that ever waited at once
+    std::vector<QueuedWrite*> freeSlots_;
     std::condition_variable writerWake_;
     bool writerStopped_ = false;  // under queueMutex_
     std::thread writerThread_;

@@ -87,7 +87,11 @@ class PlainSqlite {
   public:
     explicit PlainSqlite(const std::string& path) {
         sqlite3_open(path.c_str(), &db_);
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        // The server writer's settings.
+        sqlite3_exec(db_,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA "
+                     "cache_size=-32768",
+                     nullptr, nullptr, nullptr);
     }
     ~PlainSqlite() {
         for (auto* s : statements_) sqlite3_finalize(s);
