@@ -6,7 +6,8 @@
 //     several threads at once, as the HTTP threads call it.
 //   - Http*: the real program on loopback, 8 keep-alive connections. SLOTS_BENCH_SERVER names another
 //     build's slots-server to compare with; SLOTS_BENCH_SECONDS a phase's length (default 5).
-// Rates are items_per_second: submissions, or events for the bulks.
+// Rates are items per second: submissions, or events for the bulks (with threads, read
+// wall_items_per_s).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <signal.h>
@@ -214,6 +215,32 @@ class Shared {
     std::shared_ptr<T> value_;
 };
 
+// The rate over the wall time from the start of the threads' loops to the end of the last one. (Google
+// Benchmark's own rate averages the threads' times: under a lock that lets some threads finish first it
+// comes out high.) Set by the first thread only, since the threads' counters are summed.
+class WallRate {
+  public:
+    explicit WallRate(benchmark::State& state) : state_(state) {}
+    void started() {
+        if (state_.thread_index() == 0 && !started_) {
+            started_ = true;
+            start_ = std::chrono::steady_clock::now();
+        }
+    }
+    void finished(int64_t itemsEach) {
+        if (state_.thread_index() != 0) return;
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        state_.counters["wall_items_per_s"] =
+            static_cast<double>(state_.iterations() * itemsEach * state_.threads()) / seconds;
+    }
+
+  private:
+    benchmark::State& state_;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
 // The setup runs before the threads' timed loops start, and ends after all of them have stopped:
 // Google Benchmark starts and stops every thread's timer together.
 Shared<slots_server::Records> sharedRecords;
@@ -222,7 +249,9 @@ void BM_RecordsSubmit(benchmark::State& state) {
     auto& records = sharedRecords.get(
         state, [] { return std::make_shared<slots_server::Records>(seededFile("records.db")); });
     std::mt19937_64 rng(17 + state.thread_index());
+    WallRate rate(state);
     for (auto _ : state) {
+        rate.started();
         slots_server::Submission s;
         const auto player = rng() % kPlayers;
         s.app = "slots";
@@ -233,6 +262,7 @@ void BM_RecordsSubmit(benchmark::State& state) {
         s.score = static_cast<int64_t>(rng() % 5'000'000);
         records.submit(s, nowSeconds());
     }
+    rate.finished(1);
     state.SetItemsProcessed(state.iterations());
     sharedRecords.reset(state);
 }
@@ -253,10 +283,13 @@ void BM_Bulk(benchmark::State& state) {
     std::vector<slots_server::AnalyticsCollector::Params> bulks;
     for (int i = 0; i < 8; ++i) bulks.push_back({{"requests", bulkText(rng)}});
     size_t n = 0;
+    WallRate rate(state);
     for (auto _ : state) {
+        rate.started();
         if (collector.analytics.bulk(bulks[n++ % bulks.size()], nowSeconds()).status != 200)
             state.SkipWithError("bulk refused");
     }
+    rate.finished(kBulkRequests);
     state.SetItemsProcessed(state.iterations() * kBulkRequests);
     sharedCollector.reset(state);
 }
