@@ -311,14 +311,13 @@ void Database::writeQueued() {
 
 size_t Database::writeGroup() noexcept {
     sqlite3* db = writer_->handle();
-    auto failed = [db](const char* what) {
-        return std::make_exception_ptr(DatabaseError(std::string(what) + ": " + sqlite3_errmsg(db)));
-    };
-    // Works [first, end) wrote in the transaction that `error` ended: none of it stays, and their
-    // callers are told so (a work that threw keeps its own error).
-    auto fail = [this](size_t first, size_t end, const std::exception_ptr& error) {
+    auto failed = [db](const char* what) { return std::string(what) + ": " + sqlite3_errmsg(db); };
+    // Works [first, end) wrote in the transaction that ended with `error`: none of it stays, and
+    // their callers are told so (a work that threw keeps its own error). Each gets an exception of
+    // its own: callers on other threads never share one.
+    auto fail = [this](size_t first, size_t end, const std::string& error) {
         for (size_t i = first; i < end; ++i)
-            if (!group_[i]->error) group_[i]->error = error;
+            if (!group_[i]->error) group_[i]->error = std::make_exception_ptr(DatabaseError(error));
     };
     auto step = [](Statement* s) {
         try {
