@@ -114,7 +114,7 @@ class Database {
 
     struct QueuedWrite {
         const std::function<void(Connection&)>* work = nullptr;
-        std::exception_ptr error;  // the caller's outcome, set by the writer that wrote it
+        std::exception_ptr error;  // the caller's outcome, set by the writer thread
         bool done = false;         // under queueMutex_
         std::condition_variable wake;
     };
