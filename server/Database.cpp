@@ -5,6 +5,7 @@
 // commits. The busy timeout covers other processes touching the file (a backup, sqlite3 by hand).
 #include "server/Database.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace slots_server {
@@ -144,6 +145,12 @@ Database::Database(std::string path) : path_(std::move(path)) {
     writer_ = std::make_unique<Connection>(path_, false);
     writer_->exec("PRAGMA journal_mode=WAL");
     writer_->exec("PRAGMA synchronous=NORMAL");
+    // A savepoint keeps the pages it may have to put back in memory, not in a temporary file.
+    writer_->exec("PRAGMA temp_store=MEMORY");
+    // The writer's pages stay cached from one group to the next (it is the only writer): 32 MiB
+    // holds the boards' index and the players of a large game, and took a group's cost per
+    // submission from some 46 to 36 microseconds of the writer's time.
+    writer_->exec("PRAGMA cache_size=-32768");
     writer_->exec(kSchema);
     // Checkpoints run on a thread of their own, not inside a commit that holds the write lock:
     // there they made every thousandth submission wait ten milliseconds or more. The writer only
@@ -152,6 +159,14 @@ Database::Database(std::string path) : path_(std::move(path)) {
     writer_->exec("PRAGMA wal_autocheckpoint=0");
     writer_->exec(kLogSizeLimit);
     sqlite3_wal_hook(writer_->handle(), &Database::logGrew, this);
+    begin_ = &writer_->prepare("BEGIN IMMEDIATE");
+    commit_ = &writer_->prepare("COMMIT");
+    rollback_ = &writer_->prepare("ROLLBACK");
+    savepoint_ = &writer_->prepare("SAVEPOINT work");
+    release_ = &writer_->prepare("RELEASE work");
+    rollbackTo_ = &writer_->prepare("ROLLBACK TO work");
+    group_.reserve(kGroupWorks);
+    writerThread_ = std::thread([this] { writeQueued(); });
     checkpointer_ = std::thread([this] {
         Connection c(path_, false);
         std::unique_lock lock(stopMutex_);
@@ -167,7 +182,7 @@ Database::Database(std::string path) : path_(std::move(path)) {
     });
 }
 
-// Called in each commit of the writer, under writeMutex_, with the pages the log now holds.
+// Called in each commit of the writer, on its thread, with the pages the log now holds.
 int Database::logGrew(void* self, sqlite3*, const char*, int pages) {
     auto* db = static_cast<Database*>(self);
     // A restart that failed (a reader held on) is tried again once the log has grown some more.
@@ -197,7 +212,7 @@ void Database::checkpoint(Connection& c) {
 void Database::restartLog() {
     // The writer starts the log again from its beginning only when a checkpoint has copied all of
     // it; under steady writes a passive one never catches up, and the log grew without end. This
-    // runs in the writer's turn (no writer can slip in, and it never waits for the lock while the
+    // runs on the writer thread (no writer can slip in, and it never waits for the lock while the
     // log grows): it copies what the passive rounds left and waits for the readers, so the next
     // commit starts the log afresh. The wait is short: a reader in another process must not hold
     // our writes for long.
@@ -212,6 +227,12 @@ void Database::restartLog() {
 }
 
 Database::~Database() {
+    {
+        std::lock_guard lock(queueMutex_);
+        writerStopped_ = true;
+    }
+    writerWake_.notify_one();
+    writerThread_.join();
     {
         std::lock_guard lock(stopMutex_);
         stopped_ = true;
@@ -245,16 +266,107 @@ void Database::read(const std::function<void(Connection&)>& work) {
 }
 
 void Database::write(const std::function<void(Connection&)>& work) {
-    std::lock_guard lock(writeMutex_);
-    if (restartDue_) restartLog();
-    writer_->exec("BEGIN IMMEDIATE");
-    try {
-        work(*writer_);
-        writer_->exec("COMMIT");
-    } catch (...) {
-        sqlite3_exec(writer_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    std::unique_lock lock(queueMutex_);
+    // The slots stay the Database's: the writer may wake one after its caller has gone on.
+    if (freeSlots_.empty()) {
+        slots_.push_back(std::make_unique<QueuedWrite>());
+        freeSlots_.push_back(slots_.back().get());
     }
+    QueuedWrite& me = *freeSlots_.back();
+    freeSlots_.pop_back();
+    me.work = &work;
+    me.error = nullptr;
+    me.done = false;
+    queue_.push_back(&me);
+    if (queue_.size() == 1) writerWake_.notify_one();
+    me.wake.wait(lock, [&] { return me.done; });
+    std::exception_ptr error = std::move(me.error);
+    freeSlots_.push_back(&me);
+    lock.unlock();
+    if (error) std::rethrow_exception(error);
+}
+
+void Database::writeQueued() {
+    std::vector<QueuedWrite*> written;
+    written.reserve(kGroupWorks);
+    std::unique_lock lock(queueMutex_);
+    while (true) {
+        writerWake_.wait(lock, [this] { return writerStopped_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        const size_t taken = std::min(queue_.size(), kGroupWorks);
+        group_.assign(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
+        lock.unlock();
+        written.assign(group_.begin(), group_.begin() + static_cast<std::ptrdiff_t>(writeGroup()));
+        lock.lock();
+        for (QueuedWrite* w : written) {
+            w->done = true;
+            queue_.pop_front();
+        }
+        // Woken outside the lock, so that a caller woken runs at once rather than waiting for it.
+        lock.unlock();
+        for (QueuedWrite* w : written) w->wake.notify_one();
+        lock.lock();
+    }
+}
+
+size_t Database::writeGroup() noexcept {
+    sqlite3* db = writer_->handle();
+    auto failed = [db](const char* what) { return std::string(what) + ": " + sqlite3_errmsg(db); };
+    // Works [first, end) wrote in the transaction that ended with `error`: none of it stays, and
+    // their callers are told so (a work that threw keeps its own error). Each gets an exception of
+    // its own: callers on other threads never share one.
+    auto fail = [this](size_t first, size_t end, const std::string& error) {
+        for (size_t i = first; i < end; ++i)
+            if (!group_[i]->error) group_[i]->error = std::make_exception_ptr(DatabaseError(error));
+    };
+    auto step = [](Statement* s) {
+        try {
+            s->use().step();
+            return true;
+        } catch (const DatabaseError&) {
+            return false;
+        }
+    };
+    if (restartDue_) restartLog();
+    const auto start = std::chrono::steady_clock::now();
+    size_t first = 0, end = 0;
+    bool open = false;
+    while (end < group_.size()) {
+        if (!open) {
+            if (!step(begin_)) {  // another process holds the file past the busy time-out
+                fail(end, group_.size(), failed("begin"));
+                return group_.size();
+            }
+            open = true;
+            first = end;
+        }
+        // The transaction's first work needs no savepoint: undoing the transaction undoes only it.
+        const bool alone = end == first;
+        QueuedWrite& w = *group_[end++];
+        try {
+            if (!alone) savepoint_->use().step();
+            (*w.work)(*writer_);
+            if (!alone) release_->use().step();
+        } catch (...) {
+            w.error = std::current_exception();
+            if (alone) {
+                if (!sqlite3_get_autocommit(db)) step(rollback_);
+                open = false;
+            } else if (sqlite3_get_autocommit(db) || !step(rollbackTo_) || !step(release_)) {
+                // Only this work's changes go, unless SQLite has already ended the transaction
+                // itself (a full disk, an I/O error): then the works before it in it are gone too.
+                fail(first, end, failed("written with a write that failed"));
+                if (!sqlite3_get_autocommit(db)) step(rollback_);
+                open = false;
+            }
+        }
+        if (std::chrono::steady_clock::now() - start >= kGroupTime) break;
+    }
+    if (open && !step(commit_)) {
+        fail(first, end, failed("commit"));
+        if (!sqlite3_get_autocommit(db)) step(rollback_);
+    }
+    return end;
 }
 
 }  // namespace slots_server

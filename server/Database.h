@@ -2,8 +2,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,7 +37,7 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     Statement& prepare(const char* sql);  // cached by the text's address: call with literals only
-    void exec(const char* sql);           // fixed statements without parameters (pragmas, BEGIN, COMMIT)
+    void exec(const char* sql);           // fixed statements without parameters (pragmas, schema)
     sqlite3* handle() { return db_; }
 
   private:
@@ -77,9 +80,12 @@ class Statement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// The database file: one writer connection behind a lock (SQLite takes one writer at a time, and
-// waiting on our own lock is far cheaper than its busy back-off), and a pool of read connections
-// that WAL lets run beside the writer.
+// The database file: one writer connection, and a pool of read connections that WAL lets run
+// beside it. Writes queue for a thread of their own, which takes every work queued by then, runs them
+// in one transaction with a savepoint around each, and commits once: SQLite takes one writer at a
+// time anyway, and a group's commit costs little more than one work's. (The first waiting caller
+// acting as the writer measured slower under load: each group then began only once the next caller
+// had woken.)
 class Database {
   public:
     explicit Database(std::string path);  // creates the file and its tables when missing
@@ -88,7 +94,11 @@ class Database {
     Database& operator=(const Database&) = delete;
 
     void read(const std::function<void(Connection&)>& work);
-    void write(const std::function<void(Connection&)>& work);  // one transaction; rolled back on throw
+    // Runs `work` in a transaction and returns once it is committed. A throw from the work undoes
+    // only that work's changes and reaches this caller; a failed commit (a full disk) reaches every
+    // caller whose work it held, as a DatabaseError. Keep parsing and checks out of the work: it runs
+    // on the writer thread, which every other write waits for.
+    void write(const std::function<void(Connection&)>& work);
 
   private:
     // A log of this many pages (4 KiB each) wakes the checkpointer; at this many the next write
@@ -97,13 +107,40 @@ class Database {
     // from 11 to 28 ms; at 16,000 the p99 is 14 ms and the log's file stays under about 70 MB.
     static constexpr int kCheckpointPages = 1000;
     static constexpr int kRestartPages = 16 * kCheckpointPages;
+    // One group holds at most this many works, and takes no more once it has run this long, so a
+    // queue of bulk ingests cannot hold a score's acknowledgement for long.
+    static constexpr size_t kGroupWorks = 256;
+    static constexpr std::chrono::microseconds kGroupTime{4000};
+
+    struct QueuedWrite {
+        const std::function<void(Connection&)>* work = nullptr;
+        std::exception_ptr error;  // the caller's outcome, set by the writer thread
+        bool done = false;         // under queueMutex_
+        std::condition_variable wake;
+    };
+    void writeQueued();  // the writer thread
+    // Writes the works of group_ from its start in one transaction; returns how many it took.
+    size_t writeGroup() noexcept;
     static int logGrew(void* self, sqlite3*, const char*, int pages);  // the writer's WAL hook
     void checkpoint(Connection& c);
-    void restartLog();  // under writeMutex_
+    void restartLog();  // on the writer thread
 
     std::string path_;
-    std::mutex writeMutex_;
-    std::unique_ptr<Connection> writer_;
+    std::unique_ptr<Connection> writer_;  // the writer thread's (the constructor's before it starts)
+    Statement* begin_ = nullptr;          // the transaction's own statements, prepared once
+    Statement* commit_ = nullptr;
+    Statement* rollback_ = nullptr;
+    Statement* savepoint_ = nullptr;
+    Statement* release_ = nullptr;
+    Statement* rollbackTo_ = nullptr;
+    std::vector<QueuedWrite*> group_;
+    std::mutex queueMutex_;
+    std::deque<QueuedWrite*> queue_;                   // in order; a work leaves it once its outcome is set
+    std::vector<std::unique_ptr<QueuedWrite>> slots_;  // one for each caller that ever waited at once
+    std::vector<QueuedWrite*> freeSlots_;
+    std::condition_variable writerWake_;
+    bool writerStopped_ = false;  // under queueMutex_
+    std::thread writerThread_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<Connection>> idleReaders_;
     std::mutex stopMutex_;
@@ -111,10 +148,10 @@ class Database {
     bool stopped_ = false;
     bool checkpointDue_ = false;                 // under stopMutex_
     std::atomic<bool> checkpointWanted_{false};  // the writer asked since the last round
-    bool restartDue_ = false;                    // under writeMutex_, as the two below
+    bool restartDue_ = false;                    // the writer thread's, as the two below
     int restartTriedAt_ = 0;                     // the log's pages at the last restart tried
     int loggedPages_ = 0;                        // the log's pages after the last commit
-    std::mutex checkpointMutex_;                 // one checkpoint at a time (after writeMutex_)
+    std::mutex checkpointMutex_;                 // one checkpoint at a time
     std::thread checkpointer_;
 };
 

@@ -3,9 +3,11 @@
 namespace slots_server {
 
 bool Records::submit(const Submission& s, int64_t now) {
+    // Checked and decided before the write: its work, which every other write waits for, is SQL only.
+    const bool mayMove = s.oldDeviceId && *s.oldDeviceId != s.deviceId;
     bool moved = false;
     db_.write([&](Connection& c) {
-        if (s.oldDeviceId && *s.oldDeviceId != s.deviceId) {
+        if (mayMove) {
             auto exists = c.prepare("SELECT 1 FROM players WHERE app = ?1 AND device_id = ?2").use();
             exists.bind(1, s.app).bind(2, *s.oldDeviceId);
             if (exists.step()) {
