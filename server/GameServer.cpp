@@ -141,20 +141,21 @@ void GameServer::routes() {
     auto get = [this](const char* pattern, Handler h) {
         http_.route("GET", pattern, kMaxBodyBytes, std::move(h));
     };
-    auto both = [this](const char* path, Handler h) {
-        http_.route("GET", path, kMaxAnalyticsBodyBytes, h);
-        http_.route("POST", path, kMaxAnalyticsBodyBytes, std::move(h));
+    auto both = [this](const char* path, Handler h, http::Work work = http::Work::quick) {
+        http_.route("GET", path, kMaxAnalyticsBodyBytes, h, work);
+        http_.route("POST", path, kMaxAnalyticsBodyBytes, std::move(h), work);
     };
+    // The paths that write wait for their group's commit, off the connections' threads.
     http_.route("POST", R"(/post/([^/]+)/score/?)", kMaxBodyBytes,
-                guarded(bound(&GameServer::submitScore), Reply::text));
+                guarded(bound(&GameServer::submitScore), Reply::text), http::Work::blocking);
     get(R"(/get/([^/]+)/restore/([^/]+)/?)", guarded(bound(&GameServer::restore), Reply::text));
     get(R"(/get/([^/]+)/machineconfigs/([^/]+)/?)", guarded(bound(&GameServer::machineConfig), Reply::text));
     get(R"(/get/([^/]+)/currentrank/([^/]+)/?)", guarded(bound(&GameServer::currentRank), Reply::text));
     get(R"(/get/([^/]+)/leaderboard/([^/]+)/?)", guarded(bound(&GameServer::leaderboard), Reply::text));
     get(R"(/get/([^/]+)/webviewsupport/([^/]+)/?)", guarded(bound(&GameServer::supportPage), Reply::html));
     get(R"(/crons/create_json\.php)", guarded(bound(&GameServer::rebuild), Reply::text));
-    both("/i", guarded(bound(&GameServer::analyticsRequest), Reply::json));
-    both("/i/bulk", guarded(bound(&GameServer::analyticsBulk), Reply::json));
+    both("/i", guarded(bound(&GameServer::analyticsRequest), Reply::json), http::Work::blocking);
+    both("/i/bulk", guarded(bound(&GameServer::analyticsBulk), Reply::json), http::Work::blocking);
     get("/admin/analytics", guarded(bound(&GameServer::analyticsAdmin), Reply::text));
     // The rest of Countly's read API that SDKs call: no remote configuration, and a live server.
     for (const char* path : {"/o/sdk", "/o/ping"}) {

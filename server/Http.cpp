@@ -122,6 +122,7 @@ struct Route {
     std::regex pattern;
     size_t maxBodyBytes;
     Handler handler;
+    Work work;
     // Plain text every match must contain: a path without one of them skips the regex, which was the
     // largest cost of a request of ours.
     std::vector<std::string> literals;
@@ -179,6 +180,7 @@ struct Server::Impl {
     explicit Impl(Settings s) : settings(withThreads(s)) {}
     static Settings withThreads(Settings s) {
         if (s.threads == 0) s.threads = std::max(2u, std::thread::hardware_concurrency());
+        if (s.blockingThreads == 0) s.blockingThreads = 4 * s.threads;
         return s;
     }
 
@@ -233,6 +235,8 @@ struct Server::Impl {
         return w;
     }();
     void sweep(size_t context);
+    // Last, so it is gone first: its threads are joined while everything a handler touches is still here.
+    net::thread_pool blocking{settings.blockingThreads};
 
     void accept();
     void admit(tcp::socket socket);
@@ -287,7 +291,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     // on its way goes after it.
     void stopSoon() {
         net::dispatch(socket_.get_executor(), [self = shared_from_this()] {
-            if (!self->writing_) self->closeNow();
+            if (!self->writing_ && !self->handing_) self->closeNow();
         });
     }
     void shed() {
@@ -404,6 +408,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
     void handle() {
         request_.body = std::move(parser_->get().body());
+        if (route_ && route_->work == Work::blocking) {
+            // Nothing else of this connection runs until the reply is posted back: the request and
+            // the reply are the handler's alone meanwhile, and no deadline runs.
+            handing_ = true;
+            deadline_ = Clock::time_point::max();
+            net::post(server_.blocking, [self = shared_from_this()] {
+                self->answer();
+                net::post(self->socket_.get_executor(), [self] {
+                    self->handing_ = false;
+                    self->send(false);
+                });
+            });
+            return;
+        }
+        answer();
+        send(false);
+    }
+
+    void answer() {
         if (!route_) {
             response_.status = 404;
             response_.setContent("not found", kText);
@@ -417,7 +440,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
                 response_.setContent("server error", kText);
             }
         }
-        send(false);
     }
 
     // A refusal after which the rest of what the client sends cannot be read as requests.
@@ -492,7 +514,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     const Route* route_ = nullptr;
     Clock::time_point bodyStart_;
     size_t drained_ = 0;
-    bool keepAlive_ = true, closeAfter_ = false, writing_ = false;
+    bool keepAlive_ = true, closeAfter_ = false, writing_ = false, handing_ = false;
     const uint64_t id_;
     const std::string address_;
     const std::shared_ptr<IdleState> idle_;
@@ -602,10 +624,10 @@ Server::~Server() {
     stop();
 }
 
-void Server::route(std::string method, std::string pattern, size_t maxBodyBytes, Handler handler) {
+void Server::route(std::string method, std::string pattern, size_t maxBodyBytes, Handler handler, Work work) {
     auto literals = requiredLiterals(pattern);
-    impl_->routes.push_back(
-        Route{std::move(method), std::regex(pattern), maxBodyBytes, std::move(handler), std::move(literals)});
+    impl_->routes.push_back(Route{std::move(method), std::regex(pattern), maxBodyBytes, std::move(handler), work,
+                                  std::move(literals)});
 }
 
 void Server::setLogger(Logger logger) {

@@ -66,7 +66,14 @@ struct Settings {
     size_t defaultBodyBytes = 8 * 1024;  // for a request no route takes
     size_t maxConnections = 4096;        // open at once, in all
     size_t maxConnectionsPerAddress = 256;
+    // The threads that run handlers which wait on the database's writer; 0: four per serving thread.
+    size_t blockingThreads = 0;
 };
+
+// Where a route's handler runs. `quick` ones run on the connection's own thread. `blocking` ones wait
+// for something slower than a request (a write's commit, which the grouped writer makes them wait
+// for), so they run on threads of their own and the other connections of that thread go on meanwhile.
+enum class Work { quick, blocking };
 
 class Server {
   public:
@@ -80,7 +87,8 @@ class Server {
 
     // `pattern` must match the whole decoded path; a GET route answers HEAD too. Routes are tried in
     // the order given. A body longer than maxBodyBytes, sized or chunked, is refused with 413.
-    void route(std::string method, std::string pattern, size_t maxBodyBytes, Handler handler);
+    void route(std::string method, std::string pattern, size_t maxBodyBytes, Handler handler,
+               Work work = Work::quick);
     void setLogger(Logger logger);
 
     int bind(const std::string& host, int port);  // port 0: any free one; returns the port, or -1

@@ -441,6 +441,39 @@ INSTANTIATE_TEST_SUITE_P(Table, Caps,
                                          CapCase{"InAll", {"--max-connections", "2"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Submissions wait for their commit off the connections' threads; a stop in the middle of many still
+// ends cleanly, and every one acknowledged is in the file (each device's score is the last one it was
+// told was taken, or a later one).
+TEST(HttpLayer, AStopAmongSubmissionsLeavesEveryAcknowledgedOneStored) {
+    TempDir dir;
+    ServerProcess server = start(dir);
+    constexpr int kSockets = 8, kEach = 200;
+    std::vector<std::unique_ptr<Socket>> sockets;
+    for (int k = 0; k < kSockets; ++k) {
+        sockets.push_back(std::make_unique<Socket>(server.port()));
+        std::string burst;
+        for (int n = 1; n <= kEach; ++n) burst += submission("stop" + std::to_string(k), n);
+        sockets.back()->send(burst);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int status = server.signalAndWait(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dir.file("players.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (int k = 0; k < kSockets; ++k) {
+        const auto replies = sockets[k]->read(kEach, 2);
+        for (const Reply& r : replies) EXPECT_EQ(r.body, R"({"result":"ok"})");
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = "SELECT score FROM players WHERE device_id = 'stop" + std::to_string(k) + "'";
+        int64_t stored = 0;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            stored = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        EXPECT_GE(stored, static_cast<int64_t>(replies.size())) << "socket " << k;
+    }
+    sqlite3_close(db);
+}
+
 TEST(HttpLayer, AStopEndsTheProgramCleanlyWithConnectionsOpen) {
     TempDir dir;
     ServerProcess server = start(dir);
