@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -182,13 +183,18 @@ int main(int argc, char** argv) {
             std::cerr << "slots-server: cannot listen on " << host << ":" << port << "\n";
             return 1;
         }
-        std::thread([&server, stopSignals] {
+        // Joined before the server goes: a stop still returning from its last step must not outlive it.
+        std::atomic<bool> signalled{false};
+        std::thread stopper([&server, &signalled, stopSignals] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
+            signalled = true;
             server.stop();
-        }).detach();
+        });
         std::cout << "slots-server listening on http://" << host << ":" << bound << std::endl;
         server.run();
+        if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);  // wakes its wait
+        stopper.join();
         std::cout << "slots-server stopped" << std::endl;
     } catch (const std::exception& e) {
         std::cerr << "slots-server: " << e.what() << "\n";
