@@ -98,13 +98,15 @@ std::string dumped(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// A value that the API sends as JSON: inside a text (query, form) or as it stands (a bulk list).
-json jsonValue(const json& request, const char* key) {
+// A value that the API sends as JSON: inside a text (query, form) or as it stands (a bulk list). A
+// text is parsed into `owner`; a value of the request is looked at where it is.
+const json& jsonValue(const json& request, const char* key, json& owner) {
     auto it = request.find(key);
-    if (it == request.end()) return nullptr;
+    if (it == request.end()) return owner;
     if (it->is_string()) {
-        auto parsed = boundedJson(it->get_ref<const std::string&>(), kMaxAnalyticsBodyBytes);
-        return parsed ? std::move(*parsed) : json(nullptr);
+        if (auto parsed = boundedJson(it->get_ref<const std::string&>(), kMaxAnalyticsBodyBytes))
+            owner = std::move(*parsed);
+        return owner;
     }
     return *it;
 }
@@ -165,9 +167,10 @@ int64_t timeOf(std::optional<int64_t> stamp, int64_t now, int64_t fallback) {
     return std::min(at, now);
 }
 
-std::string textMember(const json& object, const char* key) {
+std::string_view textMember(const json& object, const char* key) {
     auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return it != object.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>())
+                                                 : std::string_view();
 }
 
 void bindOptional(Statement::Binding& b, int index, std::optional<double> v) {
@@ -407,15 +410,162 @@ std::optional<AnalyticsReply> AnalyticsCollector::checksumRefusal(const Params& 
     return result(400, "Request does not match checksum");
 }
 
-bool AnalyticsCollector::store(Connection& c, const json& request, const std::string& fallbackKey,
-                               int64_t now) {
-    std::optional<std::string> key = idText(request, "app_key");
-    if (!key && !fallbackKey.empty()) key = fallbackKey;
-    const std::optional<std::string> device = idText(request, "device_id");
-    if (!key || !device || !knownKey(*key)) return false;
-    const int64_t at = timeOf(wholeNumber(request, "timestamp"), now, now);
-    const LocalTime local = localTime(request, {});
+namespace {
+
+// A request of the API read and checked before the write: what the writer binds, texts already
+// dumped. Everything that needs no stored state is done here, on the caller's thread, so that the
+// writer's turn, which every other write waits for, runs statements only.
+struct Span {
+    size_t at = 0, size = 0;
+};
+
+struct EventRow {
+    Span key;
+    EventValues values;
+    std::optional<Span> segmentation;
+    int64_t at = 0;
+    LocalTime local;
+};
+
+struct CrashRow {
+    Span name, error, os, appVersion, text;
+};
+
+struct Entry {
+    Span appKey, deviceId;
+    std::optional<Span> oldDeviceId;  // only when it names another device
+    int64_t at = 0;
+    LocalTime local;
+    bool begin = false, end = false;
+    Span metrics;                     // with begin: the metrics object, dumped
+    std::optional<int64_t> duration;  // a heartbeat's seconds, more than 0
+    size_t firstEvent = 0, events = 0;
+    json userDetails;  // an object, or null: applied to the stored details in the write
+    std::optional<CrashRow> crash;
+};
+
+// The requests of one /i or /i/bulk. Their texts share one buffer and their events one list, so a
+// bulk of a hundred requests costs a few allocations rather than a few per request.
+struct Batch {
+    std::string texts;
+    std::vector<Entry> entries;
+    std::vector<EventRow> events;
+
+    Span add(std::string_view s) {
+        const Span span{texts.size(), s.size()};
+        texts.append(s);
+        return span;
+    }
+    // The value's JSON text, as dump() writes it, appended to the buffer.
+    Span addJson(const json& j) {
+        const size_t at = texts.size();
+        nlohmann::detail::serializer<json> out(nlohmann::detail::output_adapter<char>(texts), ' ',
+                                               json::error_handler_t::replace);
+        out.dump(j, false, false, 0);
+        return {at, texts.size() - at};
+    }
+    std::string_view text(Span s) const { return std::string_view(texts).substr(s.at, s.size); }
+};
+
+// An id as idText takes it, added to the batch's texts.
+std::optional<Span> idSpan(Batch& batch, const json& request, const char* key) {
+    auto it = request.find(key);
+    if (it == request.end()) return std::nullopt;
+    if (it->is_string()) {
+        const std::string& s = it->get_ref<const std::string&>();
+        if (s.empty() || s.size() > kMaxAnalyticsIdBytes || s.find('\0') != std::string::npos)
+            return std::nullopt;
+        return batch.add(s);
+    }
+    if (auto id = idText(request, key)) return batch.add(*id);
+    return std::nullopt;
+}
+
+// Reads one request into the batch. False, and nothing added, when it lacks app_key or device_id or
+// names an app that is not taken.
+template <typename Known>
+bool prepareEntry(Batch& batch, const json& request, std::string_view fallbackKey, int64_t now,
+                  const Known& known) {
+    const size_t textsBefore = batch.texts.size();
+    Entry e;
+    std::optional<Span> key = idSpan(batch, request, "app_key");
+    if (!key && !fallbackKey.empty()) key = batch.add(fallbackKey);
+    const std::optional<Span> device = idSpan(batch, request, "device_id");
+    if (!key || !device || !known(batch.text(*key))) {
+        batch.texts.resize(textsBefore);
+        return false;
+    }
+    e.appKey = *key;
+    e.deviceId = *device;
+    e.at = timeOf(wholeNumber(request, "timestamp"), now, now);
+    e.local = localTime(request, {});
     auto flag = [&](const char* name) { return wholeNumber(request, name).value_or(0) == 1; };
+
+    if (auto old = idSpan(batch, request, "old_device_id"); old && batch.text(*old) != batch.text(*device))
+        e.oldDeviceId = old;
+    e.begin = flag("begin_session");
+    if (e.begin) {
+        json owner;
+        const json& metrics = jsonValue(request, "metrics", owner);
+        e.metrics = batch.addJson(metrics.is_object() ? metrics : json::object());
+    }
+    if (auto duration = wholeNumber(request, "session_duration"); duration && *duration > 0)
+        e.duration = duration;
+    e.firstEvent = batch.events.size();
+    {
+        json owner;
+        if (const json& events = jsonValue(request, "events", owner); events.is_array()) {
+            size_t n = 0;
+            for (const json& ev : events) {
+                if (++n > kMaxEventsPerRequest) break;
+                if (!ev.is_object()) continue;
+                auto k = ev.find("key");
+                if (k == ev.end() || !k->is_string() || k->get_ref<const std::string&>().empty()) continue;
+                const auto values = eventValues(ev);
+                if (!values) continue;
+                EventRow row;
+                row.key = batch.add(k->get_ref<const std::string&>());
+                row.values = *values;
+                if (auto seg = ev.find("segmentation"); seg != ev.end() && seg->is_object())
+                    row.segmentation = batch.addJson(*seg);
+                auto stamp = ev.find("timestamp");
+                row.at = timeOf(stamp != ev.end() ? wholeNumber(*stamp) : std::nullopt, now, e.at);
+                row.local = localTime(ev, e.local);
+                batch.events.push_back(row);
+            }
+        }
+    }
+    e.events = batch.events.size() - e.firstEvent;
+    {
+        json owner;
+        if (const json& details = jsonValue(request, "user_details", owner); details.is_object())
+            e.userDetails = &details == &owner ? std::move(owner) : details;
+    }
+    {
+        json owner;
+        if (const json& crash = jsonValue(request, "crash", owner); crash.is_object()) {
+            CrashRow row;
+            const std::string_view error = textMember(crash, "_error");
+            std::string_view name = textMember(crash, "_name");
+            if (name.empty()) name = error.substr(0, error.find('\n'));
+            row.name = batch.add(name);
+            row.error = batch.add(error);
+            row.os = batch.add(textMember(crash, "_os"));
+            row.appVersion = batch.add(textMember(crash, "_app_version"));
+            row.text = batch.addJson(crash);
+            e.crash = row;
+        }
+    }
+    e.end = flag("end_session");
+    batch.entries.push_back(std::move(e));
+    return true;
+}
+
+// One request's statements, in the API's order: old_device_id, begin_session, session_duration,
+// events, user_details, crash, end_session. What depends on the stored state is decided here.
+void storeEntry(Connection& c, const Batch& batch, const Entry& e) {
+    const std::string_view key = batch.text(e.appKey), device = batch.text(e.deviceId);
+    const int64_t at = e.at;
     const char* kOpenSession =
         "SELECT id, began_at FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS "
         "NULL AND began_at < ?3 ORDER BY id DESC LIMIT 1";
@@ -425,37 +575,36 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
     // A heartbeat is live: it belongs to the open session whenever it began. An end may come a run late.
     auto openSession = [&](bool live) -> std::optional<Open> {
         auto q = c.prepare(kOpenSession).use();
-        q.bind(1, *key).bind(2, *device).bind(3, live ? std::numeric_limits<int64_t>::max() : at);
+        q.bind(1, key).bind(2, device).bind(3, live ? std::numeric_limits<int64_t>::max() : at);
         if (!q.step()) return std::nullopt;
         return Open{q.integer(0), q.integer(1)};
     };
 
-    if (auto old = idText(request, "old_device_id"); old && *old != *device)
-        mergeDevice(c, *key, *old, *device, at);
-    if (flag("begin_session")) {
+    if (e.oldDeviceId)
+        mergeDevice(c, std::string(key), std::string(batch.text(*e.oldDeviceId)), std::string(device), at);
+    if (e.begin) {
         // A device runs one session at a time: one still open is over, as of its last heartbeat.
         c.prepare(
              "UPDATE analytics_sessions SET ended_at = began_at + duration "
              "WHERE app_key = ?1 AND device_id = ?2 AND ended_at IS NULL")
             .use()
-            .bind(1, *key)
-            .bind(2, *device)
+            .bind(1, key)
+            .bind(2, device)
             .step();
-        json metrics = jsonValue(request, "metrics");
         c.prepare(
              "INSERT INTO analytics_sessions (app_key, device_id, began_at, metrics, hour, dow, tz) "
              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
             .use()
-            .bind(1, *key)
-            .bind(2, *device)
+            .bind(1, key)
+            .bind(2, device)
             .bind(3, at)
-            .bind(4, dumped(metrics.is_object() ? metrics : json::object()))
-            .bindOrNull(5, local.hour)
-            .bindOrNull(6, local.dow)
-            .bindOrNull(7, local.tz)
+            .bind(4, batch.text(e.metrics))
+            .bindOrNull(5, e.local.hour)
+            .bindOrNull(6, e.local.dow)
+            .bindOrNull(7, e.local.tz)
             .step();
     }
-    if (auto duration = wholeNumber(request, "session_duration"); duration && *duration > 0) {
+    if (e.duration) {
         if (auto open = openSession(true)) {
             // What the device's sessions begun on that UTC day already hold bounds what this one adds.
             const int64_t day = open->beganAt - open->beganAt % 86400;
@@ -464,10 +613,10 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
                      "SELECT total(duration) FROM analytics_sessions WHERE app_key = ?1 AND device_id = ?2 "
                      "AND began_at >= ?3 AND began_at < ?3 + 86400")
                     .use();
-            held.bind(1, *key).bind(2, *device).bind(3, day);
+            held.bind(1, key).bind(2, device).bind(3, day);
             const int64_t used = held.step() ? static_cast<int64_t>(held.real(0)) : 0;
             const int64_t add =
-                std::min({*duration, kMaxSessionSecondsPerRequest, kMaxSessionSecondsPerDay - used});
+                std::min({*e.duration, kMaxSessionSecondsPerRequest, kMaxSessionSecondsPerDay - used});
             if (add > 0)
                 c.prepare("UPDATE analytics_sessions SET duration = duration + ?2 WHERE id = ?1")
                     .use()
@@ -476,39 +625,28 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
                     .step();
         }
     }
-    if (json events = jsonValue(request, "events"); events.is_array()) {
-        size_t n = 0;
-        for (const json& e : events) {
-            if (++n > kMaxEventsPerRequest) break;
-            if (!e.is_object() || !e.contains("key") || !e["key"].is_string() ||
-                e["key"].get_ref<const std::string&>().empty())
-                continue;
-            const auto values = eventValues(e);
-            if (!values) continue;
-            const LocalTime eventLocal = localTime(e, local);
-            auto seg = e.find("segmentation");
-            auto insert = c.prepare(
-                               "INSERT INTO analytics_events (app_key, device_id, key, count, sum, dur, "
-                               "segmentation, at, hour, dow, tz) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                               "?10, ?11)")
-                              .use();
-            insert.bind(1, *key).bind(2, *device).bind(3, e["key"].get_ref<const std::string&>());
-            insert.bind(4, values->count);
-            bindOptional(insert, 5, values->sum);
-            bindOptional(insert, 6, values->dur);
-            insert.bindOrNull(7, seg != e.end() && seg->is_object() ? std::optional<std::string>(dumped(*seg))
-                                                                    : std::nullopt);
-            insert.bind(
-                8, timeOf(e.contains("timestamp") ? wholeNumber(e["timestamp"]) : std::nullopt, now, at));
-            insert.bindOrNull(9, eventLocal.hour)
-                .bindOrNull(10, eventLocal.dow)
-                .bindOrNull(11, eventLocal.tz);
-            insert.step();
-        }
+    for (size_t i = e.firstEvent; i < e.firstEvent + e.events; ++i) {
+        const EventRow& row = batch.events[i];
+        auto insert = c.prepare(
+                           "INSERT INTO analytics_events (app_key, device_id, key, count, sum, dur, "
+                           "segmentation, at, hour, dow, tz) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                           "?10, ?11)")
+                          .use();
+        insert.bind(1, key).bind(2, device).bind(3, batch.text(row.key));
+        insert.bind(4, row.values.count);
+        bindOptional(insert, 5, row.values.sum);
+        bindOptional(insert, 6, row.values.dur);
+        if (row.segmentation)
+            insert.bind(7, batch.text(*row.segmentation));
+        else
+            insert.bindOrNull(7, std::optional<int64_t>());
+        insert.bind(8, row.at);
+        insert.bindOrNull(9, row.local.hour).bindOrNull(10, row.local.dow).bindOrNull(11, row.local.tz);
+        insert.step();
     }
-    if (json details = jsonValue(request, "user_details"); details.is_object()) {
-        json merged = storedDetails(c, *key, *device);
-        for (auto it = details.begin(); it != details.end(); ++it) {
+    if (e.userDetails.is_object()) {
+        json merged = storedDetails(c, std::string(key), std::string(device));
+        for (auto it = e.userDetails.begin(); it != e.userDetails.end(); ++it) {
             if (it.key() == "custom" && it->is_object()) {
                 if (!merged["custom"].is_object()) merged["custom"] = json::object();
                 applyCustom(merged["custom"], *it);
@@ -519,27 +657,24 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
         // Each request's details are bounded by its body, but $push and new keys would grow the stored
         // text without end: past the bound, the update is not applied.
         if (std::string text = dumped(merged); text.size() <= kMaxUserDetailsBytes)
-            writeDetails(c, *key, *device, text, at);
+            writeDetails(c, std::string(key), std::string(device), text, at);
     }
-    if (json crash = jsonValue(request, "crash"); crash.is_object()) {
-        std::string name = textMember(crash, "_name");
-        const std::string error = textMember(crash, "_error");
-        if (name.empty()) name = error.substr(0, error.find('\n'));
+    if (e.crash) {
         c.prepare(
              "INSERT INTO analytics_crashes (app_key, device_id, name, error, os, app_version, crash, at) "
              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
             .use()
-            .bind(1, *key)
-            .bind(2, *device)
-            .bind(3, name)
-            .bind(4, error)
-            .bind(5, textMember(crash, "_os"))
-            .bind(6, textMember(crash, "_app_version"))
-            .bind(7, dumped(crash))
+            .bind(1, key)
+            .bind(2, device)
+            .bind(3, batch.text(e.crash->name))
+            .bind(4, batch.text(e.crash->error))
+            .bind(5, batch.text(e.crash->os))
+            .bind(6, batch.text(e.crash->appVersion))
+            .bind(7, batch.text(e.crash->text))
             .bind(8, at)
             .step();
     }
-    if (flag("end_session")) {
+    if (e.end) {
         if (auto open = openSession(false))
             c.prepare("UPDATE analytics_sessions SET ended_at = ?2 WHERE id = ?1")
                 .use()
@@ -547,8 +682,9 @@ bool AnalyticsCollector::store(Connection& c, const json& request, const std::st
                 .bind(2, at)
                 .step();
     }
-    return true;
 }
+
+}  // namespace
 
 AnalyticsReply AnalyticsCollector::single(const Params& params, int64_t now, const RawRequest& raw) {
     json request = json::object();
@@ -557,7 +693,10 @@ AnalyticsReply AnalyticsCollector::single(const Params& params, int64_t now, con
         return result(400, "Missing parameter \"app_key\" or \"device_id\"");
     if (!knownKey(request["app_key"].get<std::string>())) return result(400, "App does not exist");
     if (auto refused = checksumRefusal(params, raw)) return *refused;
-    db_.write([&](Connection& c) { store(c, request, "", now); });
+    Batch batch;
+    if (!prepareEntry(batch, request, {}, now, [&](std::string_view k) { return knownKey(std::string(k)); }))
+        return result(200, "Success");
+    db_.write([&](Connection& c) { storeEntry(c, batch, batch.entries.front()); });
     return result(200, "Success");
 }
 
@@ -570,11 +709,18 @@ AnalyticsReply AnalyticsCollector::bulk(const Params& params, int64_t now, const
     if (!parsed || !parsed->is_array()) return result(400, "Parameter \"requests\" must be a JSON array");
     const json& requests = *parsed;
     if (requests.size() > kMaxBulkRequests) return result(400, "Too many requests in one bulk");
-    std::string fallbackKey;
+    std::string_view fallbackKey;
     if (auto k = params.find("app_key"); k != params.end()) fallbackKey = k->second;
+    Batch batch;
+    batch.entries.reserve(requests.size());
+    batch.texts.reserve(it->second.size());
+    auto known = [&](std::string_view k) { return appKeys_.empty() || knownKey(std::string(k)); };
+    for (const json& r : requests)
+        if (r.is_object()) prepareEntry(batch, r, fallbackKey, now, known);
+    if (batch.entries.empty()) return result(200, "Success");
+    // All of a bulk in one write: its requests are stored together or, on a failure, not at all.
     db_.write([&](Connection& c) {
-        for (const json& r : requests)
-            if (r.is_object()) store(c, r, fallbackKey, now);
+        for (const Entry& e : batch.entries) storeEntry(c, batch, e);
     });
     return result(200, "Success");
 }

@@ -86,8 +86,6 @@ class AnalyticsCollector {
 
   private:
     bool knownKey(const std::string& key) const { return appKeys_.empty() || appKeys_.count(key) > 0; }
-    // One request of the API, its values texts or JSON. False when it lacks app_key or device_id.
-    bool store(Connection& c, const nlohmann::json& request, const std::string& fallbackKey, int64_t now);
     std::optional<AnalyticsReply> checksumRefusal(const Params& params, const RawRequest& raw) const;
 
     Database& db_;

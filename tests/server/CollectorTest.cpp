@@ -643,3 +643,111 @@ TEST_F(CollectorTest, TheGamesOwnPathsKeepTheirBodyLimitWhileABulkBatchMayBeLarg
 }
 
 }  // namespace
+
+// A bulk reads all its requests before it writes any; what it stores must be what the same requests
+// store one by one through /i, whether a bulk carries the JSON values as they are or as texts.
+TEST(Collector, ABulkStoresWhatTheSameRequestsStoreOneByOne) {
+    const int64_t now = 1'700'000'000;
+    // Requests touching every step, three devices, with entries a bulk skips in between.
+    const json requests = json::array({
+        {{"app_key", "key1"},
+         {"device_id", "dev-a"},
+         {"begin_session", "1"},
+         {"hour", "9"},
+         {"dow", "2"},
+         {"tz", "-120"},
+         {"metrics", {{"_os", "Android"}, {"_app_version", "1.2"}}},
+         {"user_details",
+          {{"name", "Ann"}, {"custom", {{"coins", {{"$inc", 5}}}, {"tags", {{"$push", "a"}}}}}}}},
+        {{"app_key", "key1"}},
+        {{"app_key", "key1"},
+         {"device_id", "dev-a"},
+         {"session_duration", "40"},
+         {"timestamp", "1699999990"},
+         {"events",
+          json::array({{{"key", "Spin"}, {"count", 2}, {"sum", 1.5}, {"segmentation", {{"m", "tarkel"}}}},
+                       {{"key", ""}},
+                       {{"key", "Win"}, {"dur", 3}, {"hour", 23}, {"timestamp", 1699999000123}},
+                       {{"key", "Huge"}, {"count", 1e300}}})}},
+        {{"app_key", "key1"},
+         {"device_id", "dev-b"},
+         {"begin_session", "1"},
+         {"crash", {{"_error", "boom\nat main"}, {"_os", "Linux"}, {"_app_version", "1.2"}}},
+         {"user_details",
+          {{"custom", {{"coins", {{"$inc", 7}}}, {"tags", {{"$push", json::array({"b", "c"})}}}}}}}},
+        {{"app_key", "key1"},
+         {"device_id", "dev-b"},
+         {"old_device_id", "dev-a"},
+         {"session_duration", "5"},
+         {"user_details", {{"custom", {{"coins", {{"$mul", 3}}}, {"tags", {{"$pull", "a"}}}}}}}},
+        {{"app_key", "key1"},
+         {"device_id", 12345},
+         {"begin_session", "1"},
+         {"end_session", "1"},
+         {"events", json::array({{{"key", "Ads:loaded"}}, {{"key", "Ads:loaded"}}})}},
+        {{"app_key", "key1"}, {"device_id", "dev-b"}, {"end_session", "1"}, {"timestamp", "1700000000000"}},
+    });
+    // The same request with its JSON values as texts, as a query or a form carries them.
+    auto asTexts = [](const json& r) {
+        json out = json::object();
+        for (auto it = r.begin(); it != r.end(); ++it)
+            out[it.key()] = it->is_string() ? *it : json(it->dump());
+        return out;
+    };
+    auto dumpTables = [](const std::string& path) {
+        std::string out;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        for (const char* sql :
+             {"SELECT * FROM analytics_sessions ORDER BY id", "SELECT * FROM analytics_events ORDER BY id",
+              "SELECT * FROM analytics_users ORDER BY app_key, device_id",
+              "SELECT * FROM analytics_crashes ORDER BY id"}) {
+            sqlite3_stmt* st = nullptr;
+            EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            out += std::string(sql) + "\n";
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const auto* t = sqlite3_column_text(st, i);
+                    out += t ? reinterpret_cast<const char*>(t) : "NULL";
+                    out += '|';
+                }
+                out += '\n';
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    };
+
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char* way : {"one-by-one", "bulk-values", "bulk-texts"}) {
+        files.push_back(dir.file(std::string(way) + ".db"));
+        slots_server::Database db(files.back());
+        slots_server::AnalyticsCollector collector(db, {"key1"});
+        if (std::string_view(way) == "one-by-one") {
+            for (const json& r : requests) {
+                slots_server::AnalyticsCollector::Params p;
+                for (auto it = r.begin(); it != r.end(); ++it)
+                    p.emplace(it.key(), it->is_string() ? it->get<std::string>() : it->dump());
+                const auto reply = collector.single(p, now);
+                EXPECT_EQ(reply.status, r.contains("device_id") ? 200 : 400) << r.dump();
+            }
+        } else {
+            json list = json::array();
+            for (const json& r : requests)
+                list.push_back(std::string_view(way) == "bulk-texts" ? asTexts(r) : r);
+            EXPECT_EQ(collector.bulk({{"requests", list.dump()}}, now).body, kSuccess);
+        }
+    }
+    const std::string expected = dumpTables(files[0]);
+    // What the requests store, in short: the merge moved dev-a's session and events to dev-b.
+    EXPECT_NE(expected.find("dev-b|Spin|2.0|1.5|NULL|{\"m\":\"tarkel\"}|1699999990|NULL|NULL|NULL|"),
+              std::string::npos)
+        << expected;
+    EXPECT_NE(expected.find("boom|boom\nat main|Linux|1.2|"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("\"coins\":21"), std::string::npos) << expected;
+    EXPECT_EQ(expected.find("Huge"), std::string::npos) << expected;
+    EXPECT_EQ(expected.find("|dev-a|"), std::string::npos) << expected;
+    for (size_t i = 1; i < files.size(); ++i) EXPECT_EQ(dumpTables(files[i]), expected) << files[i];
+}
