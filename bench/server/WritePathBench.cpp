@@ -141,7 +141,7 @@ void BM_SqliteUpserts(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SqliteUpserts)->MinTime(3);
+BENCHMARK(BM_SqliteUpserts)->UseRealTime()->MinTime(3);
 
 // The events of one bulk: kBulkRequests requests of one event each, from a few devices.
 std::string bulkText(std::mt19937_64& rng) {
@@ -186,7 +186,7 @@ void BM_SqliteEventInserts(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kBulkRequests);
 }
-BENCHMARK(BM_SqliteEventInserts)->MinTime(3);
+BENCHMARK(BM_SqliteEventInserts)->UseRealTime()->MinTime(3);
 
 // One file for all the threads of a run; the first thread in sets it up.
 template <typename T>
