@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchServer.h"
 #include "server/Records.h"
 
 namespace {
@@ -83,56 +84,6 @@ void seed() {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
-
-class ServerProcess {
-  public:
-    ServerProcess() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            // The load comes from one address: the per-address limits are off for it.
-            const char* other = std::getenv("SLOTS_BENCH_SERVER");
-            const std::string binary = other ? other : SLOTS_SERVER_BINARY;
-            std::vector<std::string> args{binary,   "--port",
-                                          "0",      "--db",
-                                          dbPath(), "--requests-per-minute",
-                                          "0",      "--submissions-per-minute",
-                                          "0"};
-            if (const char* threads = std::getenv("SLOTS_BENCH_THREADS")) {
-                args.push_back("--threads");
-                args.push_back(threads);
-            }
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        if (auto colon = line.rfind(':'); colon != std::string::npos)
-            port_ = std::atoi(line.c_str() + colon + 1);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    int port() const { return port_; }
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 enum class Mix { submissions, boardReads, restores, mixed };
 
@@ -204,12 +155,14 @@ double percentile(std::vector<double>& v, double p) {
     return v[k];
 }
 
-std::unique_ptr<ServerProcess> running;
+std::unique_ptr<BenchServer> running;
 
-ServerProcess& server() {
+BenchServer& server() {
     if (!running) {
         seed();
-        running = std::make_unique<ServerProcess>();
+        std::vector<std::string> extra;
+        if (const char* threads = std::getenv("SLOTS_BENCH_THREADS")) extra = {"--threads", threads};
+        running = std::make_unique<BenchServer>(dbPath(), extra);
     }
     return *running;
 }

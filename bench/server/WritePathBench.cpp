@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchServer.h"
 #include "server/Analytics.h"
 #include "server/Records.h"
 
@@ -295,43 +296,6 @@ void BM_Bulk(benchmark::State& state) {
 }
 BENCHMARK(BM_Bulk)->Threads(1)->Threads(8)->UseRealTime()->MinTime(3);
 
-// The real program as a child process on a free loopback port.
-class ServerProcess {
-  public:
-    explicit ServerProcess(const std::string& db) {
-        const char* other = std::getenv("SLOTS_BENCH_SERVER");
-        const std::string binary = other && *other ? other : SLOTS_SERVER_BINARY;
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            execl(binary.c_str(), binary.c_str(), "--port", "0", "--db", db.c_str(), "--threads", "64",
-                  "--requests-per-minute", "0", "--submissions-per-minute", "0", nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
-        if (auto colon = line.rfind(':'); colon != std::string::npos)
-            port_ = std::atoi(line.c_str() + colon + 1);
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    int port() const { return port_; }
-
-  private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 std::string formEncoded(const std::string& s) {
     std::string out;
@@ -351,7 +315,7 @@ std::string formEncoded(const std::string& s) {
 enum class Load { submissions, bulks };
 
 void BM_Http(benchmark::State& state, Load load) {
-    ServerProcess server(seededFile("http.db"));
+    BenchServer server(seededFile("http.db"), {"--threads", "64"});
     if (server.port() <= 0) {
         state.SkipWithError("slots-server did not start");
         return;
