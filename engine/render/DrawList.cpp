@@ -35,10 +35,16 @@ PixelRect PixelRect::unite(const PixelRect& o) const {
 namespace {
 
 uint64_t mix(uint64_t h, const void* data, size_t n) {
-    // FNV-1a, 64-bit: a handful of instructions a byte, enough to tell commands apart before the
-    // bytes are compared.
+    // Eight bytes at a time, multiplied and folded (then FNV-1a for the last few): a few
+    // instructions a word, enough to tell commands apart before the bytes are compared.
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
+        h ^= h >> 32;
+    }
+    for (; n > 0; --n, ++p) h = (h ^ *p) * 0x100000001b3ULL;
     return h;
 }
 
