@@ -242,7 +242,9 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
                 // Each icon grows over its neighbours and the areas meet across the reels; drawn by
                 // ourselves, the copies are cut wherever an area ends, so no more than the icons' own
                 // boxes (on the damage's grid) is repainted, not the reels whole.
-                if (!*GetParam()) EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 4u * 160 * 168);
+                if (!*GetParam()) {
+                    EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 4u * 160 * 168);
+                }
             }
             if (std::string(step.name) == "the credits count up") {  // a small area, not the canvas
                 EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);
