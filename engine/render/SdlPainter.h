@@ -39,6 +39,8 @@ class SdlPainter {
     // Widens `areas` so that none cuts through a scaled, rotated or particle draw of a picture among
     // draws [from, to): SDL places the pixels of a scaled copy that a clip cuts a little differently
     // from those of the whole copy, so such a draw is either all inside an area or all outside it.
+    // Copies the painter scales itself onto the canvas surface are placed by their own clip and
+    // cut to the area, so they need no widening.
     void settleAreas(const DrawList& list, std::vector<PixelRect>& areas, size_t from = 0,
                      size_t to = SIZE_MAX) const;
 
