@@ -347,8 +347,8 @@ bool DirectPicture::scalesItself(const SDL_Surface* canvas, const SDL_Rect& src,
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > pixels_->w ||
         src.y + src.h > pixels_->h || src.w > kLongestSide || src.h > kLongestSide)
         return false;
-    return std::abs(dst.x) < kLongestSide * 4 && std::abs(dst.y) < kLongestSide * 4 && dst.w > 0 && dst.h > 0 &&
-           dst.w < kLongestSide && dst.h < kLongestSide;
+    return std::abs(dst.x) < kLongestSide * 4 && std::abs(dst.y) < kLongestSide * 4 && dst.w > 0 &&
+           dst.h > 0 && dst.w < kLongestSide && dst.h < kLongestSide;
 }
 
 bool DirectPicture::drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst,

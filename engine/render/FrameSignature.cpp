@@ -42,8 +42,8 @@ void FrameSignature::putColor(const Color& c) {
 bool FrameSignature::update(const Group& root) {
     nextUsed_ = 0;
     record(root, 1.0f);
-    const bool changed =
-        !valid_ || nextUsed_ != lastUsed_ || (nextUsed_ && std::memcmp(next_.data(), last_.data(), nextUsed_) != 0);
+    const bool changed = !valid_ || nextUsed_ != lastUsed_ ||
+                         (nextUsed_ && std::memcmp(next_.data(), last_.data(), nextUsed_) != 0);
     last_.swap(next_);
     std::swap(lastUsed_, nextUsed_);
     valid_ = true;

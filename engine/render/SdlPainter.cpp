@@ -294,10 +294,11 @@ bool asCopy(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture*
 }  // namespace
 
 bool SdlPainter::scalesItself(const DirectPicture* direct, SDL_Texture* texture, const SDL_Rect& src,
-                               const SDL_FRect& dst) const {
+                              const SDL_FRect& dst) const {
     SDL_ScaleMode filter = SDL_ScaleModeNearest;
-    return direct && canvasSurface_ && direct->matches(texture) && SDL_GetTextureScaleMode(texture, &filter) == 0 &&
-           filter != SDL_ScaleModeNearest && direct->scalesItself(canvasSurface_, src, dst);
+    return direct && canvasSurface_ && direct->matches(texture) &&
+           SDL_GetTextureScaleMode(texture, &filter) == 0 && filter != SDL_ScaleModeNearest &&
+           direct->scalesItself(canvasSurface_, src, dst);
 }
 
 bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) const {
@@ -492,14 +493,15 @@ bool SdlPainter::fillAsRect(const DrawList& list, const DrawCommand& c, const SD
     return drawn;
 }
 
-void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip, const SDL_Rect& area) {
+void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip,
+                         const SDL_Rect& area) {
     SDL_RenderSetClipRect(renderer_, &clip);
     const RenderVertex* v = list.vertices().data() + c.firstVertex;
     if (!c.texture && fillAsRect(list, c, clip)) return;
     if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_ADD);
-    const bool copied =
-        c.texture && !c.triangles && copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip,
-                                                SDL_Rect{c.clip.x, c.clip.y, c.clip.w, c.clip.h}, area);
+    const bool copied = c.texture && !c.triangles &&
+                        copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip,
+                                   SDL_Rect{c.clip.x, c.clip.y, c.clip.w, c.clip.h}, area);
     if (!copied) {
         vertices_.resize(c.vertexCount);
         for (size_t i = 0; i < c.vertexCount; ++i)

@@ -69,7 +69,7 @@ struct SdlRenderer::State {
     bool shownValid = false;    // false: the window's canvas and pixels are to be drawn whole
     WindowPresenter presenter;  // a window drawn in software
     std::vector<PixelRect> areas;
-    std::vector<PixelRect> changed;  // areas before widening: only their pixels can differ from the last frame's
+    std::vector<PixelRect> changed;  // the areas before widening: only there can pixels differ
     uint64_t repainted = 0;
     // A window drawn in software: the canvas as the first keptCount draws alone leave it (their
     // draws: keptDraws), where keptTiles says it holds them (tiles of kKeptTile pixels).

@@ -101,7 +101,8 @@ PixelRect WindowPresenter::windowArea(const PixelRect& a) const {
     // The window pixels whose taps read a pixel of the area: from the first whose right (lower) tap
     // reaches it to the last whose left (upper) tap is inside it; the taps only grow along the box.
     auto span = [](const std::vector<Tap>& taps, int from, int to) -> std::pair<int, int> {
-        const auto first = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.first + 1 < from; });
+        const auto first =
+            std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.first + 1 < from; });
         const auto last = std::partition_point(first, taps.end(), [&](const Tap& t) { return t.first < to; });
         return {static_cast<int>(first - taps.begin()), static_cast<int>(last - taps.begin())};
     };
