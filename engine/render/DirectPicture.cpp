@@ -342,21 +342,31 @@ bool DirectPicture::draw(SDL_Surface* canvas, const SDL_Rect& src, int dstX, int
     return true;
 }
 
-bool DirectPicture::drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst,
-                               const SDL_Rect& clip, Uint8 r, Uint8 g, Uint8 b, Uint8 a) const {
+bool DirectPicture::scalesItself(const SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst) const {
     if (mode_ != Mode::Blend || !canvas || canvas->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > pixels_->w ||
         src.y + src.h > pixels_->h || src.w > kLongestSide || src.h > kLongestSide)
         return false;
-    if (!(std::abs(dst.x) < kLongestSide * 4 && std::abs(dst.y) < kLongestSide * 4 && dst.w > 0 &&
-          dst.h > 0 && dst.w < kLongestSide && dst.h < kLongestSide))
-        return false;
+    return std::abs(dst.x) < kLongestSide * 4 && std::abs(dst.y) < kLongestSide * 4 && dst.w > 0 &&
+           dst.h > 0 && dst.w < kLongestSide && dst.h < kLongestSide;
+}
+
+bool DirectPicture::drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst,
+                               const SDL_Rect& clip, Uint8 r, Uint8 g, Uint8 b, Uint8 a,
+                               const SDL_Rect* area) const {
+    if (!scalesItself(canvas, src, dst)) return false;
     if (clip.w <= 0 || clip.h <= 0) return false;  // SDL takes an empty clip for none
     const Mods mods{r, g, b, a};
     const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                      static_cast<int>(dst.h)},
         whole{0, 0, canvas->w, canvas->h};
-    if (d.w == src.w && d.h == src.h && !mods.any()) return draw(canvas, src, d.x, d.y, clip);
+    SDL_Rect limit = whole;  // where pixels may be written
+    if (area && !SDL_IntersectRect(area, &whole, &limit)) return true;
+    if (d.w == src.w && d.h == src.h && !mods.any()) {
+        // At its own size a copy's pixels do not depend on where the clip cuts it.
+        SDL_Rect cut;
+        return !SDL_IntersectRect(&clip, &limit, &cut) || draw(canvas, src, d.x, d.y, cut);
+    }
     const SDL_FRect view{0, 0, static_cast<float>(canvas->w), static_cast<float>(canvas->h)};
     SDL_Rect bounds;  // the clip SDL sets on the canvas
     if (!SDL_HasIntersectionF(&dst, &view) || !SDL_IntersectRect(&clip, &whole, &bounds) || d.w <= 0 ||
@@ -366,11 +376,11 @@ bool DirectPicture::drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const S
     SDL_Rect shown;
     if (d.w == src.w && d.h == src.h) {
         // Blitted as it is, clipped as a blit is.
-        if (SDL_IntersectRect(&d, &bounds, &shown))
+        if (SDL_IntersectRect(&d, &bounds, &shown) && SDL_IntersectRect(&shown, &limit, &shown))
             stretchOnto(pixels_.get(), src, d.w, d.h, d.x, d.y, shown, canvas, mods);
     } else if (d.x < 0 || d.y < 0 || d.x + d.w > canvas->w || d.y + d.h > canvas->h) {
         // Past the canvas: scaled whole, then clipped as a blit is.
-        if (SDL_IntersectRect(&d, &bounds, &shown))
+        if (SDL_IntersectRect(&d, &bounds, &shown) && SDL_IntersectRect(&shown, &limit, &shown))
             stretchOnto(pixels_.get(), src, d.w, d.h, d.x, d.y, shown, canvas, mods);
     } else {
         // Within it: the clip cuts the destination first and the source with it, then the two are
@@ -389,8 +399,8 @@ bool DirectPicture::drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const S
         const SDL_Rect picture{0, 0, pixels_->w, pixels_->h};
         SDL_IntersectRect(&picture, &from, &from);
         SDL_IntersectRect(&bounds, &to, &to);
-        if (to.w > 0 && to.h > 0 && from.w > 0 && from.h > 0)
-            stretchOnto(pixels_.get(), from, to.w, to.h, to.x, to.y, to, canvas, mods);
+        if (to.w > 0 && to.h > 0 && from.w > 0 && from.h > 0 && SDL_IntersectRect(&to, &limit, &shown))
+            stretchOnto(pixels_.get(), from, to.w, to.h, to.x, to.y, shown, canvas, mods);
     }
     if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
     return true;

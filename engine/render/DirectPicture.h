@@ -33,9 +33,13 @@ class DirectPicture {
     // gives for SDL_RenderCopyF of the texture with its blend mode: the same rectangles, the same
     // stretch arithmetic, the same blend, but straight onto the canvas with no surface in between.
     // Blend mode pictures only; false, with nothing drawn, for any other or a copy past the sizes
-    // reproduced here (SDL's own path then draws it).
+    // reproduced here (SDL's own path then draws it). Given `area`, only the pixels of that copy
+    // inside it are drawn: the copy is placed by `clip` alone, so a frame painted area by area puts
+    // every pixel where a whole paint puts it.
     bool drawScaled(SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst, const SDL_Rect& clip,
-                    Uint8 r, Uint8 g, Uint8 b, Uint8 a) const;
+                    Uint8 r, Uint8 g, Uint8 b, Uint8 a, const SDL_Rect* area = nullptr) const;
+    // Whether drawScaled() draws this copy itself (true) rather than leaving it to SDL.
+    bool scalesItself(const SDL_Surface* canvas, const SDL_Rect& src, const SDL_FRect& dst) const;
     Mode mode() const { return mode_; }
 
   private:

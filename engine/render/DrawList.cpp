@@ -35,10 +35,16 @@ PixelRect PixelRect::unite(const PixelRect& o) const {
 namespace {
 
 uint64_t mix(uint64_t h, const void* data, size_t n) {
-    // FNV-1a, 64-bit: a handful of instructions a byte, enough to tell commands apart before the
-    // bytes are compared.
+    // Eight bytes at a time, multiplied and folded (then FNV-1a for the last few): a few
+    // instructions a word, enough to tell commands apart before the bytes are compared.
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ULL;
+        h ^= h >> 32;
+    }
+    for (; n > 0; --n, ++p) h = (h ^ *p) * 0x100000001b3ULL;
     return h;
 }
 
@@ -162,12 +168,14 @@ bool DrawList::same(size_t i, const DrawList& other, size_t j) const {
 
 namespace {
 
-// Marks boxes on a grid of tiles over the canvas and reads them back as rectangles.
+// Marks boxes on a grid of tiles over the canvas and reads them back as rectangles. Only the rows
+// and columns between the first and last marked ones are read back (a frame's changes are small).
 class TileGrid {
   public:
     TileGrid(const PixelRect& canvas, int tile)
         : canvas_(canvas), tile_(std::max(1, tile)), cols_((canvas.w + tile_ - 1) / tile_),
-          rows_((canvas.h + tile_ - 1) / tile_), marked_(static_cast<size_t>(cols_) * rows_, false) {}
+          rows_((canvas.h + tile_ - 1) / tile_), marked_(static_cast<size_t>(cols_) * rows_, 0),
+          colLo_(cols_), rowLo_(rows_) {}
 
     void mark(const PixelRect& box) {
         const PixelRect b = box.intersect(canvas_);
@@ -175,9 +183,15 @@ class TileGrid {
         const int c0 = (b.x - canvas_.x) / tile_, c1 = (b.right() - 1 - canvas_.x) / tile_;
         const int r0 = (b.y - canvas_.y) / tile_, r1 = (b.bottom() - 1 - canvas_.y) / tile_;
         for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) marked_[static_cast<size_t>(r) * cols_ + c] = true;
+            for (int c = c0; c <= c1; ++c) {
+                uint8_t& m = marked_[static_cast<size_t>(r) * cols_ + c];
+                count_ += m ^ 1;
+                m = 1;
+            }
+        colLo_ = std::min(colLo_, c0), colHi_ = std::max(colHi_, c1);
+        rowLo_ = std::min(rowLo_, r0), rowHi_ = std::max(rowHi_, r1);
     }
-    size_t markedTiles() const { return static_cast<size_t>(std::count(marked_.begin(), marked_.end(), true)); }
+    size_t markedTiles() const { return count_; }
     size_t tiles() const { return marked_.size(); }
 
     // Runs of marked tiles along each row, runs of equal extent in consecutive rows joined into one
@@ -186,20 +200,21 @@ class TileGrid {
         struct Open {
             int c0, c1, r0, r1;
         };
-        std::vector<Open> done, open;
-        for (int r = 0; r < rows_; ++r) {
-            std::vector<std::pair<int, int>> runs;
-            for (int c = 0; c < cols_;) {
+        std::vector<Open> done, open, next;
+        std::vector<std::pair<int, int>> runs;
+        for (int r = rowLo_; r <= rowHi_; ++r) {
+            runs.clear();
+            for (int c = colLo_; c <= colHi_;) {
                 if (!at(r, c)) {
                     ++c;
                     continue;
                 }
                 int e = c;
-                while (e + 1 < cols_ && at(r, e + 1)) ++e;
+                while (e + 1 <= colHi_ && at(r, e + 1)) ++e;
                 runs.emplace_back(c, e);
                 c = e + 1;
             }
-            std::vector<Open> next;
+            next.clear();
             for (auto [c0, c1] : runs) {
                 // Copied in: emscripten's clang 14 cannot capture a structured binding.
                 auto it = std::find_if(open.begin(), open.end(), [&, c0 = c0, c1 = c1](const Open& o) {
@@ -230,10 +245,12 @@ class TileGrid {
     }
 
   private:
-    bool at(int r, int c) const { return marked_[static_cast<size_t>(r) * cols_ + c]; }
+    bool at(int r, int c) const { return marked_[static_cast<size_t>(r) * cols_ + c] != 0; }
     PixelRect canvas_;
     int tile_, cols_, rows_;
-    std::vector<bool> marked_;
+    std::vector<uint8_t> marked_;
+    size_t count_ = 0;
+    int colLo_, colHi_ = -1, rowLo_, rowHi_ = -1;  // the marked tiles' bounds
 };
 
 // How far ahead in the old list a command may find its equal and still be paired with it: pairing

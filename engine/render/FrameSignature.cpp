@@ -17,17 +17,22 @@
 
 namespace engine {
 
+// The buffers only grow: a record is written into next_'s first bytes, with no resize per field.
+void FrameSignature::putBytes(const void* data, size_t n) {
+    if (nextUsed_ + n > next_.size()) next_.resize(std::max(2 * next_.size(), nextUsed_ + n + 4096));
+    if (n) std::memcpy(next_.data() + nextUsed_, data, n);
+    nextUsed_ += n;
+}
+
 template <class T>
 void FrameSignature::put(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
-    const size_t at = next_.size();
-    next_.resize(at + sizeof(T));
-    std::memcpy(next_.data() + at, &value, sizeof(T));
+    putBytes(&value, sizeof(T));
 }
 
 void FrameSignature::putString(const std::string& s) {
     put(static_cast<uint64_t>(s.size()));
-    next_.insert(next_.end(), s.begin(), s.end());
+    putBytes(s.data(), s.size());
 }
 
 void FrameSignature::putColor(const Color& c) {
@@ -35,10 +40,12 @@ void FrameSignature::putColor(const Color& c) {
 }
 
 bool FrameSignature::update(const Group& root) {
-    next_.clear();
+    nextUsed_ = 0;
     record(root, 1.0f);
-    const bool changed = !valid_ || next_ != last_;
+    const bool changed = !valid_ || nextUsed_ != lastUsed_ ||
+                         (nextUsed_ && std::memcmp(next_.data(), last_.data(), nextUsed_) != 0);
     last_.swap(next_);
+    std::swap(lastUsed_, nextUsed_);
     valid_ = true;
     return changed;
 }

@@ -25,16 +25,18 @@ class FrameSignature {
     // was none, or invalidate() was called since).
     bool update(const Group& root);
     void invalidate() { valid_ = false; }          // the next update() reports a change whatever it finds
-    size_t bytes() const { return last_.size(); }  // size of the last record taken
+    size_t bytes() const { return lastUsed_; }     // size of the last record taken
 
   private:
     void record(const DisplayObject& obj, float parentAlpha);
     template <class T>
     void put(const T& value);
+    void putBytes(const void* data, size_t n);
     void putString(const std::string& s);
     void putColor(const Color& c);
 
-    std::vector<unsigned char> last_, next_;
+    std::vector<unsigned char> last_, next_;  // records in their first lastUsed_, nextUsed_ bytes
+    size_t lastUsed_ = 0, nextUsed_ = 0;
     bool valid_ = false;
 };
 

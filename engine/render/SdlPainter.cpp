@@ -81,7 +81,7 @@ void SdlPainter::replay(const DrawList& list, const PixelRect& area, size_t from
         const PixelRect touched = c.box.intersect(area);
         if (touched.empty()) continue;
         const PixelRect clip = c.clip.intersect(area);
-        execute(list, c, SDL_Rect{clip.x, clip.y, clip.w, clip.h});
+        execute(list, c, SDL_Rect{clip.x, clip.y, clip.w, clip.h}, whole);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -293,7 +293,15 @@ bool asCopy(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture*
 
 }  // namespace
 
-bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
+bool SdlPainter::scalesItself(const DirectPicture* direct, SDL_Texture* texture, const SDL_Rect& src,
+                              const SDL_FRect& dst) const {
+    SDL_ScaleMode filter = SDL_ScaleModeNearest;
+    return direct && canvasSurface_ && direct->matches(texture) &&
+           SDL_GetTextureScaleMode(texture, &filter) == 0 && filter != SDL_ScaleModeNearest &&
+           direct->scalesItself(canvasSurface_, src, dst);
+}
+
+bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) const {
     if (!c.texture) return false;
     if (c.triangles) return true;
     // SDL turns upright textured quads into copies, and a scaled copy cut by a clip samples its
@@ -303,6 +311,8 @@ bool SdlPainter::staysWhole(const DrawList& list, const DrawCommand& c) {
     SDL_FRect dst;
     if (!asCopy(list.vertices().data() + c.firstVertex, c.vertexCount, c.indexCount, c.texture, src, dst))
         return true;
+    // Copies drawn by DirectPicture are placed by their own clip, not the area's: any area may cut them.
+    if (!c.additive && scalesItself(c.direct, c.texture, src, dst)) return false;
     return static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
 }
 
@@ -360,7 +370,8 @@ void SdlPainter::settleAreas(const DrawList& list, std::vector<PixelRect>& areas
 // canvas surface, a copy of a picture that kept its pixels skips SDL, placed, scaled and blended as
 // SDL's software renderer does it (each coordinate cut to an integer).
 bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
-                            const DirectPicture* direct, const SDL_Rect& clip) {
+                            const DirectPicture* direct, const SDL_Rect& clip, const SDL_Rect& drawClip,
+                            const SDL_Rect& area) {
     SDL_Rect src;
     SDL_FRect dst;
     if (!asCopy(v, vertices, indices, texture, src, dst)) return false;
@@ -378,11 +389,11 @@ bool SdlPainter::copyAsRect(const RenderVertex* v, size_t vertices, size_t indic
             return true;
     }
     // Scaled or tinted copies too: SDL would scale each into a surface made for it and blend that.
-    SDL_ScaleMode filter = SDL_ScaleModeNearest;
-    if (direct && canvasSurface_ && direct->matches(texture) && SDL_GetTextureScaleMode(texture, &filter) == 0 &&
-        filter != SDL_ScaleModeNearest) {
+    // Placed by the draw's own clip and cut to the area being painted, so that its pixels are those
+    // of a whole paint wherever an area cuts it.
+    if (scalesItself(direct, texture, src, dst)) {
         SDL_RenderFlush(renderer_);
-        if (direct->drawScaled(canvasSurface_, src, dst, clip, r, g, b, a)) return true;
+        if (direct->drawScaled(canvasSurface_, src, dst, drawClip, r, g, b, a, &area)) return true;
     }
     return SDL_RenderCopyF(renderer_, texture, &src, &dst) == 0;
 }
@@ -482,13 +493,15 @@ bool SdlPainter::fillAsRect(const DrawList& list, const DrawCommand& c, const SD
     return drawn;
 }
 
-void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip) {
+void SdlPainter::execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip,
+                         const SDL_Rect& area) {
     SDL_RenderSetClipRect(renderer_, &clip);
     const RenderVertex* v = list.vertices().data() + c.firstVertex;
     if (!c.texture && fillAsRect(list, c, clip)) return;
     if (c.additive) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_ADD);
-    const bool copied =
-        c.texture && !c.triangles && copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip);
+    const bool copied = c.texture && !c.triangles &&
+                        copyAsRect(v, c.vertexCount, c.indexCount, c.texture, c.direct, clip,
+                                   SDL_Rect{c.clip.x, c.clip.y, c.clip.w, c.clip.h}, area);
     if (!copied) {
         vertices_.resize(c.vertexCount);
         for (size_t i = 0; i < c.vertexCount; ++i)

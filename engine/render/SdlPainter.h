@@ -39,6 +39,8 @@ class SdlPainter {
     // Widens `areas` so that none cuts through a scaled, rotated or particle draw of a picture among
     // draws [from, to): SDL places the pixels of a scaled copy that a clip cuts a little differently
     // from those of the whole copy, so such a draw is either all inside an area or all outside it.
+    // Copies the painter scales itself onto the canvas surface are placed by their own clip and
+    // cut to the area, so they need no widening.
     void settleAreas(const DrawList& list, std::vector<PixelRect>& areas, size_t from = 0,
                      size_t to = SIZE_MAX) const;
 
@@ -53,11 +55,15 @@ class SdlPainter {
     void paintEmitter(ParticleEmitter& emitter, const Transform& toCanvas, float alpha);
     void submit(const RenderMesh& mesh, SDL_Texture* texture, const DirectPicture* direct = nullptr,
                 uint64_t textureSerial = 0, bool additive = false, bool triangles = false);
-    void execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
-    static bool staysWhole(const DrawList& list, const DrawCommand& c);
+    void execute(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip, const SDL_Rect& area);
+    bool staysWhole(const DrawList& list, const DrawCommand& c) const;
+    bool scalesItself(const DirectPicture* direct, SDL_Texture* texture, const SDL_Rect& src,
+                      const SDL_FRect& dst) const;
     static PixelRect reach(const DrawList& list, const DrawCommand& c);
+    // clip: the draw's clip cut to the area painted; drawClip: the draw's own; area: the one painted.
     bool copyAsRect(const RenderVertex* v, size_t vertices, size_t indices, SDL_Texture* texture,
-                    const DirectPicture* direct, const SDL_Rect& clip);
+                    const DirectPicture* direct, const SDL_Rect& clip, const SDL_Rect& drawClip,
+                    const SDL_Rect& area);
     bool fillAsRect(const DrawList& list, const DrawCommand& c, const SDL_Rect& clip);
 
     SDL_Renderer* renderer_;

@@ -69,6 +69,7 @@ struct SdlRenderer::State {
     bool shownValid = false;    // false: the window's canvas and pixels are to be drawn whole
     WindowPresenter presenter;  // a window drawn in software
     std::vector<PixelRect> areas;
+    std::vector<PixelRect> changed;  // the areas before widening: only there can pixels differ
     uint64_t repainted = 0;
     // A window drawn in software: the canvas as the first keptCount draws alone leave it (their
     // draws: keptDraws), where keptTiles says it holds them (tiles of kKeptTile pixels).
@@ -194,6 +195,7 @@ void SdlRenderer::draw(Group& root) {
         s.areas.assign(1, whole);
     else
         s.areas = damageBetween(s.shown, s.next, whole);
+    s.changed = s.areas;
     if (s.canvas) SDL_SetRenderTarget(s.renderer.get(), s.canvas.get());
     s.paintAreas(all, whole);
     SDL_RenderFlush(s.renderer.get());
@@ -208,7 +210,9 @@ void SdlRenderer::draw(Group& root) {
         // No window surface now (being resized, minimised): shown whole when there is one again.
         SDL_Surface* target = SDL_GetWindowSurface(s.window);
         const Letterbox lb = target ? Letterbox::forOutput(target->w, target->h) : Letterbox{};
-        shownOk = s.presenter.present(s.window, s.surface.get(), s.areas, all, lb);
+        // The areas were widened only to paint them as a whole paint would: outside the changed
+        // ones the canvas holds what it held, so the window's pixels there stand.
+        shownOk = s.presenter.present(s.window, s.surface.get(), s.changed, all, lb);
         if (shownOk) presentSoftBand(lb, all);
     }
     std::swap(s.shown, s.next);

@@ -2,8 +2,8 @@
 // window pixel's centre maps to a canvas point; the two canvas rows either side of it are blended by
 // distance, then the two columns (bilinear, 8-bit weights), edges held at the canvas's border. The taps
 // for every column and row of the box are worked out once per window size. A canvas area maps to
-// the window pixels that read any of its pixels, a pixel more either side, so an area shown again
-// leaves nothing stale.
+// the window pixels that read any of its pixels (by their taps), so an area shown again leaves
+// nothing stale.
 #include "engine/render/WindowPresenter.h"
 
 #include <SDL.h>
@@ -98,11 +98,17 @@ void WindowPresenter::fit(int windowW, int windowH, int canvasW, int canvasH, co
 }
 
 PixelRect WindowPresenter::windowArea(const PixelRect& a) const {
-    const int x0 = static_cast<int>(std::floor(offsetX_ + (a.x - 1) * scale_)) - 1;
-    const int y0 = static_cast<int>(std::floor(offsetY_ + (a.y - 1) * scale_)) - 1;
-    const int x1 = static_cast<int>(std::ceil(offsetX_ + (a.right() + 1) * scale_)) + 1;
-    const int y1 = static_cast<int>(std::ceil(offsetY_ + (a.bottom() + 1) * scale_)) + 1;
-    return PixelRect{x0, y0, x1 - x0, y1 - y0}.intersect(box_);
+    // The window pixels whose taps read a pixel of the area: from the first whose right (lower) tap
+    // reaches it to the last whose left (upper) tap is inside it; the taps only grow along the box.
+    auto span = [](const std::vector<Tap>& taps, int from, int to) -> std::pair<int, int> {
+        const auto first =
+            std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.first + 1 < from; });
+        const auto last = std::partition_point(first, taps.end(), [&](const Tap& t) { return t.first < to; });
+        return {static_cast<int>(first - taps.begin()), static_cast<int>(last - taps.begin())};
+    };
+    const auto [x0, x1] = span(columns_, a.x, a.right());
+    const auto [y0, y1] = span(rows_, a.y, a.bottom());
+    return PixelRect{box_.x + x0, box_.y + y0, x1 - x0, y1 - y0};
 }
 
 void WindowPresenter::scale(SDL_Surface* canvas, SDL_Surface* window, const PixelRect& target) {

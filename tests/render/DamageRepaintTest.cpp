@@ -107,6 +107,12 @@ const Step kSteps[] = {
          Image& icon = *s.icons[4];
          icon.xScale = icon.yScale = icon.xScale > 1.1 ? 1.03 : icon.xScale + 0.04;
      }, 4},
+    {"scaled icons on a zigzag across the reels throb together", [](Screen& s) {
+         for (int i : {0, 6, 2, 8}) {
+             Image& icon = *s.icons[static_cast<size_t>(i)];
+             icon.xScale = icon.yScale = icon.xScale > 1.1 ? 1.03 : icon.xScale + 0.04;
+         }
+     }, 4},
     {"the credits count up", [](Screen& s) { s.credits.setText("12,345,678"); }},
     {"the credits shorten", [](Screen& s) { s.credits.setText("9"); }},
     {"a winning line shows", [](Screen& s) { s.winLine.isVisible = true; }},
@@ -231,6 +237,14 @@ TEST_P(DamageRepaint, EveryStepLooksAsAWholeRepaintDrawsIt) {
             if (std::string(step.name) == "a scaled icon throbs, frame after frame") {
                 // Its neighbours' pictures touch it but do not reach into its area: not the reels whole.
                 EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);
+            }
+            if (std::string(step.name) == "scaled icons on a zigzag across the reels throb together") {
+                // Each icon grows over its neighbours and the areas meet across the reels; drawn by
+                // ourselves, the copies are cut wherever an area ends, so no more than the icons' own
+                // boxes (on the damage's grid) is repainted, not the reels whole.
+                if (!*GetParam()) {
+                    EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 4u * 160 * 168);
+                }
             }
             if (std::string(step.name) == "the credits count up") {  // a small area, not the canvas
                 EXPECT_LT(part->pixelsRepainted() - repaintedBefore, 720u * 1280 / 10);

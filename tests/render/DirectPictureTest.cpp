@@ -185,6 +185,27 @@ TEST(DirectPicture, ScaledAndTintedCopiesMatchSdl) {
         SDL_RenderFlush(renderer.get());
         EXPECT_TRUE(direct->drawScaled(byUs.get(), src, c.dst, clip, c.r, c.g, c.b, c.a));
         EXPECT_TRUE(samePixels(bySdl.get(), byUs.get()));
+        // Cut to an area (a frame painted area by area): inside it the pixels of the whole copy,
+        // outside it the canvas untouched, wherever the area cuts the copy.
+        const SDL_Rect areas[] = {{0, 0, kW / 2, kH}, {17, 21, 9, 7}, {33, 27, 1, 1},     {-5, -5, 40, 50},
+                                  {20, 0, 1, kH},     {0, 44, kW, 3}, {40, 30, 200, 200}, {kW + 2, 0, 9, 9}};
+        for (const SDL_Rect& area : areas) {
+            SCOPED_TRACE(testing::Message()
+                         << "cut to " << area.x << "," << area.y << " " << area.w << "x" << area.h);
+            const SurfacePtr cut = noise(kW, kH, SDL_PIXELFORMAT_ARGB8888, 6);
+            const SurfacePtr untouched = noise(kW, kH, SDL_PIXELFORMAT_ARGB8888, 6);
+            EXPECT_TRUE(direct->drawScaled(cut.get(), src, c.dst, clip, c.r, c.g, c.b, c.a, &area));
+            int wrong = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const bool inside =
+                        x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
+                    const SDL_Surface* want = inside ? byUs.get() : untouched.get();
+                    wrong += static_cast<const uint32_t*>(cut->pixels)[y * cut->pitch / 4 + x] !=
+                             static_cast<const uint32_t*>(want->pixels)[y * want->pitch / 4 + x];
+                }
+            EXPECT_EQ(wrong, 0);
+        }
     }
     // A picture SDL copies without blending is left to SDL.
     const SurfacePtr plain = noise(kPicW, kPicH, SDL_PIXELFORMAT_RGB24, 7);
