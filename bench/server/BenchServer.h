@@ -1,14 +1,54 @@
-// The real slots-server as a child process on a free loopback port, for the server's benchmarks:
-// the one built beside them, or another to compare with (SLOTS_BENCH_SERVER), with the limits that
-// would refuse one address's load turned off.
+// What the server's benchmarks share: a database of players, and the real slots-server as a child
+// process on a free loopback port (the one built beside them, or another to compare with,
+// SLOTS_BENCH_SERVER), with the limits that would refuse one address's load turned off.
 #pragma once
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
+
+inline constexpr int kBenchPlayers = 100'000;
+
+inline int64_t benchNowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// kBenchPlayers players whose last submissions spread over the past 60 days, in one transaction, into
+// a file that already has the server's tables.
+inline void seedBenchPlayers(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO players (app, device_id, username, avatar, level, score, submitted_at) "
+                       "VALUES ('slots', ?1, ?2, ?3, ?4, ?5, ?6)",
+                       -1, &insert, nullptr);
+    std::mt19937_64 rng(7);
+    const int64_t now = benchNowSeconds();
+    for (int i = 0; i < kBenchPlayers; ++i) {
+        const std::string id = "player-" + std::to_string(i), name = "Player" + std::to_string(50000 + i);
+        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, std::to_string(rng() % 107).c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 4, 1 + static_cast<int64_t>(rng() % 60));
+        sqlite3_bind_int64(insert, 5, static_cast<int64_t>(rng() % 5'000'000));
+        sqlite3_bind_int64(insert, 6, now - static_cast<int64_t>(rng() % (60 * 86400)));
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
 
 class BenchServer {
   public:

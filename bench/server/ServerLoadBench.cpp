@@ -35,15 +35,10 @@
 
 namespace {
 
-constexpr int kPlayers = 100'000;
+constexpr int kPlayers = kBenchPlayers;
 constexpr int kConnections = 32;
 constexpr int kSlowConnections = 1000;
 
-int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string dbPath() {
     static const std::string path = [] {
@@ -56,33 +51,10 @@ std::string dbPath() {
     return path;
 }
 
-// 100,000 players whose last submissions spread over the past 60 days, written in one transaction.
+// The players, once, in the file the program serves.
 void seed() {
     { slots_server::Records schema(dbPath()); }
-    sqlite3* db = nullptr;
-    sqlite3_open(dbPath().c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO players (app, device_id, username, avatar, level, score, submitted_at) "
-                       "VALUES ('slots', ?1, ?2, ?3, ?4, ?5, ?6)",
-                       -1, &insert, nullptr);
-    std::mt19937_64 rng(7);
-    const int64_t now = nowSeconds();
-    for (int i = 0; i < kPlayers; ++i) {
-        const std::string id = "player-" + std::to_string(i), name = "Player" + std::to_string(50000 + i);
-        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, std::to_string(rng() % 107).c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 4, 1 + static_cast<int64_t>(rng() % 60));
-        sqlite3_bind_int64(insert, 5, static_cast<int64_t>(rng() % 5'000'000));
-        sqlite3_bind_int64(insert, 6, now - static_cast<int64_t>(rng() % (60 * 86400)));
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    seedBenchPlayers(dbPath());
 }
 
 enum class Mix { submissions, boardReads, restores, mixed };

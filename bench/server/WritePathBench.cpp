@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kPlayers = 100'000;
+constexpr int kPlayers = kBenchPlayers;
 constexpr int kBulkRequests = 100;  // one event each: a bulk as the game's queue sends it
 constexpr int kHttpConnections = 8;
 
@@ -55,34 +55,10 @@ std::string seededFile(const std::string& name) {
         slots_server::Records records(path);
         slots_server::AnalyticsCollector tables(records.database(), {});
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO players (app, device_id, username, avatar, level, score, submitted_at) "
-                       "VALUES ('slots', ?1, ?2, '3', 12, ?3, 1700000000)",
-                       -1, &insert, nullptr);
-    std::mt19937_64 rng(7);
-    for (int i = 0; i < kPlayers; ++i) {
-        const std::string id = "player-" + std::to_string(i), name = "Player" + std::to_string(50000 + i);
-        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 3, static_cast<int64_t>(rng() % 5'000'000));
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    seedBenchPlayers(path);
     return path;
 }
 
-int64_t nowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // Plain SQLite, the server's settings, statements prepared once.
 class PlainSqlite {
@@ -136,7 +112,7 @@ void BM_SqliteUpserts(benchmark::State& state) {
         sqlite3_bind_text(upsert, 4, "7", -1, SQLITE_STATIC);
         sqlite3_bind_int64(upsert, 5, 12);
         sqlite3_bind_int64(upsert, 6, static_cast<int64_t>(rng() % 5'000'000));
-        sqlite3_bind_int64(upsert, 7, nowSeconds());
+        sqlite3_bind_int64(upsert, 7, benchNowSeconds());
         PlainSqlite::run(upsert);
         PlainSqlite::run(commit);
     }
@@ -147,7 +123,7 @@ BENCHMARK(BM_SqliteUpserts)->UseRealTime()->MinTime(3);
 // The events of one bulk: kBulkRequests requests of one event each, from a few devices.
 std::string bulkText(std::mt19937_64& rng) {
     nlohmann::json requests = nlohmann::json::array();
-    const int64_t now = nowSeconds();
+    const int64_t now = benchNowSeconds();
     for (int i = 0; i < kBulkRequests; ++i) {
         requests.push_back(
             {{"app_key", "bench"},
@@ -180,7 +156,7 @@ void BM_SqliteEventInserts(benchmark::State& state) {
             sqlite3_bind_double(insert, 5, static_cast<double>(rng() % 500));
             sqlite3_bind_null(insert, 6);
             sqlite3_bind_text(insert, 7, R"({"machine":"tarkel"})", -1, SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 8, nowSeconds());
+            sqlite3_bind_int64(insert, 8, benchNowSeconds());
             PlainSqlite::run(insert);
         }
         PlainSqlite::run(commit);
@@ -261,7 +237,7 @@ void BM_RecordsSubmit(benchmark::State& state) {
         s.avatar = "7";
         s.level = 12;
         s.score = static_cast<int64_t>(rng() % 5'000'000);
-        records.submit(s, nowSeconds());
+        records.submit(s, benchNowSeconds());
     }
     rate.finished(1);
     state.SetItemsProcessed(state.iterations());
@@ -287,7 +263,7 @@ void BM_Bulk(benchmark::State& state) {
     WallRate rate(state);
     for (auto _ : state) {
         rate.started();
-        if (collector.analytics.bulk(bulks[n++ % bulks.size()], nowSeconds()).status != 200)
+        if (collector.analytics.bulk(bulks[n++ % bulks.size()], benchNowSeconds()).status != 200)
             state.SkipWithError("bulk refused");
     }
     rate.finished(kBulkRequests);
