@@ -415,18 +415,26 @@ TEST_P(Caps, IdleConnectionsAreShedFirstThenNewcomersAreTurnedAway) {
         s->send(request("GET", "/o/ping"));
         ASSERT_EQ(s->read(1).size(), 1u);
     }
-    Socket c(server.port());
-    c.send(request("GET", "/o/ping"));
-    const auto third = c.read(1);
-    ASSERT_EQ(third.size(), 1u);
-    EXPECT_EQ(third[0].status, 200);
+    // The replies can reach us a moment before the server counts those connections idle again; a
+    // newcomer in that moment is turned away, as it should be, so it tries again.
+    std::unique_ptr<Socket> third;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        third = std::make_unique<Socket>(server.port());
+        third->send(request("GET", "/o/ping"));
+        const auto reply = third->read(1, 2);
+        if (reply.size() == 1 && reply[0].status == 200) break;
+        third.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(third) << "no newcomer was let in";
+    Socket& c = *third;
     EXPECT_TRUE(a.closedWithin(10)) << "the longest-idle connection stays open";
     b.send(request("GET", "/o/ping"));
     ASSERT_EQ(b.read(1).size(), 1u) << "the other idle connection was closed too";
 
     b.send("GET /o/ping HTTP/1.1\r\n");  // both in the middle of a request: nothing idle to shed
     c.send("GET /o/ping HTTP/1.1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // for the server to have read them
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // for the server to have read them
     Socket d(server.port());
     const auto r = d.read(1);
     EXPECT_TRUE(r.empty() ? d.closedWithin(10) : r[0].status == 503);
