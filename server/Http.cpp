@@ -242,7 +242,9 @@ struct Server::Impl {
     void admit(tcp::socket socket);
     void release(uint64_t id);
     // Under the mutex: closes the longest-idle connection (of `address` when given); false: none idle.
-    bool shedIdle(const std::string* address);
+    // `held` keeps the connection shed: were this the last reference, its end (which takes the lock)
+    // must come after the caller lets go of the lock.
+    bool shedIdle(const std::string* address, std::vector<std::shared_ptr<Connection>>& held);
     void forget(std::unordered_map<uint64_t, Entry>::iterator it);
 
     const Route* find(const Request& req, std::vector<std::string>& matches) const {
@@ -542,11 +544,13 @@ void Server::Impl::admit(tcp::socket socket) {
     std::string address = peer.address().to_string();
     socket.set_option(tcp::no_delay(true), ec);  // headers and body may go out in separate writes
     std::shared_ptr<Connection> connection;
+    std::vector<std::shared_ptr<Connection>> shed;  // let go after the lock (their end takes it)
     {
         std::lock_guard lock(mutex);
         const bool roomForAddress =
-            perAddress[address] < settings.maxConnectionsPerAddress || shedIdle(&address);
-        const bool room = roomForAddress && (open.size() < settings.maxConnections || shedIdle(nullptr));
+            perAddress[address] < settings.maxConnectionsPerAddress || shedIdle(&address, shed);
+        const bool room =
+            roomForAddress && (open.size() < settings.maxConnections || shedIdle(nullptr, shed));
         if (!room) {
             if (perAddress[address] == 0) perAddress.erase(address);
             // Told at once, without a read: a client that waits for nothing is not kept waiting.
@@ -580,7 +584,7 @@ void Server::Impl::release(uint64_t id) {
     if (auto it = open.find(id); it != open.end()) forget(it);
 }
 
-bool Server::Impl::shedIdle(const std::string* address) {
+bool Server::Impl::shedIdle(const std::string* address, std::vector<std::shared_ptr<Connection>>& held) {
     auto oldest = open.end();
     for (;;) {
         oldest = open.end();
@@ -595,7 +599,10 @@ bool Server::Impl::shedIdle(const std::string* address) {
         if (oldest->second.idle->state.compare_exchange_strong(expected, IdleState::shed)) break;
     }
     // Counted out now, so the newcomer fits; the socket itself is closed on its own thread.
-    if (auto c = oldest->second.connection.lock()) c->shed();
+    if (auto c = oldest->second.connection.lock()) {
+        c->shed();
+        held.push_back(std::move(c));
+    }
     forget(oldest);
     return true;
 }
