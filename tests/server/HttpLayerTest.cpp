@@ -428,18 +428,25 @@ TEST_P(Caps, IdleConnectionsAreShedFirstThenNewcomersAreTurnedAway) {
     }
     ASSERT_TRUE(third) << "no newcomer was let in";
     Socket& c = *third;
-    EXPECT_TRUE(a.closedWithin(10)) << "the longest-idle connection stays open";
-    b.send(request("GET", "/o/ping"));
-    ASSERT_EQ(b.read(1).size(), 1u) << "the other idle connection was closed too";
+    // One idle connection made room: the one idle longest by the server's clock, which under load need
+    // not be the one answered first. The other still answers.
+    Socket* kept = &b;
+    if (!a.closedWithin(3)) {
+        ASSERT_TRUE(b.closedWithin(10)) << "no idle connection was closed for the newcomer";
+        kept = &a;
+    }
+    kept->send(request("GET", "/o/ping"));
+    ASSERT_EQ(kept->read(1).size(), 1u) << "the other idle connection was closed too";
+    Socket& b2 = *kept;
 
-    b.send("GET /o/ping HTTP/1.1\r\n");  // both in the middle of a request: nothing idle to shed
+    b2.send("GET /o/ping HTTP/1.1\r\n");  // both in the middle of a request: nothing idle to shed
     c.send("GET /o/ping HTTP/1.1\r\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // for the server to have read them
     Socket d(server.port());
     const auto r = d.read(1);
     EXPECT_TRUE(r.empty() ? d.closedWithin(10) : r[0].status == 503);
-    b.send("Host: t\r\n\r\n");
-    const auto finished = b.read(1);
+    b2.send("Host: t\r\n\r\n");
+    const auto finished = b2.read(1);
     ASSERT_EQ(finished.size(), 1u) << "a busy connection was closed for the newcomer";
     EXPECT_EQ(finished[0].status, 200);
 }
